@@ -1,0 +1,228 @@
+#include "runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+#include "text.h"
+
+extern char** environ;
+
+namespace tarvintel_core {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// After the child has exited, remaining output is already in the pipes; a
+// pipe that stays open longer is held by a grandchild (a forked server) and
+// is no longer waited for once it has been idle this long.
+constexpr int kIdleAfterExitMs = 100;
+
+void ignore_sigpipe_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    bool open() const { return fd_ >= 0; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+int32_t decode_wait_status(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+struct Spawned {
+    pid_t pid = -1;
+    Fd out;
+    Fd err;
+};
+
+Result<Spawned> spawn_child(const std::string& program, const std::vector<std::string>& args) {
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
+    Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
+    Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_write.get(), STDERR_FILENO);
+
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 2);
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const bool search_path = program.find('/') == std::string::npos;
+    const int rc = search_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                               : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return CoreError::adb_not_found(os_error_description(rc));
+
+    Spawned s;
+    s.pid = pid;
+    s.out = Fd(out_read.release());
+    s.err = Fd(err_read.release());
+    return s;
+}
+
+// Reads what is available on `fd` into `into`; resets `fd` at end of file or
+// on a read error (keeping what was read).
+void read_available(Fd& fd, std::string& into) {
+    char buffer[65536];
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n > 0) {
+        into.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        fd.reset();
+    }
+}
+
+int ms_until(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left + 1);
+}
+
+}  // namespace
+
+std::string drain_pipe(int fd) {
+    Fd owned(fd);
+    std::string bytes;
+    while (owned.open()) read_available(owned, bytes);
+    return bytes;
+}
+
+Result<CommandOutput> run_with_timeout(const std::string& program, const std::vector<std::string>& args,
+                                       std::chrono::milliseconds limit) {
+    ignore_sigpipe_once();
+    if (program.empty()) return CoreError::adb_not_found(os_error_description(ENOENT));
+    auto spawned = spawn_child(program, args);
+    if (!spawned) return spawned.error();
+    Spawned& child = spawned.value();
+    const auto deadline = Clock::now() + limit;
+
+    Fd pidfd(open_pidfd(child.pid));
+    std::string out_bytes, err_bytes;
+    bool exited = false;
+    int status = 0;
+
+    auto try_reap = [&]() -> Result<void> {
+        const pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+        if (r == child.pid) {
+            exited = true;
+            pidfd.reset();
+        } else if (r < 0 && errno != EINTR) {
+            return CoreError::io_errno(errno);
+        }
+        return {};
+    };
+
+    while (!exited || child.out.open() || child.err.open()) {
+        if (!exited && Clock::now() >= deadline) {
+            ::kill(child.pid, SIGKILL);
+            while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return CoreError::timeout(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+        }
+        pollfd fds[3];
+        nfds_t count = 0;
+        if (child.out.open()) fds[count++] = {child.out.get(), POLLIN, 0};
+        if (child.err.open()) fds[count++] = {child.err.get(), POLLIN, 0};
+        if (!exited && pidfd.open()) fds[count++] = {pidfd.get(), POLLIN, 0};
+        // Without a pidfd the child's end is noticed by polling every 10 ms.
+        int wait_ms = exited ? kIdleAfterExitMs : ms_until(deadline);
+        if (!exited && !pidfd.open()) wait_ms = std::min(wait_ms, 10);
+
+        const int ready = ::poll(fds, count, wait_ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return CoreError::io_errno(errno);
+        }
+        if (ready == 0 && exited) break;  // output held open by a grandchild
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == child.out.get()) read_available(child.out, out_bytes);
+            else if (fds[i].fd == child.err.get()) read_available(child.err, err_bytes);
+        }
+        if (!exited) {
+            if (auto reaped = try_reap(); !reaped) return reaped.error();
+        }
+    }
+
+    CommandOutput result;
+    result.out = std::move(out_bytes);
+    result.err = text::lenient_utf8(err_bytes);
+    result.exit_code = decode_wait_status(status);
+    return result;
+}
+
+Result<AdbOutput> run_adb(const std::string& adb_path, const std::vector<std::string>& args,
+                          std::chrono::milliseconds limit) {
+    auto run = run_with_timeout(adb_path, args, limit);
+    if (!run) return run.error();
+    AdbOutput output;
+    output.out = text::lenient_utf8(run->out);
+    output.err = std::move(run->err);
+    output.exit_code = run->exit_code;
+    return output;
+}
+
+Result<AdbOutput> adb_shell(const std::string& adb_path, const std::string& serial, const std::string& command) {
+    return run_adb(adb_path, {"-s", serial, "shell", command}, kDefaultAdbLimit);
+}
+
+Result<AdbOutput> adb_run(const std::string& adb_path, const std::vector<std::string>& args) {
+    return run_adb(adb_path, args, kDefaultAdbLimit);
+}
+
+}  // namespace tarvintel_core

@@ -1,0 +1,58 @@
+#include "fake_adb_scenario.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tarvintel_test {
+using nlohmann::json;
+
+FakeAdb::FakeAdb()
+    : scenario_({{"rules", json::array()}}),
+      scenario_env_("FAKE_ADB_SCENARIO", (dir_.path() / "scenario.json").string()),
+      log_env_("FAKE_ADB_LOG", (dir_.path() / "calls.log").string()) {
+    save();
+}
+
+std::string FakeAdb::path() const {
+    const char* p = std::getenv("TARVINTEL_FAKE_ADB");
+    return p != nullptr && *p != '\0' ? std::string(p) : std::string(FAKE_ADB_PATH);
+}
+
+FakeAdb& FakeAdb::on(std::vector<std::string> args, json answer) {
+    scenario_["rules"].push_back({{"args", std::move(args)}, {"answer", std::move(answer)}});
+    save();
+    return *this;
+}
+
+FakeAdb& FakeAdb::on_sequence(std::vector<std::string> args, std::vector<json> answers) {
+    scenario_["rules"].push_back({{"args", std::move(args)}, {"answers", std::move(answers)}});
+    save();
+    return *this;
+}
+
+FakeAdb& FakeAdb::otherwise(json answer) {
+    scenario_["default"] = std::move(answer);
+    save();
+    return *this;
+}
+
+std::vector<std::vector<std::string>> FakeAdb::calls() const {
+    std::vector<std::vector<std::string>> result;
+    std::ifstream in(dir_.path() / "calls.log");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        result.push_back(json::parse(line).at("args").get<std::vector<std::string>>());
+    }
+    return result;
+}
+
+void FakeAdb::save() const { write_file(dir_.path() / "scenario.json", scenario_.dump(2)); }
+
+json out(const std::string& stdout_text, int exit_code) { return {{"stdout", stdout_text}, {"exit", exit_code}}; }
+json fail(const std::string& stderr_text, int exit_code) { return {{"stderr", stderr_text}, {"exit", exit_code}}; }
+json hang() { return {{"hang", true}}; }
+
+}  // namespace tarvintel_test

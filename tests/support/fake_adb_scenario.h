@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "test_env.h"
+
+namespace tarvintel_test {
+
+// Drives the fake_adb stand-in: build rules, then point the code under test
+// at path(). Sets FAKE_ADB_SCENARIO and FAKE_ADB_LOG for its lifetime.
+class FakeAdb {
+public:
+    FakeAdb();
+
+    // Path of the fake_adb binary (from TARVINTEL_FAKE_ADB).
+    std::string path() const;
+
+    // Adds a rule answered the same way on every call.
+    FakeAdb& on(std::vector<std::string> args, nlohmann::json answer);
+    // Adds a rule whose answers are taken in order (the last repeats).
+    FakeAdb& on_sequence(std::vector<std::string> args, std::vector<nlohmann::json> answers);
+    // What is played when no rule matches.
+    FakeAdb& otherwise(nlohmann::json answer);
+
+    // Every call so far, as argument lists, in order.
+    std::vector<std::vector<std::string>> calls() const;
+
+    const TempDir& dir() const { return dir_; }
+
+private:
+    void save() const;
+
+    TempDir dir_;
+    nlohmann::json scenario_;
+    ScopedEnv scenario_env_;
+    ScopedEnv log_env_;
+};
+
+// Shorthands for answers.
+nlohmann::json out(const std::string& stdout_text, int exit_code = 0);
+nlohmann::json fail(const std::string& stderr_text, int exit_code = 1);
+nlohmann::json hang();
+
+}  // namespace tarvintel_test
