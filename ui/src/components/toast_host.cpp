@@ -78,7 +78,9 @@ ToastHost::ToastHost(QWidget* window) : QWidget(window) {
 
 void ToastHost::show_toast(ToastKind kind, const QString& text) {
     QWidget* box = make_toast(kind, text);
+    box->setParent(this);
     stack_->addWidget(box);
+    box->show();  // now, so that place() measures it
     QTimer::singleShot(duration_ms_, box, [this, box] {
         stack_->removeWidget(box);
         box->deleteLater();
