@@ -45,8 +45,13 @@ struct JobState<void, Done> {
 // job without a result) on the thread of `context`, the UI thread. When
 // `context` is destroyed before that, `on_done` is never called. The job
 // receives nothing of the UI: give it copies of what it needs.
+//
+//   busy_ = true;
+//   run_job(this, [adb = state_.adb_path, serial] { return list_packages(adb, serial); },
+//           [this](Result<std::vector<InstalledPackage>> result) { busy_ = false; show(result); });
 template <class Job, class Done>
 void run_job(QObject* context, Job job, Done on_done) {
+    Q_ASSERT(context != nullptr);
     using Result = std::invoke_result_t<Job&>;
     auto state = std::make_shared<detail::JobState<Result, Done>>(std::move(on_done));
     auto* relay = new detail::JobRelay;
