@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "store_crash_fixture.h"
 #include "test_env.h"
@@ -18,14 +19,32 @@ extern char** environ;
 
 namespace {
 
+// Starts the writer and returns once it has begun saving.
 pid_t start_writer(const fs::path& dir, uint64_t first_generation) {
     const std::string program = STORE_WRITER_PATH;
     const std::string dir_arg = dir.string();
     const std::string generation_arg = std::to_string(first_generation);
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dir_arg.c_str()),
                     const_cast<char*>(generation_arg.c_str()), nullptr};
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    char line[8];
+    const bool started = spawned == 0 && ::read(ready[0], line, sizeof line) > 0;
+    ::close(ready[0]);
+    if (spawned != 0) return -1;
+    if (!started) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
     return pid;
 }
 
