@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "mdns_shim.h"
 
@@ -140,10 +141,6 @@ void BrowserEngine::on_answer(const tv_mdns_answer* answer, void* context) {
 
 void BrowserEngine::query(const std::string& name, int type) {
     if (queries_.insert({name, type}).second) tv_mdns_query(daemon_, name.c_str(), type, &BrowserEngine::on_answer, this);
-}
-
-void BrowserEngine::cancel_query(const std::string& name, int type) {
-    if (queries_.erase({name, type}) > 0) tv_mdns_query(daemon_, name.c_str(), type, nullptr, nullptr);
 }
 
 void BrowserEngine::emit(const std::string& service_type, ServiceEvent event) {
@@ -286,19 +283,34 @@ void BrowserEngine::remove_instance(const std::string& fullname) {
     removed.fullname = fullname;
     const std::string service_type = found->second.service_type;
     instances_.erase(found);
-    cancel_query(fullname, TV_MDNS_SRV);
-    cancel_query(fullname, TV_MDNS_TXT);
+    // The instance's SRV and TXT queries stay: ending a query that has
+    // cached answers crashes libmdnsd 0.12, and a returning instance reuses them.
     emit(service_type, std::move(removed));
 }
 
+// libmdnsd refreshes its cache without calling back, so a record whose
+// known expiry has passed is looked up there before it is dropped.
 void BrowserEngine::expire(std::time_t now) {
+    const auto still_cached = [&](const std::string& name, int type, const std::string& rdname, uint32_t ipv4,
+                                  std::time_t& expiry) {
+        if (expiry >= now) return true;
+        expiry = static_cast<std::time_t>(tv_mdns_cached_expiry(daemon_, name.c_str(), type, rdname.c_str(), ipv4));
+        return expiry >= now;
+    };
     for (auto& [host, addresses] : hosts_) {
-        std::erase_if(addresses, [&](const auto& entry) { return entry.second < now; });
+        for (auto entry = addresses.begin(); entry != addresses.end();) {
+            uint32_t ipv4_be = 0;
+            std::memcpy(&ipv4_be, entry->first.bytes.data(), 4);
+            entry = still_cached(host, TV_MDNS_A, {}, ipv4_be, entry->second) ? std::next(entry) : addresses.erase(entry);
+        }
     }
     std::vector<std::string> gone;
     for (auto& [fullname, instance] : instances_) {
-        if (instance.ptr_expiry < now) gone.push_back(fullname);
-        else if (instance.target && instance.srv_expiry < now) instance.target.reset();
+        if (!still_cached(instance.service_type, TV_MDNS_PTR, fullname, 0, instance.ptr_expiry)) {
+            gone.push_back(fullname);
+        } else if (instance.target && !still_cached(fullname, TV_MDNS_SRV, *instance.target, 0, instance.srv_expiry)) {
+            instance.target.reset();
+        }
     }
     for (const auto& fullname : gone) remove_instance(fullname);
 }

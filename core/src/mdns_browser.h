@@ -108,7 +108,6 @@ private:
     void try_resolve(const std::string& fullname, Instance& instance);
     void remove_instance(const std::string& fullname);
     void query(const std::string& name, int type);
-    void cancel_query(const std::string& name, int type);
     void emit(const std::string& service_type, ServiceEvent event);
 
     tv_mdns* daemon_ = nullptr;

@@ -116,10 +116,22 @@ long tv_mdns_sleep_ms(tv_mdns* daemon) {
     return wait->tv_sec * 1000L + wait->tv_usec / 1000L;
 }
 
+unsigned long tv_mdns_cached_expiry(tv_mdns* daemon, const char* name, int type, const char* rdname, uint32_t ipv4) {
+    unsigned long latest = 0;
+    mdns_answer_t* answer = NULL;
+    while ((answer = mdnsd_list(daemon->daemon, name, type, answer)) != NULL) {
+        int same = 1;
+        if (type == QTYPE_A) same = answer->ip.s_addr == ipv4;
+        else if (rdname && answer->rdname) same = strcmp(answer->rdname, rdname) == 0;
+        if (same && answer->ttl > latest) latest = answer->ttl;
+    }
+    return latest;
+}
+
 tv_mdns_packet* tv_mdns_packet_new(void) {
     tv_mdns_packet* packet = calloc(1, sizeof *packet);
     if (!packet) return NULL;
-    packet->message = message_wire();
+    packet->message = calloc(1, sizeof *packet->message);
     if (!packet->message) {
         free(packet);
         return NULL;

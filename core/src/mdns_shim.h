@@ -45,6 +45,10 @@ size_t tv_mdns_out(tv_mdns* daemon, unsigned char* buffer, uint32_t* ip_be, uint
 /* Milliseconds until tv_mdns_out has something to send. */
 long tv_mdns_sleep_ms(tv_mdns* daemon);
 
+/* The latest expiry among the cached answers for name and type whose
+ * target (PTR, SRV) or address (A) matches; 0 when none is cached. */
+unsigned long tv_mdns_cached_expiry(tv_mdns* daemon, const char* name, int type, const char* rdname, uint32_t ipv4);
+
 /* Builds one response packet of answers (tests and tools). */
 typedef struct tv_mdns_packet tv_mdns_packet;
 tv_mdns_packet* tv_mdns_packet_new(void);
