@@ -5,7 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "adb_apps.h"
+#include "adb_files.h"
 #include "adb_op.h"
+#include "adb_perf.h"
 #include "adb_power.h"
 #include "adb_server.h"
 #include "fake_adb_scenario.h"
@@ -85,6 +88,61 @@ std::vector<OpCase> op_cases() {
          {dev({"shell", "input", "keyevent", "224"})}, 30, Exit::Returned},
         {"power_sleep", [s](auto& adb) { return outcome(adb_power(adb, s, PowerAction::Sleep)); },
          {dev({"shell", "input", "keyevent", "223"})}, 30, Exit::Returned},
+        {"install", [s](auto& adb) {
+             return outcome(adb_install(adb, s, "/tmp/app.apk", {.replace = true, .grant_permissions = true}));
+         },
+         {dev({"install", "-r", "-g", "/tmp/app.apk"})}, 180, Exit::Returned},
+        {"uninstall_keep_data", [s](auto& adb) { return outcome(adb_uninstall(adb, s, "com.x", true)); },
+         {dev({"uninstall", "-k", "com.x"})}, 30, Exit::Returned},
+        {"uninstall", [s](auto& adb) { return outcome(adb_uninstall(adb, s, "com.x", false)); },
+         {dev({"uninstall", "com.x"})}, 30, Exit::Returned},
+        {"clear_data", [s](auto& adb) { return outcome(adb_clear_data(adb, s, "com.it's")); },
+         {dev({"shell", "pm", "clear", "'com.it'\\''s'"})}, 30, Exit::Returned},
+        {"list_packages_all", [s](auto& adb) { return outcome(adb_list_packages(adb, s, PackageFilter::All)); },
+         {dev({"shell", "pm list packages -f"})}, 30, Exit::Judged},
+        {"list_packages_third_party",
+         [s](auto& adb) { return outcome(adb_list_packages(adb, s, PackageFilter::ThirdParty)); },
+         {dev({"shell", "pm list packages -f -3"})}, 30, Exit::Judged},
+        {"list_packages_system", [s](auto& adb) { return outcome(adb_list_packages(adb, s, PackageFilter::System)); },
+         {dev({"shell", "pm list packages -f -s"})}, 30, Exit::Judged},
+        {"dumpsys_package", [s](auto& adb) { return outcome(adb_dumpsys_package(adb, s, "com.x")); },
+         {dev({"shell", "dumpsys", "package", "'com.x'"})}, 30, Exit::Judged},
+        {"grant", [s](auto& adb) { return outcome(adb_grant_permission(adb, s, "com.x", "android.permission.CAMERA")); },
+         {dev({"shell", "pm", "grant", "'com.x'", "'android.permission.CAMERA'"})}, 30, Exit::Returned},
+        {"revoke",
+         [s](auto& adb) { return outcome(adb_revoke_permission(adb, s, "com.x", "android.permission.CAMERA")); },
+         {dev({"shell", "pm", "revoke", "'com.x'", "'android.permission.CAMERA'"})}, 30, Exit::Returned},
+        {"list_dir", [s](auto& adb) { return outcome(adb_list_dir(adb, s, "/sdcard/My Files")); },
+         {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"})}, 20, Exit::Judged},
+        {"list_dir_with_slash", [s](auto& adb) { return outcome(adb_list_dir(adb, s, "/sdcard/My Files/")); },
+         {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"})}, 20, Exit::Judged},
+        {"move", [s](auto& adb) { return outcome(adb_move(adb, s, "/sdcard/a b", "/sdcard/it's")); },
+         {dev({"shell", "mv", "'/sdcard/a b'", "'/sdcard/it'\\''s'"})}, 30, Exit::Returned},
+        {"remove", [s](auto& adb) { return outcome(adb_remove(adb, s, "/sdcard/old", false)); },
+         {dev({"shell", "rm", "-f", "'/sdcard/old'"})}, 30, Exit::Returned},
+        {"remove_recursive", [s](auto& adb) { return outcome(adb_remove(adb, s, "/sdcard/old", true)); },
+         {dev({"shell", "rm", "-rf", "'/sdcard/old'"})}, 30, Exit::Returned},
+        {"mkdir", [s](auto& adb) { return outcome(adb_mkdir(adb, s, "/sdcard/new")); },
+         {dev({"shell", "mkdir", "-p", "'/sdcard/new'"})}, 30, Exit::Returned},
+        {"pull", [s](auto& adb) { return outcome(adb_pull(adb, s, "/sdcard/a.txt", "/tmp/a.txt")); },
+         {dev({"pull", "/sdcard/a.txt", "/tmp/a.txt"})}, 30, Exit::Returned},
+        {"push", [s](auto& adb) { return outcome(adb_push(adb, s, "/tmp/a.txt", "/sdcard/a.txt")); },
+         {dev({"push", "/tmp/a.txt", "/sdcard/a.txt"})}, 30, Exit::Returned},
+        {"list_processes", [s](auto& adb) { return outcome(adb_list_processes(adb, s)); },
+         {dev({"shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"}), dev({"shell", "ps", "-A"})}, 20, Exit::Judged},
+        {"kill_process", [s](auto& adb) { return outcome(adb_kill_process(adb, s, 812)); },
+         {dev({"shell", "kill", "-9", "812"})}, 10, Exit::Returned},
+        {"meminfo", [s](auto& adb) { return outcome(adb_meminfo(adb, s)); }, {dev({"shell", "cat", "/proc/meminfo"})},
+         20, Exit::Judged},
+        {"cpu_times", [s](auto& adb) { return outcome(adb_cpu_times(adb, s)); }, {dev({"shell", "cat", "/proc/stat"})},
+         10, Exit::Judged},
+        {"battery_level", [s](auto& adb) { return outcome(adb_battery_level(adb, s)); },
+         {dev({"shell", "dumpsys", "battery"})}, 10, Exit::Ignored},
+        {"temperature", [s](auto& adb) { return outcome(adb_temperature(adb, s)); },
+         {dev({"shell", "cat", "/sys/class/thermal/thermal_zone0/temp"}),
+          dev({"shell", "cat", "/sys/class/thermal/thermal_zone1/temp"}),
+          dev({"shell", "cat", "/sys/devices/system/cpu/cpu0/cpufreq/cpu_temp"})},
+         10, Exit::Ignored},
         {"keyevent", [s](auto& adb) { return outcome(adb_keyevent(adb, s, 4)); },
          {dev({"shell", "input", "keyevent", "4"})}, 10, Exit::Returned},
         {"remote_key_digit5", [s](auto& adb) { return outcome(adb_send_remote_key(adb, s, RemoteKey::Digit5)); },
@@ -180,6 +238,161 @@ TEST(PowerAndKeys, TablesHoldEveryActionAndKey) {
     EXPECT_EQ(remote_key_code(RemoteKey::Digit0), 7u);
     EXPECT_EQ(remote_key_code(RemoteKey::Digit9), 16u);
     EXPECT_EQ(remote_key_code(RemoteKey::Delete), 67u);
+}
+
+}  // namespace
+
+namespace {
+
+using tarvintel_test::fail;
+using tarvintel_test::out;
+
+const Args kPsWithColumns = dev({"shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"});
+const Args kPsPlain = dev({"shell", "ps", "-A"});
+
+TEST(ListProcesses, ColumnListThatWorksIsTheOnlyRun) {
+    FakeAdb fake;
+    fake.on(kPsWithColumns, out("PID USER RSS VSZ NAME\n812 u0_a55 640 980 com.example.app\n"));
+    auto r = adb_list_processes(fake.path(), kSerial);
+    ASSERT_TRUE(r.ok()) << r.error().fmt();
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_EQ((*r)[0].pid, 812u);
+    EXPECT_EQ((*r)[0].name, "com.example.app");
+    EXPECT_EQ(fake.calls().size(), 1u);
+}
+
+TEST(ListProcesses, FallsBackToPlainPsWhenTheColumnListFailsOrListsNothing) {
+    const std::string plain = "USER PID PPID VSZ RSS WCHAN ADDR S NAME\nroot 1 0 9000 700 0 0 S init\n";
+    struct Case {
+        const char* name;
+        nlohmann::json first;
+    } cases[] = {
+        {"rejects -o", fail("bad -o", 1)},
+        {"unusable header", out("PID USER TIME COMMAND\n1 root 0:01 init\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAdb fake;
+        fake.on(kPsWithColumns, c.first);
+        fake.on(kPsPlain, out(plain));
+        auto r = adb_list_processes(fake.path(), kSerial);
+        ASSERT_TRUE(r.ok()) << r.error().fmt();
+        ASSERT_EQ(r->size(), 1u);
+        EXPECT_EQ((*r)[0].name, "init");
+        EXPECT_EQ((*r)[0].rss_kb, 700u);
+        EXPECT_EQ(fake.calls(), (std::vector<Args>{kPsWithColumns, kPsPlain}));
+    }
+}
+
+TEST(ListProcesses, FailedFallbackIsCommandFailed) {
+    FakeAdb fake;
+    fake.on(kPsWithColumns, fail("bad -o", 1));
+    fake.on(kPsPlain, fail("ps: not found\n", 127));
+    auto r = adb_list_processes(fake.path(), kSerial);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().fmt(), "adb 命令失败 (exit=127): ps: not found");
+}
+
+const Args kZone0 = dev({"shell", "cat", "/sys/class/thermal/thermal_zone0/temp"});
+const Args kZone1 = dev({"shell", "cat", "/sys/class/thermal/thermal_zone1/temp"});
+const Args kCpuTemp = dev({"shell", "cat", "/sys/devices/system/cpu/cpu0/cpufreq/cpu_temp"});
+
+TEST(Temperature, TriesTheThermalFilesInTurn) {
+    struct Case {
+        const char* name;
+        nlohmann::json zone0, zone1, cpu_temp;
+        std::optional<float> expected;
+        size_t runs;
+    } cases[] = {
+        {"first missing, second millidegrees", fail("No such file", 1), out("45000\n"), out("1"), 45.0f, 2},
+        {"first answers in degrees", out(" 36.5 \n"), out("1"), out("1"), 36.5f, 1},
+        {"exactly 1000 stays", out("1000"), out("1"), out("1"), 1000.0f, 1},
+        {"not numbers, then the cpu file", out("n/a"), out(""), out("52000"), 52.0f, 3},
+        {"nothing reads", fail(""), fail(""), out("hot"), std::nullopt, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAdb fake;
+        fake.on(kZone0, c.zone0).on(kZone1, c.zone1).on(kCpuTemp, c.cpu_temp);
+        auto r = adb_temperature(fake.path(), kSerial);
+        ASSERT_TRUE(r.ok()) << r.error().fmt();
+        EXPECT_EQ(*r, c.expected);
+        EXPECT_EQ(fake.calls().size(), c.runs);
+    }
+}
+
+TEST(Temperature, MissingAdbStopsAtTheFirstAttempt) {
+    auto r = adb_temperature("/nonexistent/adb", kSerial);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), CoreError::Kind::AdbNotFound);
+}
+
+TEST(BatteryLevel, ReadsTheLevelAndTreatsAFailedQueryAsUnknown) {
+    struct Case {
+        const char* name;
+        nlohmann::json answer;
+        std::optional<uint32_t> expected;
+    } cases[] = {
+        {"level", out("Current Battery Service state:\n  AC powered: true\n  level: 85\n  scale: 100\n"), 85u},
+        {"exit 1", {{"stdout", "  level: 85\n"}, {"exit", 1}}, std::nullopt},
+        {"no level line", out("Current Battery Service state:\n"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAdb fake;
+        fake.on(dev({"shell", "dumpsys", "battery"}), c.answer);
+        auto r = adb_battery_level(fake.path(), kSerial);
+        ASSERT_TRUE(r.ok()) << r.error().fmt();
+        EXPECT_EQ(*r, c.expected);
+    }
+}
+
+TEST(ListPackages, FilterDecidesTheSystemFlag) {
+    const std::string listing = "package:/system/app/Settings.apk=com.android.settings\n"
+                                "package:/data/app/com.x-1/base.apk=com.x\n";
+    struct Case {
+        PackageFilter filter;
+        std::optional<bool> forced;
+    } cases[] = {{PackageFilter::System, true}, {PackageFilter::ThirdParty, false}, {PackageFilter::All, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.filter));
+        FakeAdb fake;
+        fake.on({"**"}, out(listing));
+        auto r = adb_list_packages(fake.path(), kSerial, c.filter);
+        ASSERT_TRUE(r.ok()) << r.error().fmt();
+        ASSERT_EQ(r->size(), 2u);
+        EXPECT_EQ((*r)[1].package, "com.x");
+        EXPECT_EQ((*r)[1].apk_path, "/data/app/com.x-1/base.apk");
+        for (const auto& p : *r) EXPECT_EQ(p.is_system, c.forced.value_or(false));
+    }
+}
+
+TEST(LocalPaths, NonUtf8PathFailsBeforeAdbRuns) {
+    FakeAdb fake;
+    fake.on({"**"}, out(""));
+    const std::filesystem::path bad = "/tmp/\xff\xfe.apk";
+    const Result<AdbOutput> runs[] = {
+        adb_install(fake.path(), kSerial, bad, {}),
+        adb_push(fake.path(), kSerial, bad, "/sdcard/x"),
+        adb_pull(fake.path(), kSerial, "/sdcard/x", bad),
+    };
+    for (const auto& r : runs) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind(), CoreError::Kind::Io);
+        EXPECT_EQ(r.error().fmt(), "本地路径不是有效的 UTF-8");
+    }
+    EXPECT_TRUE(fake.calls().empty());
+}
+
+TEST(LocalPaths, PathThatLooksLikeAnOptionIsMadeAbsolute) {
+    FakeAdb fake;
+    fake.on({"**"}, out(""));
+    tarvintel_test::ScopedCwd cwd(fake.dir().path());
+    ASSERT_TRUE(adb_install(fake.path(), kSerial, "-r.apk", {}).ok());
+    ASSERT_TRUE(adb_push(fake.path(), kSerial, "--sync", "/sdcard/x").ok());
+    const auto here = std::filesystem::current_path();
+    EXPECT_EQ(fake.calls(), (std::vector<Args>{dev({"install", (here / "-r.apk").string()}),
+                                               dev({"push", (here / "--sync").string(), "/sdcard/x"})}));
 }
 
 }  // namespace
