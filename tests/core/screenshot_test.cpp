@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-
-#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "adb_op.h"
 #include "fake_adb_scenario.h"
+#include "platform_files.h"
 #include "screenshot.h"
 #include "test_env.h"
 
@@ -213,10 +214,6 @@ TEST(ScreenshotInterval, ClampedToTwoUpToAnHour) {
 }
 
 }  // namespace
-
-#include <sys/stat.h>
-
-#include "platform_files.h"
 
 namespace {
 
