@@ -1,5 +1,6 @@
 #include "adb_op.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "text.h"
@@ -9,8 +10,11 @@ namespace {
 
 std::atomic<unsigned> time_divisor{1};
 
+// A shortened wait stays long enough for a loaded machine to start adb.
 std::chrono::milliseconds effective_limit(std::chrono::seconds limit) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(limit) / time_divisor.load();
+    const std::chrono::milliseconds full = limit;
+    const std::chrono::milliseconds floor = std::min<std::chrono::milliseconds>(full, std::chrono::seconds(1));
+    return std::max(full / time_divisor.load(), floor);
 }
 
 // A shortened test wait must still report the operation's own limit.

@@ -41,8 +41,8 @@ Result<AdbOutput> judged(Result<AdbOutput> run_result);
 // read it as an option.
 Result<std::string> local_path_arg(const std::filesystem::path& local);
 
-// Tests only: real waits are limit / divisor, while a Timeout still reports
-// the operation's own seconds. 1 restores real time.
+// Tests only: real waits are limit / divisor (but at least a second), while a
+// Timeout still reports the operation's own seconds. 1 restores real time.
 void set_time_divisor_for_tests(unsigned divisor);
 
 }  // namespace tarvintel_core::adb_op
