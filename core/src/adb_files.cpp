@@ -14,8 +14,8 @@ std::string with_trailing_slash(std::string dir) {
 
 Result<std::vector<files::FileEntry>> adb_list_dir(const std::string& adb_path, const std::string& serial,
                                                    const std::string& remote_dir) {
-    auto run = adb_op::judged(adb_op::device_shell(adb_path, serial, {"ls", "-la", files::shell_quote(with_trailing_slash(remote_dir))},
-                                    adb_op::kListingLimit));
+    const std::string quoted_dir = files::shell_quote(with_trailing_slash(remote_dir));
+    auto run = adb_op::judged(adb_op::device_shell(adb_path, serial, {"ls", "-la", quoted_dir}, adb_op::kListingLimit));
     if (!run) return run.error();
     return files::parse_ls_output(run->out);
 }

@@ -65,7 +65,9 @@ Result<std::optional<float>> adb_temperature(const std::string& adb_path, const 
         auto run = adb_op::device_shell(adb_path, serial, {"cat", file}, adb_op::kQuickLimit);
         if (!run) return run.error();
         if (run->exit_code != 0) continue;
-        if (const auto reading = numbers::parse_f32(text::trim_ascii(run->out))) return std::optional<float>(to_celsius(*reading));
+        if (const auto reading = numbers::parse_f32(text::trim_ascii(run->out))) {
+            return std::optional<float>(to_celsius(*reading));
+        }
     }
     return std::optional<float>();
 }

@@ -40,7 +40,6 @@ Result<std::string> pull_device_shot(const std::string& adb_path, const std::str
     auto dir = platform::PrivateTempDir::create("tarvintel_shot_");
     if (!dir) return dir.error();
     const auto local = dir->path() / local_shot_name();
-    if (!text::is_valid_utf8(local.native())) return CoreError::io("本地路径不是有效的 UTF-8");
     auto created = platform::write_new_file(local, {});
     if (!created) return created.error();
     if (!*created) return CoreError::io_errno(EEXIST);

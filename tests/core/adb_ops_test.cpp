@@ -107,7 +107,8 @@ std::vector<OpCase> op_cases() {
          {dev({"shell", "pm list packages -f -s"})}, 30, Exit::Judged},
         {"dumpsys_package", [s](auto& adb) { return outcome(adb_dumpsys_package(adb, s, "com.x")); },
          {dev({"shell", "dumpsys", "package", "'com.x'"})}, 30, Exit::Judged},
-        {"grant", [s](auto& adb) { return outcome(adb_grant_permission(adb, s, "com.x", "android.permission.CAMERA")); },
+        {"grant",
+         [s](auto& adb) { return outcome(adb_grant_permission(adb, s, "com.x", "android.permission.CAMERA")); },
          {dev({"shell", "pm", "grant", "'com.x'", "'android.permission.CAMERA'"})}, 30, Exit::Returned},
         {"revoke",
          [s](auto& adb) { return outcome(adb_revoke_permission(adb, s, "com.x", "android.permission.CAMERA")); },
@@ -211,9 +212,8 @@ TEST(AdbOperationLimits, QuickOperationReallyWaitsItsTenSeconds) {
 TEST(AdbServer, VersionIsTrimmedAndDevicesAreParsedWhateverTheExit) {
     FakeAdb fake;
     fake.on({"version"}, tarvintel_test::out("\nAndroid Debug Bridge version 1.0.41\n  "));
-    fake.on({"devices", "-l"},
-            tarvintel_test::out("List of devices attached\nemulator-5554 device product:sdk model:Pixel transport_id:3\n",
-                                1));
+    const std::string listing = "List of devices attached\nemulator-5554 device product:sdk model:Pixel transport_id:3\n";
+    fake.on({"devices", "-l"}, tarvintel_test::out(listing, 1));
     auto version = adb_version(fake.path());
     ASSERT_TRUE(version.ok());
     EXPECT_EQ(*version, "Android Debug Bridge version 1.0.41");
