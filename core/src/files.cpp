@@ -12,15 +12,20 @@
 namespace tarvintel_core::files {
 namespace {
 
-bool is_column_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
+// Blank, tab, line feed, form feed and carriage return separate columns.
+constexpr std::array<bool, 256> kColumnSpace = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) table[c] = true;
+    return table;
+}();
+
+bool is_column_space(char c) { return kColumnSpace[static_cast<unsigned char>(c)]; }
 
 // Start and end offsets of the first columns of a line.
 struct Columns {
     static constexpr size_t kMax = 9;
-    std::array<size_t, kMax> start{};
-    std::array<size_t, kMax> end{};
+    std::array<size_t, kMax> start;  // only the first `count` are set
+    std::array<size_t, kMax> end;
     size_t count = 0;  // columns found, at most kMax
 
     std::string_view get(std::string_view line, size_t index) const {
@@ -29,7 +34,7 @@ struct Columns {
 };
 
 Columns split_columns(std::string_view line) {
-    Columns columns;
+    Columns columns;  // NOLINT: filled up to count
     size_t i = 0;
     while (columns.count < Columns::kMax) {
         while (i < line.size() && is_column_space(line[i])) ++i;
@@ -76,16 +81,17 @@ std::optional<size_t> last_date_column(std::string_view sixth) {
     return std::nullopt;
 }
 
-std::optional<FileEntry> parse_ls_line(std::string_view raw_line) {
+// Reads one line into `entry`; false when the line is no entry.
+bool parse_ls_line(std::string_view raw_line, FileEntry& entry) {
     const std::string_view line = unicode::trim_end(raw_line);
     const Columns columns = split_columns(line);
-    if (columns.count < 7) return std::nullopt;
+    if (columns.count < 7) return false;
     const std::string_view permissions = columns.get(line, 0);
-    if (!is_permissions(permissions)) return std::nullopt;
+    if (!is_permissions(permissions)) return false;
     const std::optional<size_t> last_date = last_date_column(columns.get(line, 5));
-    if (!last_date) return std::nullopt;
+    if (!last_date) return false;
     const size_t name_column = *last_date + 1;
-    if (name_column >= columns.count) return std::nullopt;
+    if (name_column >= columns.count) return false;
 
     const std::string_view name_text = unicode::trim(line.substr(columns.start[name_column]));
     std::string_view name = name_text;
@@ -93,10 +99,9 @@ std::optional<FileEntry> parse_ls_line(std::string_view raw_line) {
     if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
         name = unicode::trim_end(name_text.substr(0, arrow));
         link_target = std::string(unicode::trim(name_text.substr(arrow + 4)));
-        if (name.empty()) return std::nullopt;
+        if (name.empty()) return false;
     }
 
-    FileEntry entry;
     entry.name = std::string(name);
     entry.permissions = std::string(permissions);
     entry.owner = std::string(columns.get(line, 2));
@@ -106,18 +111,20 @@ std::optional<FileEntry> parse_ls_line(std::string_view raw_line) {
     entry.link_target = std::move(link_target);
     entry.is_dir = permissions.front() == 'd';
     entry.is_link = permissions.front() == 'l';
-    return entry;
+    return true;
 }
 
 }  // namespace
 
 std::vector<FileEntry> parse_ls_output(std::string_view text) {
+    // Listing lines are rarely shorter than 48 bytes.
     std::vector<FileEntry> entries;
+    entries.reserve(text.size() / 48 + 1);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        if (auto entry = parse_ls_line(text.substr(start, end - start))) entries.push_back(std::move(*entry));
+        if (!parse_ls_line(text.substr(start, end - start), entries.emplace_back())) entries.pop_back();
         start = end + 1;
     }
     return entries;

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <numeric>
 
@@ -11,9 +12,14 @@
 namespace tarvintel_core::process {
 namespace {
 
-bool is_column_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
+// Blank, tab, line feed, form feed and carriage return separate columns.
+constexpr std::array<bool, 256> kColumnSpace = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) table[c] = true;
+    return table;
+}();
+
+bool is_column_space(char c) { return kColumnSpace[static_cast<unsigned char>(c)]; }
 
 // Calls `on_line` for every line of `text` that holds more than white space.
 template <class F>
@@ -69,13 +75,13 @@ std::optional<Layout> read_header(std::string_view header) {
     return layout;
 }
 
-std::optional<ProcessEntry> read_row(std::string_view line, const Layout& layout, std::vector<std::string_view>& words) {
+// Reads one row into `entry`; false when the line is no process.
+bool read_row(std::string_view line, const Layout& layout, std::vector<std::string_view>& words, ProcessEntry& entry) {
     split_words(line, layout.last_known + 1, words);
-    if (words.size() <= layout.last_known) return std::nullopt;
+    if (words.size() <= layout.last_known) return false;
     const std::optional<uint32_t> pid = numbers::parse_u32(words[layout.pid]);
-    if (!pid) return std::nullopt;
+    if (!pid) return false;
 
-    ProcessEntry entry;
     entry.pid = *pid;
     for (size_t i = 0; i <= layout.last_known; ++i) {
         if (i == layout.name) continue;
@@ -94,9 +100,9 @@ std::optional<ProcessEntry> read_row(std::string_view line, const Layout& layout
         layout.name == layout.last_known
             ? unicode::trim(line.substr(static_cast<size_t>(name_word.data() - line.data())))
             : name_word;
-    if (name.empty()) return std::nullopt;
+    if (name.empty()) return false;
     entry.name = std::string(name);
-    return entry;
+    return true;
 }
 
 // Missing and not-a-number CPU values sort as 0.
@@ -123,7 +129,9 @@ PsColumn column_kind(std::string_view header_word) {
 }
 
 std::vector<ProcessEntry> parse_ps_output(std::string_view text) {
+    // A real row is rarely shorter than 32 bytes.
     std::vector<ProcessEntry> entries;
+    entries.reserve(text.size() / 32 + 1);
     std::optional<Layout> layout;
     bool header_seen = false;
     std::vector<std::string_view> words;
@@ -134,7 +142,7 @@ std::vector<ProcessEntry> parse_ps_output(std::string_view text) {
             if (layout) words.reserve(layout->last_known + 1);
             return layout.has_value();
         }
-        if (auto entry = read_row(line, *layout, words)) entries.push_back(std::move(*entry));
+        if (!read_row(line, *layout, words, entries.emplace_back())) entries.pop_back();
         return true;
     });
     return entries;
