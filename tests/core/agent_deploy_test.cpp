@@ -164,12 +164,12 @@ TEST(AgentStartFailure, AnAdbThatCannotRunEndsTheStartWithItsOwnError) {
 }
 
 TEST(AgentStartFailure, ATemporaryPathThatIsNotUtf8IsNeverPushed) {
+    FakeAdb adb;
+    adb.otherwise(out(""));
     tarvintel_test::TempDir tmp;
     const auto odd = tmp / "caf\xe9";
     std::filesystem::create_directory(odd);
     tarvintel_test::ScopedEnv tmpdir("TMPDIR", odd.string());
-    FakeAdb adb;
-    adb.otherwise(out(""));
     StartOptions options;
     options.image = "dex\n039";
     const auto session = start(adb.path(), kSerial, options);
