@@ -1,14 +1,12 @@
 // Cost of building the completion library against merely inflating its
 // embedded document, the heap it needs at its peak, and completion speed.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "gzip.h"
@@ -17,23 +15,11 @@
 
 namespace {
 
-std::atomic<long long> g_heap_now{0};
-std::atomic<long long> g_heap_peak{0};
-
-void* counted_alloc(size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    const long long now = g_heap_now += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_heap_peak.load();
-    while (now > peak && !g_heap_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void counted_free(void* p) {
-    if (p == nullptr) return;
-    g_heap_now -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
+// Peak resident memory of the process so far, in bytes.
+long long peak_rss_bytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -46,11 +32,10 @@ struct FirstCall {
 };
 
 FirstCall measure_first_builtin_call() {
-    const long long before = g_heap_now.load();
-    g_heap_peak = before;
+    const long long before = peak_rss_bytes();
     const auto start = Clock::now();
     auto library = tarvintel_core::specs::builtin_library();
-    FirstCall result{seconds_since(start), g_heap_peak.load() - before};
+    FirstCall result{seconds_since(start), peak_rss_bytes() - before};
     if (!library) {
         std::fprintf(stderr, "builtin_library failed: %s\n", library.error().fmt().c_str());
         std::exit(1);
@@ -96,13 +81,6 @@ void BM_complete(benchmark::State& state, const char* line) {
 
 }  // namespace
 
-void* operator new(size_t size) { return counted_alloc(size); }
-void* operator new[](size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, size_t) noexcept { counted_free(p); }
-
 BENCHMARK(BM_inflate_embedded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_load_embedded_library)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_complete, three_words, "adb shell -")->Unit(benchmark::kMicrosecond);
@@ -122,7 +100,7 @@ int main(int argc, char** argv) {
 
     std::printf("first builtin_library call: %.1f ms; inflating alone: %.1f ms; ratio %.2f (limit 3)\n",
                 first.seconds * 1e3, inflate * 1e3, first.seconds / inflate);
-    std::printf("peak heap of the first call: %.1f MB; decompressed text: %.1f MB; ratio %.2f (limit 4)\n",
+    std::printf("growth of peak memory in the first call: %.1f MB; decompressed text: %.1f MB; ratio %.2f (limit 4)\n",
                 static_cast<double>(first.peak_bytes) / 1e6, static_cast<double>(text_size) / 1e6,
                 static_cast<double>(first.peak_bytes) / static_cast<double>(text_size));
     return 0;

@@ -1,9 +1,11 @@
 // Reads the library document from parser events, building the nodes in
 // place: the document is tens of megabytes and no tree of it is ever held.
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <vector>
 
 #include "specs.h"
+#include "specs_split.h"
 
 namespace tarvintel_core::specs {
 namespace {
@@ -29,6 +31,10 @@ bool is_command_key(const std::string& key) {
 class LibraryBuilder : public nlohmann::json_sax<json> {
 public:
     explicit LibraryBuilder(SpecLibrary& library) : library_(library) {}
+    // Reads only the value of the library member `key`.
+    LibraryBuilder(SpecLibrary& library, std::string key) : library_(library), key_(std::move(key)) {
+        stack_.push_back({Kind::Library});
+    }
 
     bool not_an_object() const { return not_an_object_; }
     const std::string& error() const { return error_; }
@@ -216,15 +222,90 @@ private:
     bool not_an_object_ = false;
 };
 
-}  // namespace
-
-Result<SpecLibrary> parse_library(std::string_view json_text) {
+Result<SpecLibrary> parse_sequentially(std::string_view json_text) {
     SpecLibrary library;
     LibraryBuilder builder(library);
     const bool parsed = json::sax_parse(json_text.begin(), json_text.end(), &builder);
     if (!parsed) return CoreError::parse(builder.error());
     if (builder.not_an_object()) return CoreError::parse("顶层不是 JSON 对象");
     return library;
+}
+
+// What one member of the document gave: its node, or none.
+struct MemberResult {
+    std::string key;
+    std::optional<SpecNode> node;
+    bool failed = false;
+};
+
+void parse_members(const std::vector<LibraryMember>& members, size_t begin, size_t end,
+                   std::vector<MemberResult>& results) {
+    for (size_t i = begin; i < end; ++i) {
+        MemberResult& result = results[i];
+        auto key = decode_member_key(members[i].raw_key);
+        if (!key) {
+            result.failed = true;
+            return;
+        }
+        result.key = std::move(*key);
+        SpecLibrary one;
+        LibraryBuilder builder(one, result.key);
+        if (!json::sax_parse(members[i].value.begin(), members[i].value.end(), &builder)) {
+            result.failed = true;
+            return;
+        }
+        if (auto it = one.find(result.key); it != one.end()) result.node = std::move(it->second);
+    }
+}
+
+// Splits the members into contiguous runs of about equal size.
+std::vector<size_t> run_bounds(const std::vector<LibraryMember>& members, size_t runs) {
+    size_t total = 0;
+    for (const auto& m : members) total += m.value.size();
+    std::vector<size_t> bounds{0};
+    size_t done = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        done += members[i].value.size();
+        if (bounds.size() < runs && done * runs >= total * bounds.size()) bounds.push_back(i + 1);
+    }
+    if (bounds.back() != members.size()) bounds.push_back(members.size());
+    return bounds;
+}
+
+// Large documents are read member by member on several threads. Any fault
+// sends the document to the sequential reader, which reports it.
+std::optional<SpecLibrary> parse_in_parallel(std::string_view json_text) {
+    constexpr size_t kParallelFrom = 1 << 20;
+    const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+    if (json_text.size() < kParallelFrom || threads < 2) return std::nullopt;
+    auto members = split_library_members(json_text);
+    if (!members) return std::nullopt;
+
+    std::vector<MemberResult> results(members->size());
+    const std::vector<size_t> bounds = run_bounds(*members, threads);
+    std::vector<std::thread> workers;
+    for (size_t r = 1; r + 1 < bounds.size(); ++r) {
+        workers.emplace_back(parse_members, std::cref(*members), bounds[r], bounds[r + 1], std::ref(results));
+    }
+    parse_members(*members, bounds[0], bounds[1], results);
+    for (auto& worker : workers) worker.join();
+
+    SpecLibrary library;
+    library.reserve(results.size());
+    for (auto& result : results) {
+        if (result.failed) return std::nullopt;
+        if (!is_command_key(result.key)) continue;
+        if (result.node) library.insert_or_assign(std::move(result.key), std::move(*result.node));
+        else library.erase(result.key);
+    }
+    return library;
+}
+
+}  // namespace
+
+Result<SpecLibrary> parse_library(std::string_view json_text) {
+    if (auto library = parse_in_parallel(json_text)) return std::move(*library);
+    return parse_sequentially(json_text);
 }
 
 }  // namespace tarvintel_core::specs
