@@ -114,7 +114,7 @@ TEST(AgentEndToEnd, ListsAppsReadsDetailsAndChangesPermissions) {
 }
 
 TEST(AgentEndToEnd, RequestsWithoutTheSessionTokenAreRefused) {
-    JvmAgent agent("e2e-token");
+    JvmAgent agent("e2e-refused");  // another port than the test above: both may run at once
     ASSERT_TRUE(health(agent.session()).ok()) << agent.log();
     for (const std::string token : {"", "00000000000000000000000000000000"}) {
         SCOPED_TRACE(token);
