@@ -1,0 +1,65 @@
+#include "store_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "clock_utc8.h"
+#include "text.h"
+
+namespace tarvintel_core {
+namespace fs = std::filesystem;
+
+Result<std::optional<std::string>> read_store_text(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::optional<std::string>();
+        return CoreError::io_errno(errno);
+    }
+    std::string bytes;
+    char buffer[16384];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (error != 0) return CoreError::io_errno(error);
+    if (!text::is_valid_utf8(bytes)) return CoreError::io("stream did not contain valid UTF-8");
+    return std::optional<std::string>(std::move(bytes));
+}
+
+namespace {
+
+// rename() that never replaces an existing file; 0 or an errno value.
+int rename_no_replace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without RENAME_NOREPLACE: check, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::optional<fs::path> set_aside_corrupt(const fs::path& file) {
+    const std::string base = file.string() + ".corrupt-" + stamp_utc8(now_unix_seconds());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path aside = attempt == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
+        const int error = rename_no_replace(file, aside);
+        if (error == 0) return aside;
+        if (error != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarvintel_core
