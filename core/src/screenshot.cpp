@@ -10,6 +10,7 @@
 
 #include "adb_files.h"
 #include "adb_op.h"
+#include "clock_utc8.h"
 #include "platform_files.h"
 #include "text.h"
 
@@ -66,34 +67,6 @@ std::optional<std::filesystem::path> env_folder(const char* name) {
     return std::filesystem::path(value);
 }
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
-
-struct CivilDate {
-    int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-// Proleptic Gregorian date of a day count since 1970-01-01.
-CivilDate civil_from_days(int64_t days) {
-    days += 719468;
-    const int64_t era = floor_div(days, 146097);
-    const auto day_of_era = static_cast<uint64_t>(days - era * 146097);
-    const uint64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const uint64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const uint64_t mp = (5 * day_of_year + 2) / 153;
-    const auto day = static_cast<unsigned>(day_of_year - (153 * mp + 2) / 5 + 1);
-    const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    const int64_t year = static_cast<int64_t>(year_of_era) + era * 400 + (month <= 2 ? 1 : 0);
-    return {year, month, day};
-}
-
-std::string zero_filled(int64_t value, size_t width) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return value < 0 ? "-" + digits : digits;
-}
-
 }  // namespace
 
 Result<std::string> adb_screenshot(const std::string& adb_path, const std::string& serial) {
@@ -130,18 +103,7 @@ Result<std::filesystem::path> save_screenshot(const std::string& png, const std:
     }
 }
 
-std::string screenshot_timestamp(int64_t unix_seconds) {
-    constexpr int64_t kOffsetSeconds = 8 * 3600;
-    constexpr int64_t kDaySeconds = 86400;
-    int64_t local = 0;
-    if (__builtin_add_overflow(unix_seconds, kOffsetSeconds, &local)) local = INT64_MAX;
-    const int64_t days = floor_div(local, kDaySeconds);
-    const int64_t second_of_day = local - days * kDaySeconds;
-    const CivilDate date = civil_from_days(days);
-    return zero_filled(date.year, 4) + zero_filled(date.month, 2) + zero_filled(date.day, 2) + "_" +
-           zero_filled(second_of_day / 3600, 2) + zero_filled(second_of_day / 60 % 60, 2) +
-           zero_filled(second_of_day % 60, 2);
-}
+std::string screenshot_timestamp(int64_t unix_seconds) { return stamp_utc8(unix_seconds); }
 
 std::filesystem::path screenshot_dir() {
     for (const char* name : {"USERPROFILE", "HOME"}) {

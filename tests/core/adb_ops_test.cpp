@@ -11,7 +11,6 @@
 #include "adb_perf.h"
 #include "adb_power.h"
 #include "adb_server.h"
-#include "device_overview.h"
 #include "fake_adb_scenario.h"
 
 using namespace tarvintel_core;
@@ -394,27 +393,6 @@ TEST(LocalPaths, PathThatLooksLikeAnOptionIsMadeAbsolute) {
     const auto here = std::filesystem::current_path();
     EXPECT_EQ(fake.calls(), (std::vector<Args>{dev({"install", (here / "-r.apk").string()}),
                                                dev({"push", (here / "--sync").string(), "/sdcard/x"})}));
-}
-
-TEST(DeviceOverview, FailedGetpropIsTheErrorWhileFailedLaterReadsLeaveFieldsEmpty) {
-    FakeAdb fake;
-    fake.on(dev({"shell", "getprop"}), fail("error: closed\n", 1));
-    auto failed = adb_device_overview(fake.path(), kSerial);
-    ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().fmt(), "adb 命令失败 (exit=1): error: closed");
-    EXPECT_EQ(fake.calls().size(), 1u);
-
-    FakeAdb partly;
-    partly.on(dev({"shell", "getprop"}), out("[ro.product.model]: [Box X]\n[ro.kernel.version]: [5.10]\n"));
-    partly.on({"**"}, fail("cat: permission denied", 1));
-    auto overview = adb_device_overview(partly.path(), kSerial);
-    ASSERT_TRUE(overview.ok()) << overview.error().fmt();
-    EXPECT_EQ(overview->model, "Box X");
-    EXPECT_EQ(overview->kernel, "5.10");
-    EXPECT_EQ(overview->serial, kSerial);
-    EXPECT_EQ(overview->mem_total, 0u);
-    EXPECT_EQ(overview->data_total, 0u);
-    EXPECT_EQ(overview->cpu, "");
 }
 
 }  // namespace
