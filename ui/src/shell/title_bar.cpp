@@ -12,6 +12,10 @@
 
 #include "icons.h"
 
+// The shell's resources live in a static library: register them by hand
+// (outside any namespace, as the macro requires).
+static void register_shell_resources() { Q_INIT_RESOURCE(shell); }
+
 namespace tarvintel_ui::shell {
 namespace {
 
@@ -20,6 +24,7 @@ constexpr int kButtonWidth = 46;
 constexpr int kLogoSize = 18;
 
 QImage render_logo() {
+    register_shell_resources();
     QImage image(256, 256, QImage::Format_RGBA8888);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/shell/logo.svg"));
