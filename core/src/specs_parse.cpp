@@ -1,20 +1,18 @@
 // Reads the library document from parser events, building the nodes in
 // place: the document is tens of megabytes and no tree of it is ever held.
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
+#include "json_events.h"
 #include "specs.h"
 #include "specs_split.h"
 
 namespace tarvintel_core::specs {
 namespace {
 
-using json = nlohmann::json;
-
 enum class Member { Other, Name, Description, Subcommands, Options };
 
-Member member_of(const std::string& key) {
+Member member_of(std::string_view key) {
     if (key == "name") return Member::Name;
     if (key == "description") return Member::Description;
     if (key == "subcommands") return Member::Subcommands;
@@ -28,7 +26,7 @@ bool is_command_key(const std::string& key) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-class LibraryBuilder : public nlohmann::json_sax<json> {
+class LibraryBuilder {
 public:
     explicit LibraryBuilder(SpecLibrary& library) : library_(library) {}
     // Reads only the value of the library member `key`.
@@ -37,16 +35,12 @@ public:
     }
 
     bool not_an_object() const { return not_an_object_; }
-    const std::string& error() const { return error_; }
 
-    bool null() override { return scalar(); }
-    bool boolean(bool) override { return scalar(); }
-    bool number_integer(number_integer_t) override { return scalar(); }
-    bool number_unsigned(number_unsigned_t) override { return scalar(); }
-    bool number_float(number_float_t, const string_t&) override { return scalar(); }
-    bool binary(binary_t&) override { return scalar(); }
+    void null() { scalar(); }
+    void boolean(bool) { scalar(); }
+    void number(std::string_view) { scalar(); }
 
-    bool string(string_t& value) override {
+    void string(std::string_view value) {
         if (stack_.empty()) return top_level_scalar();
         Frame& f = stack_.back();
         switch (f.kind) {
@@ -56,22 +50,21 @@ public:
             else if (f.member == Member::Description) f.node->description.assign(value);
             break;
         case Kind::Option:
-            if (f.member == Member::Name) f.option->names.assign(1, value);
+            if (f.member == Member::Name) f.option->names.assign(1, std::string(value));
             else if (f.member == Member::Description) f.option->description.assign(value);
             break;
         case Kind::NodeNames:
             if (!f.taken) f.node->name.assign(value);
             f.taken = true;
             break;
-        case Kind::OptionNames: f.option->names.push_back(value); break;
+        case Kind::OptionNames: f.option->names.emplace_back(value); break;
         case Kind::Subcommands:
-        case Kind::Options:
-        case Kind::Skip: break;
+        case Kind::Options: break;
         }
-        return true;
     }
 
-    bool start_object(std::size_t) override {
+    // Containers the library does not read are skipped by the reader.
+    bool start_object() {
         if (stack_.empty()) {
             stack_.push_back({Kind::Library});
             return true;
@@ -84,7 +77,7 @@ public:
                 stack_.push_back({Kind::Node, Member::Other, node});
                 return true;
             }
-            break;
+            return false;
         case Kind::Subcommands: {
             SpecNode* node = &f.node->subcommands.emplace_back();
             stack_.push_back({Kind::Node, Member::Other, node});
@@ -95,13 +88,11 @@ public:
             stack_.push_back({Kind::Option, Member::Other, nullptr, option});
             return true;
         }
-        default: break;
+        default: return false;
         }
-        push_skip();
-        return true;
     }
 
-    bool key(string_t& value) override {
+    void key(std::string_view value) {
         Frame& f = stack_.back();
         switch (f.kind) {
         case Kind::Library: key_.assign(value); break;
@@ -116,16 +107,14 @@ public:
             break;
         default: break;
         }
-        return true;
     }
 
-    bool end_object() override { return end_container(); }
+    void end_object() { end_container(); }
 
-    bool start_array(std::size_t) override {
+    bool start_array() {
         if (stack_.empty()) {
             not_an_object_ = true;
-            push_skip();
-            return true;
+            return false;
         }
         Frame& f = stack_.back();
         if (f.kind == Kind::Node && f.member == Member::Subcommands) {
@@ -138,27 +127,21 @@ public:
             stack_.push_back({Kind::OptionNames, Member::Other, nullptr, f.option});
         } else {
             if (f.kind == Kind::Library) drop_command();
-            push_skip();
+            return false;
         }
         return true;
     }
 
-    bool end_array() override { return end_container(); }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        error_ = ex.what();
-        return false;
-    }
+    void end_array() { end_container(); }
 
 private:
-    enum class Kind { Library, Node, Subcommands, Options, Option, NodeNames, OptionNames, Skip };
+    enum class Kind { Library, Node, Subcommands, Options, Option, NodeNames, OptionNames };
 
     struct Frame {
         Kind kind;
         Member member = Member::Other;
         SpecNode* node = nullptr;
         SpecOption* option = nullptr;
-        int depth = 0;       // Skip: open containers
         bool taken = false;  // NodeNames: the first string was seen
     };
 
@@ -172,36 +155,20 @@ private:
         }
     }
 
-    bool scalar() {
+    void scalar() {
         if (stack_.empty()) return top_level_scalar();
         if (stack_.back().kind == Kind::Library) drop_command();
-        return true;
     }
 
-    bool top_level_scalar() {
-        not_an_object_ = true;
-        return true;
-    }
+    void top_level_scalar() { not_an_object_ = true; }
 
     // A later member of the same name that is no object replaces the earlier.
     void drop_command() {
         if (is_command_key(key_)) library_.erase(key_);
     }
 
-    void push_skip() {
-        if (!stack_.empty() && stack_.back().kind == Kind::Skip) {
-            ++stack_.back().depth;
-        } else {
-            stack_.push_back({Kind::Skip, Member::Other, nullptr, nullptr, 1});
-        }
-    }
-
-    bool end_container() {
+    void end_container() {
         Frame& f = stack_.back();
-        if (f.kind == Kind::Skip) {
-            if (--f.depth == 0) stack_.pop_back();
-            return true;
-        }
         if (f.kind == Kind::Node) {
             f.node->subcommands.shrink_to_fit();
             f.node->options.shrink_to_fit();
@@ -212,21 +179,18 @@ private:
             SpecNode* owner = stack_.back().node;
             if (owner->options.back().names.empty()) owner->options.pop_back();
         }
-        return true;
     }
 
     SpecLibrary& library_;
     std::vector<Frame> stack_;
     std::string key_;
-    std::string error_;
     bool not_an_object_ = false;
 };
 
 Result<SpecLibrary> parse_sequentially(std::string_view json_text) {
     SpecLibrary library;
     LibraryBuilder builder(library);
-    const bool parsed = json::sax_parse(json_text.begin(), json_text.end(), &builder);
-    if (!parsed) return CoreError::parse(builder.error());
+    if (auto error = json_events::read(json_text, builder)) return CoreError::parse(error->describe());
     if (builder.not_an_object()) return CoreError::parse("顶层不是 JSON 对象");
     return library;
 }
@@ -250,7 +214,7 @@ void parse_members(const std::vector<LibraryMember>& members, size_t begin, size
         result.key = std::move(*key);
         SpecLibrary one;
         LibraryBuilder builder(one, result.key);
-        if (!json::sax_parse(members[i].value.begin(), members[i].value.end(), &builder)) {
+        if (json_events::read(members[i].value, builder)) {
             result.failed = true;
             return;
         }
