@@ -2,6 +2,7 @@
 
 #include "gzip.h"
 #include "specs_embedded.h"
+#include "specs_pipeline.h"
 #include "text.h"
 
 namespace tarvintel_core::specs {
@@ -13,6 +14,8 @@ std::atomic<const SpecLibrary*> g_library{nullptr};
 }  // namespace
 
 Result<SpecLibrary> load_embedded_library() {
+    if (auto library = build_while_inflating(embedded_specs_gz())) return std::move(*library);
+    // Read again the plain way, which tells what is wrong.
     auto text = gunzip(embedded_specs_gz());
     if (!text) return text.error();
     auto library = parse_library(*text);
