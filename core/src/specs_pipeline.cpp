@@ -1,8 +1,13 @@
 #include "specs_pipeline.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <limits>
 #include <memory>
@@ -16,7 +21,50 @@ namespace tarvintel_core::specs {
 namespace {
 
 constexpr size_t kChunk = 32 * 1024;
+constexpr size_t kPublishEvery = 256 * 1024;
 constexpr size_t kMaxDocument = size_t{1} << 30;
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it and nothing happens
+#endif
+
+// Maps in the pages of [data, data + size) in one call. Taking them one
+// fault at a time costs more than reading the document on virtual machines.
+void populate(void* data, size_t size) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
+}
+
+// The nodes of the library are many small blocks. Has the heap grow once
+// by `bytes`, maps that memory in at once and hands it back to malloc for
+// those blocks; malloc's own settings are back to their defaults after.
+class PreparedHeap {
+public:
+    static constexpr int kLargestHeapBlock = 32 * 1024 * 1024;  // malloc's upper limit
+
+    explicit PreparedHeap(size_t bytes) {
+        bytes = std::min<size_t>(bytes, kLargestHeapBlock - 1);
+        const int size = static_cast<int>(bytes);
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);  // so that the block below comes from the heap
+        mallopt(M_TRIM_THRESHOLD, 2 * size);
+        mallopt(M_TOP_PAD, size);
+        void* block = std::malloc(bytes);
+        if (block != nullptr) populate(block, bytes);
+        std::free(block);
+    }
+    ~PreparedHeap() {
+        constexpr int kDefault = 128 * 1024;
+        mallopt(M_TOP_PAD, kDefault);
+        mallopt(M_TRIM_THRESHOLD, kDefault);
+        mallopt(M_MMAP_THRESHOLD, kDefault);
+    }
+    PreparedHeap(const PreparedHeap&) = delete;
+    PreparedHeap& operator=(const PreparedHeap&) = delete;
+};
 
 // The size the gzip trailer announces (modulo 4 GiB).
 size_t announced_size(std::string_view compressed) {
@@ -69,11 +117,13 @@ private:
 // Inflates `compressed` into `text`, which has room for one byte more than
 // announced so that a longer member is noticed.
 void inflate_into(std::string_view compressed, size_t announced, GrowingText& text) {
+    populate(text.data(), text.capacity());
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return text.publish(0, GrowingText::State::Failed);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     stream.avail_in = static_cast<uInt>(compressed.size());
     size_t written = 0;
+    size_t published = 0;
     int rc = Z_OK;
     while (rc == Z_OK && written < text.capacity() && !text.cancelled()) {
         stream.next_out = reinterpret_cast<Bytef*>(text.data() + written);
@@ -81,7 +131,10 @@ void inflate_into(std::string_view compressed, size_t announced, GrowingText& te
         const uInt offered = stream.avail_out;
         rc = inflate(&stream, Z_NO_FLUSH);
         written += offered - stream.avail_out;
-        if (rc == Z_OK) text.publish(written, GrowingText::State::Running);
+        if (rc == Z_OK && written - published >= kPublishEvery) {
+            text.publish(written, GrowingText::State::Running);
+            published = written;
+        }
     }
     inflateEnd(&stream);
     const bool whole = rc == Z_STREAM_END && written == announced;
@@ -202,6 +255,8 @@ std::optional<SpecLibrary> build_while_inflating(std::string_view compressed) {
     if (announced == 0 || announced > kMaxDocument || compressed.size() > std::numeric_limits<uInt>::max()) {
         return std::nullopt;
     }
+    // About what the nodes need: two to three times the text.
+    const PreparedHeap heap(3 * announced);
     GrowingText text(announced + 1);
     SpecLibrary library;
     MemberCutter cutter(text.data(), library);
