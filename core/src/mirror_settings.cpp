@@ -5,7 +5,7 @@
 #include "atomic_write.h"
 #include "json_store.h"
 #include "store_file.h"
-#include "unicode_trim.h"
+#include "unicode.h"
 
 namespace tarvintel_core {
 namespace {
@@ -94,7 +94,7 @@ Result<void> MirrorSettings::save(const std::filesystem::path& dir) const {
 }
 
 std::optional<uint16_t> parse_u16_trimmed(std::string_view text) {
-    std::string_view digits = trim_unicode(text);
+    std::string_view digits = unicode::trim(text);
     if (digits.starts_with('+')) digits.remove_prefix(1);
     if (digits.empty()) return std::nullopt;
     uint32_t value = 0;
