@@ -12,6 +12,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "fd_write.h"
 #include "text.h"
 #include "unique_fd.h"
 
@@ -26,11 +27,6 @@ using Clock = std::chrono::steady_clock;
 // pipe that stays open longer is held by a grandchild (a forked server) and
 // is no longer waited for once it has been idle this long.
 constexpr int kIdleAfterExitMs = 100;
-
-void ignore_sigpipe_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
-}
 
 int32_t decode_wait_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
