@@ -16,16 +16,7 @@ namespace {
 // Calls `on_line` for every line of `text` that holds more than white space.
 template <class F>
 void for_each_nonblank_line(std::string_view text, F&& on_line) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        start = end + 1;
-        if (unicode::trim(line).empty()) continue;
-        if (!on_line(line)) return;
-    }
+    text::for_each_line(text, 0, [&](std::string_view line) { return unicode::trim(line).empty() || on_line(line); });
 }
 
 // Collects up to `limit` words of the line into `words`.
