@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "columns.h"
+#include "meminfo_fields.h"
 #include "numbers.h"
 #include "text.h"
 #include "unicode.h"
@@ -124,20 +125,15 @@ std::vector<ProcessEntry> parse_ps_output(std::string_view text) {
 
 MemInfo parse_meminfo(std::string_view text) {
     MemInfo info;
-    for (std::string_view line : text::split_lines(text)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::optional<uint64_t> value = numbers::parse_u64(unicode::first_word(line.substr(colon + 1)));
-        if (!value) continue;
-        const std::string_view name = unicode::trim(line.substr(0, colon));
-        if (name == "MemTotal") info.mem_total = *value;
-        else if (name == "MemFree") info.mem_free = *value;
-        else if (name == "MemAvailable") info.mem_available = *value;
-        else if (name == "Buffers") info.buffers = *value;
-        else if (name == "Cached") info.cached = *value;
-        else if (name == "SwapTotal") info.swap_total = *value;
-        else if (name == "SwapFree") info.swap_free = *value;
-    }
+    for_each_meminfo_field(text, [&](std::string_view name, uint64_t value) {
+        if (name == "MemTotal") info.mem_total = value;
+        else if (name == "MemFree") info.mem_free = value;
+        else if (name == "MemAvailable") info.mem_available = value;
+        else if (name == "Buffers") info.buffers = value;
+        else if (name == "Cached") info.cached = value;
+        else if (name == "SwapTotal") info.swap_total = value;
+        else if (name == "SwapFree") info.swap_free = value;
+    });
     return info;
 }
 
