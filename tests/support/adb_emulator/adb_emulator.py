@@ -74,6 +74,11 @@ class Emulator:
                 connection.shut_down()
 
 
+def stop(emulator):
+    emulator.set_state("offline")  # ends every running device command
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -93,7 +98,7 @@ def main():
 
     signal.signal(signal.SIGUSR1, lambda *_: emulator.set_state("offline"))
     signal.signal(signal.SIGUSR2, lambda *_: emulator.set_state("device"))
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    signal.signal(signal.SIGTERM, lambda *_: stop(emulator))
 
     temporary = args.port_file + ".tmp"
     with open(temporary, "w") as port_file:
