@@ -9,10 +9,16 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libmdnsd-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  default-jdk-headless junit4
+  junit4
   adb mdnsd iproute2 fonts-noto-cjk
-  nodejs npm
 )
+
+# Tools that some machines bring from elsewhere: install Debian's package
+# only when the command is missing.
+declare -A command_packages=([javac]=default-jdk-headless [node]=nodejs [npm]=npm)
+for cmd in "${!command_packages[@]}"; do
+  command -v "$cmd" >/dev/null 2>&1 || packages+=("${command_packages[$cmd]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,71 @@
+#include "adb_op.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "text.h"
+
+namespace tarvintel_core::adb_op {
+namespace {
+
+std::atomic<unsigned> time_divisor{1};
+
+// A shortened wait stays long enough for a loaded machine to start adb.
+std::chrono::milliseconds effective_limit(std::chrono::seconds limit) {
+    const std::chrono::milliseconds full = limit;
+    const std::chrono::milliseconds floor = std::min<std::chrono::milliseconds>(full, std::chrono::seconds(1));
+    return std::max(full / time_divisor.load(), floor);
+}
+
+// A shortened test wait must still report the operation's own limit.
+template <class T>
+Result<T> with_nominal_timeout(Result<T> result, std::chrono::seconds limit) {
+    if (!result && result.error().kind() == CoreError::Kind::Timeout) {
+        return CoreError::timeout(static_cast<uint64_t>(limit.count()));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> on_device(const std::string& serial, std::vector<std::string> args) {
+    std::vector<std::string> full{"-s", serial};
+    full.insert(full.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
+    return full;
+}
+
+Result<AdbOutput> run(const std::string& adb_path, const std::vector<std::string>& args,
+                      std::chrono::seconds limit) {
+    return with_nominal_timeout(run_adb(adb_path, args, effective_limit(limit)), limit);
+}
+
+Result<AdbOutput> device_shell(const std::string& adb_path, const std::string& serial, std::vector<std::string> words,
+                               std::chrono::seconds limit) {
+    words.insert(words.begin(), "shell");
+    return run(adb_path, on_device(serial, std::move(words)), limit);
+}
+
+Result<CommandOutput> run_raw(const std::string& adb_path, const std::vector<std::string>& args,
+                              std::chrono::seconds limit) {
+    return with_nominal_timeout(run_with_timeout(adb_path, args, effective_limit(limit)), limit);
+}
+
+Result<AdbOutput> judged(Result<AdbOutput> run_result) {
+    if (run_result && run_result->exit_code != 0) {
+        return CoreError::command_failed(run_result->exit_code, run_result->err);
+    }
+    return run_result;
+}
+
+Result<std::string> local_path_arg(const std::filesystem::path& local) {
+    if (!text::is_valid_utf8(local.native())) return CoreError::io("本地路径不是有效的 UTF-8");
+    if (!text::starts_with(local.native(), "-")) return local.string();
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(local, error);
+    if (error) return CoreError::io_errno(error.value());
+    return absolute.string();
+}
+
+void set_time_divisor_for_tests(unsigned divisor) { time_divisor.store(divisor == 0 ? 1 : divisor); }
+
+}  // namespace tarvintel_core::adb_op

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "perf.h"
+#include "process.h"
+#include "result.h"
+#include "runner.h"
+
+// Processes and the performance counters of a device.
+namespace tarvintel_core {
+
+// "ps -A -o PID,USER,RSS,VSZ,NAME", falling back to plain "ps -A" when that
+// fails or lists nothing.
+Result<std::vector<process::ProcessEntry>> adb_list_processes(const std::string& adb_path, const std::string& serial);
+// "kill -9 PID", 10 s, unjudged.
+Result<AdbOutput> adb_kill_process(const std::string& adb_path, const std::string& serial, uint32_t pid);
+// /proc/meminfo, exit judged.
+Result<process::MemInfo> adb_meminfo(const std::string& adb_path, const std::string& serial);
+// /proc/stat, exit judged.
+Result<CpuTimes> adb_cpu_times(const std::string& adb_path, const std::string& serial);
+// "dumpsys battery"; none when it fails or names no level.
+Result<std::optional<uint32_t>> adb_battery_level(const std::string& adb_path, const std::string& serial);
+// Degrees Celsius from the first thermal file that reads as a number.
+Result<std::optional<float>> adb_temperature(const std::string& adb_path, const std::string& serial);
+
+}  // namespace tarvintel_core

@@ -1,0 +1,178 @@
+#include "app_log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "clock_utc8.h"
+#include "locations.h"
+#include "text.h"
+
+namespace tarvintel_core {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kLogPrefix = "tarvintel_";
+constexpr std::string_view kLogSuffix = ".log";
+constexpr size_t kTailChunk = 8192;
+
+bool is_log_file_name(std::string_view name) {
+    return name.size() >= kLogPrefix.size() && name.starts_with(kLogPrefix) && name.ends_with(kLogSuffix);
+}
+
+// Serialises the appends of this process: with one write per line under this
+// lock, lines from different threads never mix.
+std::mutex& log_write_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+void append_line(const fs::path& file, const std::string& line_with_newline) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::string_view rest = line_with_newline;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest.remove_prefix(static_cast<size_t>(n));
+    }
+    ::close(fd);
+}
+
+// Reads the end of the file backwards in chunks until more than `max_lines`
+// line feeds are held or the start is reached.
+Result<std::string> read_tail_bytes(int fd, size_t length, size_t max_lines) {
+    std::string held;
+    size_t position = length;
+    size_t line_feeds = 0;
+    while (position > 0) {
+        const size_t step = std::min(position, kTailChunk);
+        position -= step;
+        std::string chunk(step, '\0');
+        size_t got = 0;
+        while (got < step) {
+            const ssize_t n = ::pread(fd, chunk.data() + got, step - got, static_cast<off_t>(position + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return CoreError::io_errno(errno);
+            if (n == 0) return CoreError::io("failed to fill whole buffer");
+            got += static_cast<size_t>(n);
+        }
+        line_feeds += static_cast<size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+        held.insert(0, chunk);
+        if (line_feeds > max_lines) break;
+    }
+    return held;
+}
+
+// Only a plain file name inside the log folder may be read.
+Result<fs::path> log_file_for_reading(std::string_view name) {
+    const fs::path last = fs::path(std::string(name)).filename();
+    if (last.empty() || last == "." || last == "..") return CoreError::io_errno(EINVAL);
+    return log_dir() / last;
+}
+
+}  // namespace
+
+std::string_view log_level_name(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "INFO";
+    case LogLevel::Warn: return "WARN";
+    case LogLevel::Error: return "ERROR";
+    }
+    return "INFO";
+}
+
+std::string format_log_line(int64_t unix_seconds, LogLevel level, std::string_view message) {
+    const CivilDateTime t = civil_utc8(unix_seconds);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04lld-%02u-%02u %02u:%02u:%02u [", static_cast<long long>(t.year), t.month,
+                  t.day, t.hour, t.minute, t.second);
+    std::string line = stamp;
+    line += log_level_name(level);
+    line += "] ";
+    line += message;
+    return line;
+}
+
+std::string log_file_name(int64_t unix_seconds) {
+    return std::string(kLogPrefix) + date_digits_utc8(unix_seconds) + std::string(kLogSuffix);
+}
+
+fs::path log_dir() { return data_dir() / "logs"; }
+
+fs::path today_log_path() { return log_dir() / log_file_name(now_unix_seconds()); }
+
+void app_log(LogLevel level, std::string_view message) {
+    const int64_t now = now_unix_seconds();
+    const std::string line = format_log_line(now, level, message) + "\n";
+    const fs::path dir = log_dir();
+    std::lock_guard<std::mutex> lock(log_write_mutex());
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return;
+    append_line(dir / log_file_name(now), line);
+}
+
+std::vector<std::string> list_log_files() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(log_dir(), ec);
+    if (ec) return names;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (text::is_valid_utf8(name) && is_log_file_name(name)) names.push_back(name);
+    }
+    std::stable_sort(names.begin(), names.end());
+    return names;
+}
+
+Result<std::vector<std::string>> read_log_tail(std::string_view name, size_t max_lines) {
+    Result<fs::path> file = log_file_for_reading(name);
+    if (!file) return file.error();
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return CoreError::io_errno(errno == ELOOP ? EINVAL : errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
+        ::close(fd);
+        return CoreError::io_errno(error);
+    }
+    std::vector<std::string> lines;
+    if (max_lines == 0 || st.st_size == 0) {
+        ::close(fd);
+        return lines;
+    }
+    Result<std::string> bytes = read_tail_bytes(fd, static_cast<size_t>(st.st_size), max_lines);
+    ::close(fd);
+    if (!bytes) return bytes.error();
+    const std::string decoded = text::lenient_utf8(*bytes);
+    const std::vector<std::string_view> all = text::split_lines(decoded);
+    const size_t first = all.size() > max_lines ? all.size() - max_lines : 0;
+    for (size_t i = first; i < all.size(); ++i) lines.emplace_back(all[i]);
+    return lines;
+}
+
+Result<void> clear_logs() {
+    const fs::path dir = log_dir();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return {};
+    fs::directory_iterator it(dir, ec);
+    if (ec) return CoreError::io_errno(ec.value());
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return CoreError::io_errno(ec.value());
+        const std::string name = text::lenient_utf8(it->path().filename().string());
+        if (!is_log_file_name(name)) continue;
+        if (::unlink(it->path().c_str()) != 0) return CoreError::io_errno(errno);
+    }
+    if (ec) return CoreError::io_errno(ec.value());
+    return {};
+}
+
+}  // namespace tarvintel_core

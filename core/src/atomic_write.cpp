@@ -1,0 +1,60 @@
+#include "atomic_write.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tarvintel_core {
+namespace fs = std::filesystem;
+namespace {
+
+Result<void> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return CoreError::io_errno(errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return {};
+}
+
+Result<void> write_and_flush(const fs::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return CoreError::io_errno(errno);
+    Result<void> written = write_all(fd, bytes);
+    if (written && ::fsync(fd) != 0) written = CoreError::io_errno(errno);
+    if (::close(fd) != 0 && written) written = CoreError::io_errno(errno);
+    return written;
+}
+
+// Makes the rename itself durable; a failure here loses nothing already written.
+void flush_folder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return CoreError::io_errno(ec.value());
+
+    fs::path temporary = target;
+    temporary += ".tmp";
+    if (Result<void> written = write_and_flush(temporary, bytes); !written) return written;
+
+    // rename() replaces the target in one step here, so there is nothing to
+    // delete and retry: on failure the old file stays and the error is reported.
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return CoreError::io_errno(errno);
+    flush_folder(dir);
+    return {};
+}
+
+}  // namespace tarvintel_core

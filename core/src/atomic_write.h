@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "result.h"
+
+namespace tarvintel_core {
+
+// Replaces `target` with `bytes` so that a reader (or a crash) sees either the
+// old or the new content, never a mix: the folder is created, the bytes go to
+// "<name>.tmp" beside the target, are flushed to disk, and the temporary file
+// is renamed over the target. A failed rename leaves the old file in place and
+// the temporary file beside it.
+Result<void> atomic_write(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace tarvintel_core

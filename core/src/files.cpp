@@ -1,0 +1,212 @@
+#include "files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <numeric>
+
+#include "numbers.h"
+#include "text.h"
+#include "unicode.h"
+
+namespace tarvintel_core::files {
+namespace {
+
+// Blank, tab, line feed, form feed and carriage return separate columns.
+constexpr std::array<bool, 256> kColumnSpace = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) table[c] = true;
+    return table;
+}();
+
+bool is_column_space(char c) { return kColumnSpace[static_cast<unsigned char>(c)]; }
+
+// Start and end offsets of the first columns of a line.
+struct Columns {
+    static constexpr size_t kMax = 9;
+    std::array<size_t, kMax> start;  // only the first `count` are set
+    std::array<size_t, kMax> end;
+    size_t count = 0;  // columns found, at most kMax
+
+    std::string_view get(std::string_view line, size_t index) const {
+        return line.substr(start[index], end[index] - start[index]);
+    }
+};
+
+Columns split_columns(std::string_view line) {
+    Columns columns;  // NOLINT: filled up to count
+    size_t i = 0;
+    while (columns.count < Columns::kMax) {
+        while (i < line.size() && is_column_space(line[i])) ++i;
+        if (i == line.size()) break;
+        columns.start[columns.count] = i;
+        while (i < line.size() && !is_column_space(line[i])) ++i;
+        columns.end[columns.count] = i;
+        ++columns.count;
+    }
+    return columns;
+}
+
+size_t count_code_points(std::string_view s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+bool is_permissions(std::string_view column) {
+    static constexpr std::string_view kTypes = "bcdlps-";
+    return count_code_points(column) >= 10 && kTypes.find(column.front()) != std::string_view::npos;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_iso_date(std::string_view s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!is_digit(s[i])) return false;
+    return true;
+}
+
+bool is_month(std::string_view s) {
+    static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return std::find(kMonths.begin(), kMonths.end(), s) != kMonths.end();
+}
+
+// Index of the last date column (7 for ISO dates, 8 for month layouts,
+// counting from 0 as 6 and 7); none when the sixth column is no date.
+std::optional<size_t> last_date_column(std::string_view sixth) {
+    if (is_iso_date(sixth)) return 6;
+    if (is_month(sixth)) return 7;
+    return std::nullopt;
+}
+
+// Reads one line into `entry`; false when the line is no entry.
+bool parse_ls_line(std::string_view raw_line, FileEntry& entry) {
+    const std::string_view line = unicode::trim_end(raw_line);
+    const Columns columns = split_columns(line);
+    if (columns.count < 7) return false;
+    const std::string_view permissions = columns.get(line, 0);
+    if (!is_permissions(permissions)) return false;
+    const std::optional<size_t> last_date = last_date_column(columns.get(line, 5));
+    if (!last_date) return false;
+    const size_t name_column = *last_date + 1;
+    if (name_column >= columns.count) return false;
+
+    const std::string_view name_text = unicode::trim(line.substr(columns.start[name_column]));
+    std::string_view name = name_text;
+    std::optional<std::string> link_target;
+    if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
+        name = unicode::trim_end(name_text.substr(0, arrow));
+        link_target = std::string(unicode::trim(name_text.substr(arrow + 4)));
+        if (name.empty()) return false;
+    }
+
+    entry.name = std::string(name);
+    entry.permissions = std::string(permissions);
+    entry.owner = std::string(columns.get(line, 2));
+    entry.group = std::string(columns.get(line, 3));
+    entry.size = numbers::parse_u64(columns.get(line, 4)).value_or(0);
+    entry.modified = std::string(line.substr(columns.start[5], columns.end[*last_date] - columns.start[5]));
+    entry.link_target = std::move(link_target);
+    entry.is_dir = permissions.front() == 'd';
+    entry.is_link = permissions.front() == 'l';
+    return true;
+}
+
+}  // namespace
+
+std::vector<FileEntry> parse_ls_output(std::string_view text) {
+    // Listing lines are rarely shorter than 48 bytes.
+    std::vector<FileEntry> entries;
+    entries.reserve(text.size() / 48 + 1);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (!parse_ls_line(text.substr(start, end - start), entries.emplace_back())) entries.pop_back();
+        start = end + 1;
+    }
+    return entries;
+}
+
+void sort_entries(std::vector<FileEntry>& entries) {
+    std::vector<std::string> keys(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) unicode::append_lower(entries[i].name, keys[i]);
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (entries[a].is_dir != entries[b].is_dir) return entries[a].is_dir;
+        if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
+        return entries[a].name < entries[b].name;
+    });
+    std::vector<FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
+std::string shell_quote(std::string_view value) {
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.push_back('\'');
+    for (char c : value) {
+        if (c == '\'')
+            quoted.append("'\\''");
+        else
+            quoted.push_back(c);
+    }
+    quoted.push_back('\'');
+    return quoted;
+}
+
+std::vector<Breadcrumb> breadcrumbs(std::string_view path) {
+    std::vector<Breadcrumb> crumbs{{"/", "/"}};
+    std::string prefix;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view segment = path.substr(start, end - start);
+        if (!segment.empty()) {
+            prefix.push_back('/');
+            prefix.append(segment);
+            crumbs.push_back({std::string(segment), prefix});
+        }
+        start = end + 1;
+    }
+    return crumbs;
+}
+
+std::string parent_dir(std::string_view path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos || slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+    while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    if (name.empty()) return folder.empty() ? "/" : std::string(folder);
+    std::string joined(folder);
+    joined.push_back('/');
+    joined.append(name);
+    return joined;
+}
+
+std::string format_size(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    static constexpr std::array<const char*, 4> kUnits = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < kUnits.size()) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f %s", value, kUnits[unit]);
+    return buffer;
+}
+
+}  // namespace tarvintel_core::files

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace tarvintel_core {
+
+enum class StoreProblem { Unreadable, Malformed };
+
+// The whole file as text: none when it does not exist, an I/O error when it
+// cannot be read or is not valid UTF-8.
+Result<std::optional<std::string>> read_store_text(const std::filesystem::path& file);
+
+// Renames a file that could not be used to "<name>.corrupt-YYYYMMDD_HHMMSS"
+// (UTC+8, with "-N" added when that name is taken), so that the next save
+// does not destroy the only copy. Returns the new path, or none on failure.
+std::optional<std::filesystem::path> set_aside_corrupt(const std::filesystem::path& file);
+
+// Reads a store file with `parse` (text -> Result<T>). A missing file gives
+// none; an unreadable or malformed one is set aside, reported to
+// `on_problem(StoreProblem, const CoreError&)`, and gives none.
+template <class T, class Parse, class OnProblem>
+std::optional<T> load_store_file(const std::filesystem::path& file, Parse parse, OnProblem on_problem) {
+    Result<std::optional<std::string>> text = read_store_text(file);
+    if (!text) {
+        on_problem(StoreProblem::Unreadable, text.error());
+        set_aside_corrupt(file);
+        return std::nullopt;
+    }
+    if (!*text) return std::nullopt;
+    Result<T> parsed = parse(std::string_view(**text));
+    if (!parsed) {
+        on_problem(StoreProblem::Malformed, parsed.error());
+        set_aside_corrupt(file);
+        return std::nullopt;
+    }
+    return std::move(parsed).value();
+}
+
+}  // namespace tarvintel_core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Unicode-aware text helpers (White_Space property, full lower-casing) for
+// what devices print: names may hold any script.
+namespace tarvintel_core::unicode {
+
+// Whether the code point has the Unicode White_Space property.
+bool is_white_space(char32_t code_point);
+
+// Removes characters with the White_Space property. Bytes that are not valid
+// UTF-8 are never white space.
+std::string_view trim(std::string_view s);
+std::string_view trim_start(std::string_view s);
+std::string_view trim_end(std::string_view s);
+
+// Whether the last character of `s` is White_Space.
+bool ends_with_white_space(std::string_view s);
+
+// Splits at runs of White_Space characters; no empty words.
+std::vector<std::string_view> split_white_space(std::string_view s);
+
+// The first word of `s` (after leading White_Space); empty when none.
+std::string_view first_word(std::string_view s);
+
+// Full Unicode lower-casing, independent of the locale (final sigma and
+// one-to-many mappings included). Invalid UTF-8 bytes pass through unchanged.
+std::string to_lower(std::string_view s);
+// to_lower, appended to `out` (which keeps what it held).
+void append_lower(std::string_view s, std::string& out);
+
+}  // namespace tarvintel_core::unicode

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "device_fixtures.h"
+#include "device_overview.h"
+#include "fake_adb_scenario.h"
+
+using namespace tarvintel_core;
+
+TEST(ParseGetprop, ReadsBracketedLines) {
+    const PropertyMap props = parse_getprop(device_fixture("getprop_rk3588.txt"));
+    EXPECT_EQ(getprop_value(props, "ro.product.model"), "Box 4K");
+    EXPECT_EQ(props.at("ro.product.model"), "Box 4K ");
+    EXPECT_EQ(props.at("ro.x"), "a]: [b");
+    EXPECT_EQ(props.count("ro.vendor.empty"), 1u);
+    EXPECT_FALSE(getprop_value(props, "ro.vendor.empty"));
+    EXPECT_FALSE(getprop_value(props, "ro.unclosed"));
+    EXPECT_FALSE(getprop_value(props, "ro.missing"));
+    EXPECT_EQ(props.size(), 14u);  // the nameless and unclosed lines are skipped
+
+    const PropertyMap later = parse_getprop("[a]: [1]\r\n[a]: [2]\r\n[b]: []: []\n  [ c ]: [ 3 ]  \n[d]: [");
+    EXPECT_EQ(later.at("a"), "2");
+    EXPECT_EQ(later.at("b"), "]: [");
+    EXPECT_EQ(later.at("c"), " 3 ");
+    EXPECT_EQ(later.count("d"), 0u);
+}
+
+TEST(ParseMeminfoKb, TotalAndAvailableInBytes) {
+    EXPECT_EQ(parse_meminfo_kb(device_fixture("meminfo_modern.txt")), (MemoryBytes{2097152000, 1048576000}));
+    EXPECT_EQ(parse_meminfo_kb(device_fixture("meminfo_no_available.txt")), (MemoryBytes{850829312, 39178240}));
+    EXPECT_EQ(parse_meminfo_kb("MemTotal: 18446744073709551615 kB\n"), (MemoryBytes{UINT64_MAX, 0}));
+    EXPECT_EQ(parse_meminfo_kb(""), (MemoryBytes{}));
+}
+
+TEST(ParseDf, PicksTheDataLine) {
+    EXPECT_EQ(parse_df(device_fixture("df_data.txt")), (DiskUsage{5120000000, 25600000000}));
+    EXPECT_EQ(parse_df(device_fixture("df_human.txt")), (DiskUsage{}));
+    EXPECT_EQ(parse_df("Filesystem 1K-blocks Used Available Use% Mounted on\n/dev/root 100 40 60 40% /\n"),
+              (DiskUsage{40 * 1024, 100 * 1024}));
+    EXPECT_EQ(parse_df("/dev/root 100 40 60 40% /\n/dev/a 300 10 290 4% /cache\n/dev/dm 200 50 150 25% /data\n"),
+              (DiskUsage{50 * 1024, 200 * 1024}));
+    EXPECT_EQ(parse_df("tmpfs 1 2\n"), (DiskUsage{}));
+}
+
+TEST(ParseCpuinfo, HardwareAndProcessorCount) {
+    EXPECT_EQ(parse_cpuinfo(device_fixture("cpuinfo_arm64.txt")), (CpuInfo{"", 8}));
+    EXPECT_EQ(parse_cpuinfo(device_fixture("cpuinfo_amlogic_box.txt")), (CpuInfo{"Amlogic", 4}));
+}
+
+TEST(FormatSizeCompact, UnitsAndTrailingZeroCut) {
+    struct Case {
+        uint64_t n;
+        const char* text;
+    } cases[] = {{0, "0B"},          {512, "512B"},        {1023, "1023B"},        {1024, "1K"},
+                 {1536, "1.5K"},     {2048, "2K"},         {1048575, "1024K"},     {1048576, "1M"},
+                 {3355443, "3.2M"},  {1073741824, "1G"},   {1099511627776ull, "1024G"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(format_size_compact(c.n), c.text);
+    }
+    EXPECT_EQ(format_used_total(0, 1073741824), "0B / 1G");
+}
+
+namespace {
+
+using tarvintel_test::fail;
+using tarvintel_test::out;
+
+const char* kSerial = "box-01";
+const char* kMaxFreq = "cat /sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq";
+
+void on_shell(tarvintel_test::FakeAdb& adb, const std::string& command, nlohmann::json answer) {
+    adb.on({"-s", kSerial, "shell", command}, std::move(answer));
+}
+
+}  // namespace
+
+TEST(AdbDeviceOverview, GathersTheFactsOfAnRk3588Box) {
+    tarvintel_test::FakeAdb adb;
+    on_shell(adb, "getprop", out(device_fixture("getprop_rk3588.txt")));
+    on_shell(adb, "cat /proc/meminfo", out(device_fixture("meminfo_modern.txt")));
+    on_shell(adb, "df /data", out(device_fixture("df_data.txt")));
+    on_shell(adb, "cat /proc/cpuinfo", out(device_fixture("cpuinfo_arm64.txt")));
+    on_shell(adb, kMaxFreq, out("2400000\n"));
+    on_shell(adb, "uname -r", out("5.10.110\n"));
+    const auto overview = adb_device_overview(adb.path(), kSerial);
+    ASSERT_TRUE(overview.ok()) << overview.error().fmt();
+    EXPECT_EQ(overview->model, "Box 4K");
+    EXPECT_EQ(overview->android_version, "12");
+    EXPECT_EQ(overview->sdk, "32");
+    EXPECT_EQ(overview->kernel, "5.10.110");
+    EXPECT_EQ(overview->cpu, "rk3588 8核, arm64-v8a 2.40GHz");
+    EXPECT_EQ(overview->gpu, "mali");
+    EXPECT_EQ(overview->serial, "RK3588X0012");
+    EXPECT_EQ(overview->mem_total, 2097152000u);
+    EXPECT_EQ(overview->mem_used, 1048576000u);
+    EXPECT_EQ(overview->data_used, 5120000000u);
+    EXPECT_EQ(overview->data_total, 25600000000u);
+}
+
+TEST(AdbDeviceOverview, LaterCommandsMayFailSilently) {
+    tarvintel_test::FakeAdb adb;
+    on_shell(adb, "getprop", out("[ro.product.model]: [S905X]\n[ro.kernel.version]: [4.9.113]\n"));
+    on_shell(adb, "cat /proc/cpuinfo", out(device_fixture("cpuinfo_amlogic_box.txt")));
+    on_shell(adb, kMaxFreq, out("fast\n"));
+    on_shell(adb, "df /data", out("Filesystem 1K-blocks Used\n", 1));
+    adb.otherwise(fail("not found"));
+    const auto overview = adb_device_overview(adb.path(), kSerial);
+    ASSERT_TRUE(overview.ok());
+    EXPECT_EQ(overview->cpu, "Amlogic 4核");
+    EXPECT_EQ(overview->kernel, "4.9.113");
+    EXPECT_EQ(overview->serial, kSerial);
+    EXPECT_EQ(overview->gpu, "");
+    EXPECT_EQ(overview->mem_total, 0u);
+    EXPECT_EQ(overview->data_total, 0u);
+    for (const auto& call : adb.calls()) EXPECT_NE(call.back(), "uname -r");
+}
+
+TEST(AdbDeviceOverview, FailingUnameLeavesTheKernelEmpty) {
+    tarvintel_test::FakeAdb adb;
+    on_shell(adb, "getprop", out("[ro.product.board]: [rk3328]\n"));
+    on_shell(adb, kMaxFreq, out(" +1800000\n"));
+    adb.otherwise(fail("", 1));
+    const auto overview = adb_device_overview(adb.path(), kSerial);
+    ASSERT_TRUE(overview.ok());
+    EXPECT_EQ(overview->kernel, "");
+    EXPECT_EQ(overview->cpu, "rk3328, 1.80GHz");
+}
+
+TEST(AdbDeviceOverview, FailingGetpropIsTheResult) {
+    tarvintel_test::FakeAdb adb;
+    adb.otherwise(fail("  error: device 'box-01' not found \n"));
+    const auto overview = adb_device_overview(adb.path(), kSerial);
+    ASSERT_FALSE(overview.ok());
+    EXPECT_EQ(overview.error().kind(), CoreError::Kind::CommandFailed);
+    EXPECT_EQ(overview.error().exit_code(), 1);
+    EXPECT_EQ(overview.error().detail(), "error: device 'box-01' not found");
+    EXPECT_EQ(adb.calls().size(), 1u);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarvintel_test {
+
+// A TCP port on 127.0.0.1 that was free a moment ago (bound, then released).
+uint16_t free_loopback_port();
+
+}  // namespace tarvintel_test

@@ -1,0 +1,69 @@
+#include "app_state.h"
+
+#include <algorithm>
+
+#include "adb_lookup.h"
+#include "locations.h"
+
+namespace tarvintel_ui {
+
+AppState::AppState(QObject* parent)
+    : QObject(parent),
+      adb_path(resolve_adb_path_or_bare_name()),
+      data_dir(tarvintel_core::data_dir()),
+      settings(tarvintel_core::Settings::load_from(data_dir)) {}
+
+void AppState::load_history() {
+    devices = tarvintel_core::load_devices(data_dir);
+    sort_devices(devices);
+}
+
+void AppState::apply_device_scan(const std::vector<tarvintel_core::AdbDeviceEntry>& entries) {
+    merge_device_entries(devices, entries);
+    connected = entries;
+    sort_devices(devices);
+    const std::optional<std::string> next = choose_active_serial(active_serial, online_serials());
+    if (next != active_serial) set_active_serial(next);
+}
+
+bool AppState::select_device(const std::string& serial) {
+    const bool known = std::any_of(devices.begin(), devices.end(),
+                                   [&](const tarvintel_core::Device& d) { return d.serial == serial; });
+    if (!known) return false;
+    set_active_serial(serial);
+    return true;
+}
+
+void AppState::set_active_serial(const std::optional<std::string>& serial) {
+    if (serial != active_serial) forget_agent();
+    active_serial = serial;
+}
+
+bool AppState::remove_device(const std::string& serial) {
+    const auto removed = std::erase_if(devices, [&](const tarvintel_core::Device& d) { return d.serial == serial; });
+    if (removed == 0) return false;
+    if (active_serial == serial) active_serial.reset();
+    return true;
+}
+
+std::vector<std::string> AppState::online_serials() const { return tarvintel_ui::online_serials(connected); }
+
+bool AppState::is_online(const std::string& serial) const {
+    return std::any_of(connected.begin(), connected.end(), [&](const tarvintel_core::AdbDeviceEntry& e) {
+        return e.serial == serial && e.state.is_connected();
+    });
+}
+
+const tarvintel_core::Device* AppState::active_device() const {
+    if (!active_serial) return nullptr;
+    auto it = std::find_if(devices.begin(), devices.end(),
+                           [&](const tarvintel_core::Device& d) { return d.serial == *active_serial; });
+    return it != devices.end() ? &*it : nullptr;
+}
+
+void AppState::forget_agent() {
+    agent_session.reset();
+    agent_status = AgentStatus::NotDeployed;
+}
+
+}  // namespace tarvintel_ui

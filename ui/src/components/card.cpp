@@ -1,0 +1,104 @@
+#include "components/card.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "theme/theme.h"
+
+namespace tarvintel_ui::components::card {
+namespace {
+
+struct TonePair {
+    theme::Rgb start;
+    theme::Rgb end;
+};
+
+TonePair tone_pair(Tone tone) {
+    switch (tone) {
+    case Tone::Green: return {0x43A047, 0x66BB6A};
+    case Tone::Orange: return {0xDD6B20, 0xF6AD55};
+    case Tone::Red: return {0xE53E3E, 0xFC8181};
+    case Tone::Violet: return {0x805AD5, 0x9F7AEA};
+    case Tone::Accent: break;
+    }
+    const theme::Palette& p = theme::current_palette();
+    return {p.accent, p.accent_hover};
+}
+
+QLabel* plain_label(const QString& text, int px, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    theme::set_text_size(label, px);
+    return label;
+}
+
+}  // namespace
+
+QFrame* container(QWidget* child, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setProperty("surface", "card");
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(child);
+    auto* shadow = new QGraphicsDropShadowEffect(frame);
+    shadow->setColor(theme::with_alpha(theme::current_palette().accent, 0.07f));
+    shadow->setOffset(0, 4);
+    shadow->setBlurRadius(24);
+    frame->setGraphicsEffect(shadow);
+    return frame;
+}
+
+MetricCard::MetricCard(const QString& title, const QString& value, const std::optional<QString>& detail, Tone tone,
+                       QWidget* parent)
+    : QFrame(parent), tone_(tone) {
+    setProperty("surface", "metric");
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    layout->addWidget(plain_label(title, 12, this));
+    value_ = plain_label(value, 22, this);
+    layout->addWidget(value_);
+    set_detail(detail);
+}
+
+void MetricCard::set_value(const QString& value) { value_->setText(value); }
+
+void MetricCard::set_detail(const std::optional<QString>& detail) {
+    if (!detail) {
+        delete detail_;
+        detail_ = nullptr;
+        return;
+    }
+    if (detail_ == nullptr) {
+        detail_ = plain_label(*detail, 11, this);
+        layout()->addWidget(detail_);
+    }
+    detail_->setText(*detail);
+}
+
+void MetricCard::set_tone(Tone tone) {
+    tone_ = tone;
+    update();
+}
+
+void MetricCard::paintEvent(QPaintEvent*) {
+    const TonePair pair = tone_pair(tone_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = theme::current_palette().radius_large;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(shape, theme::diagonal_gradient(pair.start, pair.end));
+}
+
+MetricCard* metric_card(const QString& title, const QString& value, const std::optional<QString>& detail, Tone tone,
+                        QWidget* parent) {
+    return new MetricCard(title, value, detail, tone, parent);
+}
+
+}  // namespace tarvintel_ui::components::card

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QVBoxLayout;
+
+namespace tarvintel_ui::components {
+
+enum class ToastKind { Success, Error, Info };
+
+struct ShownToast {
+    ToastKind kind;
+    QString text;
+    bool operator==(const ShownToast&) const = default;
+};
+
+// The notification list of a window: a transparent overlay along the top
+// right of its parent that stacks toasts, newest at the bottom, each for a
+// few seconds. One host per main window; views reach it through `toast`.
+class ToastHost : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultDurationMs = 4000;
+
+    explicit ToastHost(QWidget* window);
+
+    void show_toast(ToastKind kind, const QString& text);
+    // The toasts on screen now, oldest first.
+    std::vector<ShownToast> shown() const;
+    void set_duration_ms(int ms) { duration_ms_ = ms; }
+
+    // The host of the window that holds `widget`, or null.
+    static ToastHost* of(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QVBoxLayout* stack_ = nullptr;
+    int duration_ms_ = kDefaultDurationMs;
+};
+
+// Shows a toast in the window of `from`; does nothing when it has no host.
+void toast(const QWidget* from, ToastKind kind, const QString& text);
+
+}  // namespace tarvintel_ui::components

@@ -1,0 +1,84 @@
+#include "device_merge.h"
+
+#include <algorithm>
+
+namespace tarvintel_ui {
+
+using tarvintel_core::AdbDeviceEntry;
+using tarvintel_core::ConnectionKind;
+using tarvintel_core::Device;
+
+namespace {
+
+Device device_from_entry(const AdbDeviceEntry& entry) {
+    Device device;
+    device.serial = entry.serial;
+    device.model = entry.model;
+    device.product = entry.product;
+    device.transport_id = entry.transport_id;
+    device.connection = entry.is_tcp ? ConnectionKind::Tcp : ConnectionKind::Usb;
+    return device;
+}
+
+bool shows_before(const Device& a, const Device& b) {
+    if (a.favorite != b.favorite) return a.favorite;
+    if (a.last_connected != b.last_connected) {
+        if (!a.last_connected || !b.last_connected) return a.last_connected.has_value();
+        return *a.last_connected > *b.last_connected;
+    }
+    return a.serial < b.serial;  // char_traits compares as unsigned bytes
+}
+
+const std::string* non_empty(const std::optional<std::string>& text) {
+    return text && !text->empty() ? &*text : nullptr;
+}
+
+}  // namespace
+
+void merge_device_entries(std::vector<Device>& devices, const std::vector<AdbDeviceEntry>& entries) {
+    for (const AdbDeviceEntry& entry : entries) {
+        auto stored = std::find_if(devices.begin(), devices.end(),
+                                   [&](const Device& d) { return d.serial == entry.serial; });
+        if (stored != devices.end()) {
+            stored->update_from_entry(entry);
+        } else {
+            devices.push_back(device_from_entry(entry));
+        }
+    }
+}
+
+void sort_devices(std::vector<Device>& devices) {
+    std::stable_sort(devices.begin(), devices.end(), shows_before);
+}
+
+std::vector<std::string> online_serials(const std::vector<AdbDeviceEntry>& entries) {
+    std::vector<std::string> serials;
+    for (const AdbDeviceEntry& entry : entries) {
+        if (entry.state.is_connected()) serials.push_back(entry.serial);
+    }
+    return serials;
+}
+
+std::optional<std::string> choose_active_serial(const std::optional<std::string>& current,
+                                                const std::vector<std::string>& online) {
+    if (current && std::find(online.begin(), online.end(), *current) != online.end()) return current;
+    if (online.empty()) return std::nullopt;
+    return online.front();
+}
+
+std::optional<SidebarDevice> sidebar_device_summary(const std::optional<std::string>& serial,
+                                                    const std::vector<Device>& devices, bool connected) {
+    if (!serial) return std::nullopt;
+    SidebarDevice summary;
+    summary.name = *serial;
+    auto record = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.serial == *serial; });
+    if (record != devices.end()) {
+        if (const std::string* name = non_empty(record->name)) summary.name = *name;
+        else if (const std::string* model = non_empty(record->model)) summary.name = *model;
+    }
+    summary.transport = tarvintel_core::is_tcp_serial(*serial) ? serial->substr(0, serial->find(':')) : "USB";
+    summary.connected = connected;
+    return summary;
+}
+
+}  // namespace tarvintel_ui
