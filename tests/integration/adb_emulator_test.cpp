@@ -33,7 +33,7 @@ class EmulatedAdb : public ::testing::Test {
 protected:
     AdbEmulatorFixture adb;
     EmulatedDevice& device = adb.start_device();
-    const std::string adb_path = AdbEmulatorFixture::adb_path();
+    const std::string adb_path = adb.adb_path();
 };
 
 }  // namespace

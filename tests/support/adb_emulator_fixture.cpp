@@ -1,10 +1,7 @@
 #include "adb_emulator_fixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,25 +22,6 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr auto kSettleLimit = 15s;
-
-std::string adb_or_throw(const std::vector<std::string>& args) {
-    auto run = tarvintel_core::run_adb(AdbEmulatorFixture::adb_path(), args, 30s);
-    if (!run.ok()) throw std::runtime_error("adb failed to run: " + run.error().fmt());
-    return run->out + run->err;
-}
-
-std::string state_word_of(const std::string& serial) {
-    auto run = tarvintel_core::run_adb(AdbEmulatorFixture::adb_path(), {"devices", "-l"}, 30s);
-    if (!run.ok()) return "";
-    for (const auto& entry : tarvintel_core::parse_device_list(run->out)) {
-        if (entry.serial != serial) continue;
-        return entry.state.kind == tarvintel_core::DeviceState::Kind::Device         ? "device"
-               : entry.state.kind == tarvintel_core::DeviceState::Kind::Unauthorized ? "unauthorized"
-               : entry.state.kind == tarvintel_core::DeviceState::Kind::Offline      ? "offline"
-                                                                                      : entry.state.word;
-    }
-    return "";
-}
 
 std::string wait_for_port_file(const fs::path& port_file, pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
@@ -66,21 +44,6 @@ void terminate(pid_t pid) {
 
 }  // namespace
 
-int free_loopback_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw std::runtime_error("no free loopback port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 EmulatedDevice::~EmulatedDevice() { stop(); }
 
 void EmulatedDevice::stop() {
@@ -92,30 +55,28 @@ fs::path EmulatedDevice::host_path(const std::string& device_path) const {
     return root_ / fs::path(device_path).relative_path();
 }
 
-AdbEmulatorFixture::AdbEmulatorFixture() : home_(dir_ / "home") {
-    fs::create_directories(home_);
-    fs::create_directories(dir_ / "tmp");
-    home_env_.emplace("HOME", home_.string());
-    tmpdir_env_.emplace("TMPDIR", (dir_ / "tmp").string());
-    start_server();
+AdbEmulatorFixture::AdbEmulatorFixture() {
+    if (adb_path().empty()) throw std::runtime_error("Debian's adb is not installed");
+    auto started = tarvintel_core::run_adb(adb_path(), {"start-server"}, 30s);
+    if (!started.ok() || started->exit_code != 0) throw std::runtime_error("the private adb server did not start");
 }
 
-AdbEmulatorFixture::~AdbEmulatorFixture() {
-    (void)tarvintel_core::run_adb(adb_path(), {"kill-server"}, 30s);
-    devices_.clear();
-}
+AdbEmulatorFixture::~AdbEmulatorFixture() { devices_.clear(); }
 
-std::string AdbEmulatorFixture::adb_path() { return fs::exists("/usr/bin/adb") ? "/usr/bin/adb" : "adb"; }
-
-void AdbEmulatorFixture::start_server() {
-    // A port can be taken between probing and binding; try a few.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        port_env_.reset();
-        port_env_.emplace("ANDROID_ADB_SERVER_PORT", std::to_string(free_loopback_port()));
-        auto run = tarvintel_core::run_adb(adb_path(), {"start-server"}, 30s);
-        if (run.ok() && run->exit_code == 0) return;
+std::string AdbEmulatorFixture::state_word_of(const std::string& serial) const {
+    auto run = tarvintel_core::run_adb(adb_path(), {"devices", "-l"}, 30s);
+    if (!run.ok()) return "";
+    for (const auto& entry : tarvintel_core::parse_device_list(run->out)) {
+        if (entry.serial != serial) continue;
+        using Kind = tarvintel_core::DeviceState::Kind;
+        switch (entry.state.kind) {
+            case Kind::Device: return "device";
+            case Kind::Unauthorized: return "unauthorized";
+            case Kind::Offline: return "offline";
+            default: return entry.state.word;
+        }
     }
-    throw std::runtime_error("the private adb server did not start");
+    return "";
 }
 
 pid_t AdbEmulatorFixture::spawn_emulator(const EmulatedDeviceOptions& options, const fs::path& root,
@@ -151,7 +112,8 @@ EmulatedDevice& AdbEmulatorFixture::start_device(const EmulatedDeviceOptions& op
         throw;
     }
     auto& device = *devices_.emplace_back(std::make_unique<EmulatedDevice>(pid, "127.0.0.1:" + port, folder / "root"));
-    adb_or_throw({"connect", device.serial()});
+    auto connected = tarvintel_core::run_adb(adb_path(), {"connect", device.serial()}, 30s);
+    if (!connected.ok()) throw std::runtime_error("adb connect did not run: " + connected.error().fmt());
     wait_for_state(device.serial(),
                    options.state == EmulatedDeviceOptions::State::Device ? "device" : "unauthorized");
     return device;

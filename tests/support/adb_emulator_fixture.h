@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "private_adb_server.h"
 #include "test_env.h"
 
 namespace tarvintel_test {
@@ -36,6 +37,8 @@ public:
     const std::string& serial() const { return serial_; }
     // The folder of this computer that holds the device's "/".
     const std::filesystem::path& root() const { return root_; }
+    // The emulator's process id (to stop it with SIGSTOP, for example).
+    pid_t pid() const { return pid_; }
     std::filesystem::path host_path(const std::string& device_path) const;
 
     void stop();
@@ -47,8 +50,8 @@ private:
     std::filesystem::path root_;
 };
 
-// A private adb server (own port, HOME and TMPDIR) and emulated devices
-// connected to it over 127.0.0.1. The server is killed at the end.
+// A private adb server (own port, HOME and TMPDIR, killed at the end) and
+// emulated devices connected to it over 127.0.0.1.
 class AdbEmulatorFixture {
 public:
     AdbEmulatorFixture();
@@ -57,7 +60,7 @@ public:
     AdbEmulatorFixture& operator=(const AdbEmulatorFixture&) = delete;
 
     // Debian's adb client.
-    static std::string adb_path();
+    const std::string& adb_path() const { return server_.adb(); }
 
     // Starts an emulator, runs adb connect on it and waits until the server
     // lists it in the expected state.
@@ -69,24 +72,16 @@ public:
     // Waits (up to 15 s) until `adb devices` lists the serial with this state word.
     void wait_for_state(const std::string& serial, const std::string& state_word);
 
-    const std::filesystem::path& home() const { return home_; }
-
 private:
-    void start_server();
+    std::string state_word_of(const std::string& serial) const;
     pid_t spawn_emulator(const EmulatedDeviceOptions& options, const std::filesystem::path& root,
                          const std::filesystem::path& port_file);
 
+    PrivateAdbServer server_;
     TempDir dir_;
-    std::filesystem::path home_;
-    std::optional<ScopedEnv> home_env_;
-    std::optional<ScopedEnv> tmpdir_env_;
-    std::optional<ScopedEnv> port_env_;
     ScopedEnv no_default_serial_{"ANDROID_SERIAL", std::nullopt};
     ScopedEnv no_vendor_keys_{"ADB_VENDOR_KEYS", std::nullopt};
     std::vector<std::unique_ptr<EmulatedDevice>> devices_;
 };
-
-// An unused TCP port on 127.0.0.1 (free when this returns).
-int free_loopback_port();
 
 }  // namespace tarvintel_test

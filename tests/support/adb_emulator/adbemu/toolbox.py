@@ -57,7 +57,15 @@ def tool_getprop(args):
 
 
 def tool_ls(args):
-    return run_mapped("/bin/ls", ["-N", "--time-style=+%Y-%m-%d %H:%M"], args)
+    # Missing paths are reported the way toybox does, with exit code 1.
+    missing = [a for a in args if not a.startswith("-") and not os.path.lexists(host_path(a))]
+    for path in missing:
+        print(f"ls: {path}: No such file or directory", file=sys.stderr)
+    present = [a for a in args if a not in missing]
+    if missing and not any(not a.startswith("-") for a in present):
+        return 1
+    code = run_mapped("/bin/ls", ["-N", "--time-style=+%Y-%m-%d %H:%M"], present)
+    return 1 if missing or code else 0
 
 
 def tool_cat(args):
@@ -178,6 +186,9 @@ def tool_screencap(args):
     if files:
         with open(host_path(files[0]), "wb") as target:
             target.write(image)
+    elif properties().get("emulator.screencap") == "crlf":
+        # As a shell that turns each line feed into CR LF delivers it.
+        sys.stdout.buffer.write(image.replace(b"\n", b"\r\n"))
     else:
         sys.stdout.buffer.write(image)
     return 0
