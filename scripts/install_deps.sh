@@ -34,3 +34,6 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The command-completion library is generated at build time from an npm package.
+(cd "$(dirname "$0")/../tools/specs" && npm ci --ignore-scripts --no-audit --no-fund)

@@ -48,13 +48,13 @@ void append_line(const fs::path& file, const std::string& line_with_newline) {
 // Reads the end of the file backwards in chunks until more than `max_lines`
 // line feeds are held or the start is reached.
 Result<std::string> read_tail_bytes(int fd, size_t length, size_t max_lines) {
-    std::string held;
+    std::vector<std::string> chunks;  // last chunk first
     size_t position = length;
     size_t line_feeds = 0;
-    while (position > 0) {
+    while (position > 0 && line_feeds <= max_lines) {
         const size_t step = std::min(position, kTailChunk);
         position -= step;
-        std::string chunk(step, '\0');
+        std::string& chunk = chunks.emplace_back(step, '\0');
         size_t got = 0;
         while (got < step) {
             const ssize_t n = ::pread(fd, chunk.data() + got, step - got, static_cast<off_t>(position + got));
@@ -64,9 +64,10 @@ Result<std::string> read_tail_bytes(int fd, size_t length, size_t max_lines) {
             got += static_cast<size_t>(n);
         }
         line_feeds += static_cast<size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
-        held.insert(0, chunk);
-        if (line_feeds > max_lines) break;
     }
+    std::string held;
+    held.reserve(length - position);
+    for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) held += *it;
     return held;
 }
 

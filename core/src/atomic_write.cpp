@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <system_error>
 #include <unistd.h>
 
@@ -41,6 +42,11 @@ void flush_folder(const fs::path& dir) {
 }  // namespace
 
 Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
+    // Two saves of one file share its ".tmp" name; within the process they
+    // take turns so that neither renames the other's half-written file.
+    static std::mutex write_mutex;
+    std::lock_guard<std::mutex> lock(write_mutex);
+
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -1,6 +1,7 @@
 #include "store_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,14 +37,27 @@ Result<std::optional<std::string>> read_store_text(const fs::path& file) {
     return std::optional<std::string>(std::move(bytes));
 }
 
+namespace {
+
+// rename() that never replaces an existing file; 0 or an errno value.
+int rename_no_replace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without RENAME_NOREPLACE: check, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 std::optional<fs::path> set_aside_corrupt(const fs::path& file) {
     const std::string base = file.string() + ".corrupt-" + stamp_utc8(now_unix_seconds());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path aside = attempt == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
-        return std::nullopt;
+        const int error = rename_no_replace(file, aside);
+        if (error == 0) return aside;
+        if (error != EEXIST) return std::nullopt;
     }
     return std::nullopt;
 }

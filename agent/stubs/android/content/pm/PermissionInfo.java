@@ -1,0 +1,5 @@
+package android.content.pm;
+
+public class PermissionInfo {
+    public int protectionLevel;
+}

@@ -1,0 +1,7 @@
+package android.os;
+
+public final class Looper {
+    public static void prepareMainLooper() {
+        throw new RuntimeException("stub");
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "specs.h"
+
+namespace tarvintel_core::specs {
+
+// The gzip-compressed library document linked into the program.
+std::string_view embedded_specs_gz();
+
+// Decompresses and parses the embedded document, without the shared slot.
+Result<SpecLibrary> load_embedded_library();
+
+}  // namespace tarvintel_core::specs

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+#include "terminal_channel.h"
+#include "terminal_command.h"
+
+namespace tarvintel_core {
+
+// How a session talks to its shell: plain pipes, or a pseudo-terminal.
+enum class TerminalBackend { Pty, Piped };
+
+// "Pty" or "Piped".
+const char* to_string(TerminalBackend backend);
+
+// Ways to make a start attempt fail, for tests of the fallback.
+struct TerminalStartSeams {
+    std::optional<std::string> fail_pipe;  // the pipe attempt fails with this text
+    std::optional<std::string> fail_pty;   // the pseudo-terminal attempt fails with this text
+};
+
+// One running shell of a terminal tab. Destroying a session closes its
+// handles without killing the shell (call kill() first).
+class TerminalSession {
+public:
+    // Starts the shell in pipe mode, falling back to a pseudo-terminal of
+    // cols x rows. Every error is CoreError::terminal.
+    static Result<TerminalSession> start(const TabKind& kind, const std::optional<std::string>& adb_path,
+                                         uint16_t cols, uint16_t rows, const TerminalStartSeams& seams = {});
+
+    TerminalSession(TerminalSession&&) noexcept;
+    TerminalSession& operator=(TerminalSession&&) noexcept;
+    ~TerminalSession();
+
+    TerminalBackend backend() const;
+    uint16_t cols() const;
+    uint16_t rows() const;
+
+    // The shell's output (standard output and error merged), handed out once.
+    std::unique_ptr<OutputReader> take_reader();
+
+    // Pipe mode turns CR LF and CR into LF first; a pseudo-terminal gets the
+    // text unchanged.
+    Result<void> write_input(std::string_view text);
+
+    // Terminates the shell and waits for it.
+    Result<void> kill();
+
+    struct State;
+
+private:
+    explicit TerminalSession(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+namespace terminal {
+
+// A shell started on a new pseudo-terminal: its controlling side, a reader
+// of it and the child.
+struct PtySession {
+    UniqueFd master;
+    std::unique_ptr<OutputReader> reader;
+    pid_t pid = -1;
+};
+
+// Opens a pseudo-terminal of rows x cols and starts the command on it with
+// TERM=dumb and, when given, this PATH.
+Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t rows,
+                             const std::optional<std::string>& path_value);
+
+}  // namespace terminal
+}  // namespace tarvintel_core

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvintel_core {
+
+// Which shell a terminal tab runs: the local shell, or a device's shell
+// through adb.
+struct TabKind {
+    enum class Kind { Local, Adb };
+
+    static TabKind Local() { return {Kind::Local, {}}; }
+    static TabKind Adb(std::string serial) { return {Kind::Adb, std::move(serial)}; }
+
+    bool is_local() const { return kind == Kind::Local; }
+    bool operator==(const TabKind&) const = default;
+
+    Kind kind = Kind::Local;
+    std::string serial;  // Adb only
+};
+
+namespace terminal {
+
+// A program and its arguments, started without a shell.
+struct CommandLine {
+    std::string program;
+    std::vector<std::string> args;
+
+    bool operator==(const CommandLine&) const = default;
+};
+
+// $SHELL when it names an absolute path to an executable file, else /bin/sh.
+std::string local_shell_path();
+
+// The shell reading its commands from standard input (pipe mode); none for
+// Adb without an adb path.
+std::optional<CommandLine> pipe_command(const TabKind& kind, const std::optional<std::string>& adb_path);
+
+// The interactive shell on a pseudo-terminal; none for Adb without an adb path.
+std::optional<CommandLine> pty_command(const TabKind& kind, const std::optional<std::string>& adb_path);
+
+// The folder put in front of a local shell's PATH: the adb path's folder,
+// else the first existing tool folder, else the folder where adb is found.
+std::optional<std::filesystem::path> local_adb_dir(const std::optional<std::string>& adb_path);
+
+// `old_path` with `adb_dir` in front (":"), unless it is already one of its
+// pieces (blanks around a piece ignored, letter case significant).
+std::string path_with_adb_dir(std::string_view old_path, const std::optional<std::filesystem::path>& adb_dir);
+
+// CR LF and a lone CR both become LF.
+std::string normalize_newlines(std::string_view text);
+
+}  // namespace terminal
+}  // namespace tarvintel_core
