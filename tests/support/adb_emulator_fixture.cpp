@@ -39,6 +39,11 @@ void terminate(pid_t pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     int status;
+    for (int waited_ms = 0; waited_ms < 3000; waited_ms += 20) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
 }
 

@@ -96,9 +96,14 @@ def main():
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
 
-    signal.signal(signal.SIGUSR1, lambda *_: emulator.set_state("offline"))
-    signal.signal(signal.SIGUSR2, lambda *_: emulator.set_state("device"))
-    signal.signal(signal.SIGTERM, lambda *_: stop(emulator))
+    # Handlers run on the main thread, which may hold the connection lock
+    # inside serve(); the work is done on a thread of its own.
+    def in_thread(work):
+        return lambda *_: threading.Thread(target=work, daemon=True).start()
+
+    signal.signal(signal.SIGUSR1, in_thread(lambda: emulator.set_state("offline")))
+    signal.signal(signal.SIGUSR2, in_thread(lambda: emulator.set_state("device")))
+    signal.signal(signal.SIGTERM, in_thread(lambda: stop(emulator)))
 
     temporary = args.port_file + ".tmp"
     with open(temporary, "w") as port_file:

@@ -60,10 +60,10 @@ class SyncService:
         reply += struct.pack("<4s4I", b"DONE", 0, 0, 0, 0)
         self.stream.write(bytes(reply))
 
-    def _send(self, spec):
-        remote, _, mode_text = spec.rpartition(",")
+    def _send(self, target_and_mode):
+        remote, _, mode_text = target_and_mode.rpartition(",")
         if not remote or not mode_text.isdigit():
-            remote, mode_text = spec, str(0o100644)
+            remote, mode_text = target_and_mode, str(0o100644)
         target = self.device.host_path(remote)
         error = None
         try:
