@@ -15,8 +15,8 @@ public:
     explicit OutputButton(const QString& id, QWidget* parent = nullptr);
 
     void set_output(const QString& title, const QString& text);
-    const QString& title() const { return title_; }
-    const QString& text() const { return text_; }
+    const QString& output_title() const { return title_; }
+    const QString& output_text() const { return text_; }
 
 private:
     QString title_;
