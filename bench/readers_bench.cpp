@@ -195,11 +195,12 @@ int main(int argc, char** argv) {
         {"BM_parse_ls_output", "BM_baseline_ls"},         {"BM_sort_entries", "BM_baseline_ls"},
         {"BM_parse_dumpsys_package", "BM_baseline_dumpsys"}, {"BM_parse_runtime_permissions", "BM_baseline_dumpsys"},
     };
-    std::printf("\nthroughput relative to the line split of the same text (target >= 0.33 for readers)\n");
+    std::printf("\nthroughput relative to the line split into owned lines of the same text (target >= 0.33)\n");
     for (const auto& [name, baseline] : pairs) {
         const auto r = reporter.rates.find(name), b = reporter.rates.find(baseline);
         if (r == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) continue;
-        std::printf("  %-30s %6.2f\n", name, r->second / b->second);
+        const double ratio = r->second / b->second;
+        std::printf("  %-30s %6.2f%s\n", name, ratio, ratio < 1.0 / 3.0 ? "  below target" : "");
     }
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "columns.h"
 #include "numbers.h"
 #include "text.h"
 #include "unicode.h"
@@ -12,50 +13,30 @@
 namespace tarvintel_core::files {
 namespace {
 
-// Blank, tab, line feed, form feed and carriage return separate columns.
-constexpr std::array<bool, 256> kColumnSpace = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) table[c] = true;
-    return table;
-}();
-
-bool is_column_space(char c) { return kColumnSpace[static_cast<unsigned char>(c)]; }
-
-// Start and end offsets of the first columns of a line.
+// The first columns of a line, as views into it.
 struct Columns {
     static constexpr size_t kMax = 9;
-    std::array<size_t, kMax> start;  // only the first `count` are set
-    std::array<size_t, kMax> end;
-    size_t count = 0;  // columns found, at most kMax
+    std::array<std::string_view, kMax> words;
+    size_t count = 0;
 
-    std::string_view get(std::string_view line, size_t index) const {
-        return line.substr(start[index], end[index] - start[index]);
+    size_t start(std::string_view line, size_t index) const {
+        return static_cast<size_t>(words[index].data() - line.data());
     }
+    size_t end(std::string_view line, size_t index) const { return start(line, index) + words[index].size(); }
 };
 
-Columns split_columns(std::string_view line) {
-    Columns columns;  // NOLINT: filled up to count
-    size_t i = 0;
-    while (columns.count < Columns::kMax) {
-        while (i < line.size() && is_column_space(line[i])) ++i;
-        if (i == line.size()) break;
-        columns.start[columns.count] = i;
-        while (i < line.size() && !is_column_space(line[i])) ++i;
-        columns.end[columns.count] = i;
-        ++columns.count;
+// Whether `s` holds at least `n` UTF-8 characters.
+bool has_code_points(std::string_view s, size_t n) {
+    size_t count = 0;
+    for (char c : s) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count >= n) return true;
     }
-    return columns;
-}
-
-size_t count_code_points(std::string_view s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return count >= n;
 }
 
 bool is_permissions(std::string_view column) {
     static constexpr std::string_view kTypes = "bcdlps-";
-    return count_code_points(column) >= 10 && kTypes.find(column.front()) != std::string_view::npos;
+    return has_code_points(column, 10) && kTypes.find(column.front()) != std::string_view::npos;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -84,31 +65,33 @@ std::optional<size_t> last_date_column(std::string_view sixth) {
 // Reads one line into `entry`; false when the line is no entry.
 bool parse_ls_line(std::string_view raw_line, FileEntry& entry) {
     const std::string_view line = unicode::trim_end(raw_line);
-    const Columns columns = split_columns(line);
+    Columns columns;
+    // The ninth column is only needed for month-name dates.
+    columns.count = columns::split(line, columns.words.data(), 8);
     if (columns.count < 7) return false;
-    const std::string_view permissions = columns.get(line, 0);
+    const std::string_view permissions = columns.words[0];
     if (!is_permissions(permissions)) return false;
-    const std::optional<size_t> last_date = last_date_column(columns.get(line, 5));
+    const std::optional<size_t> last_date = last_date_column(columns.words[5]);
     if (!last_date) return false;
     const size_t name_column = *last_date + 1;
+    if (name_column == 8 && columns.count == 8)
+        columns.count += columns::split(line.substr(columns.end(line, 7)), &columns.words[8], 1);
     if (name_column >= columns.count) return false;
 
-    const std::string_view name_text = unicode::trim(line.substr(columns.start[name_column]));
+    const std::string_view name_text = unicode::trim(line.substr(columns.start(line, name_column)));
     std::string_view name = name_text;
-    std::optional<std::string> link_target;
     if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
         name = unicode::trim_end(name_text.substr(0, arrow));
-        link_target = std::string(unicode::trim(name_text.substr(arrow + 4)));
         if (name.empty()) return false;
+        entry.link_target.emplace(unicode::trim(name_text.substr(arrow + 4)));
     }
 
-    entry.name = std::string(name);
-    entry.permissions = std::string(permissions);
-    entry.owner = std::string(columns.get(line, 2));
-    entry.group = std::string(columns.get(line, 3));
-    entry.size = numbers::parse_u64(columns.get(line, 4)).value_or(0);
-    entry.modified = std::string(line.substr(columns.start[5], columns.end[*last_date] - columns.start[5]));
-    entry.link_target = std::move(link_target);
+    entry.name.assign(name);
+    entry.permissions.assign(permissions);
+    entry.owner.assign(columns.words[2]);
+    entry.group.assign(columns.words[3]);
+    entry.size = numbers::parse_u64(columns.words[4]).value_or(0);
+    entry.modified.assign(line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5)));
     entry.is_dir = permissions.front() == 'd';
     entry.is_link = permissions.front() == 'l';
     return true;

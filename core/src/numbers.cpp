@@ -20,8 +20,12 @@ template <class T>
 std::optional<T> parse_unsigned(std::string_view s) {
     if (!strip_plus(s) || s.empty()) return std::nullopt;
     T value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    for (char c : s) {
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9) return std::nullopt;
+        if (__builtin_mul_overflow(value, T{10}, &value) || __builtin_add_overflow(value, T(digit), &value))
+            return std::nullopt;
+    }
     return value;
 }
 

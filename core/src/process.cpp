@@ -5,21 +5,13 @@
 #include <cassert>
 #include <numeric>
 
+#include "columns.h"
 #include "numbers.h"
 #include "text.h"
 #include "unicode.h"
 
 namespace tarvintel_core::process {
 namespace {
-
-// Blank, tab, line feed, form feed and carriage return separate columns.
-constexpr std::array<bool, 256> kColumnSpace = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) table[c] = true;
-    return table;
-}();
-
-bool is_column_space(char c) { return kColumnSpace[static_cast<unsigned char>(c)]; }
 
 // Calls `on_line` for every line of `text` that holds more than white space.
 template <class F>
@@ -38,15 +30,8 @@ void for_each_nonblank_line(std::string_view text, F&& on_line) {
 
 // Collects up to `limit` words of the line into `words`.
 void split_words(std::string_view line, size_t limit, std::vector<std::string_view>& words) {
-    words.clear();
-    size_t i = 0;
-    while (words.size() < limit) {
-        while (i < line.size() && is_column_space(line[i])) ++i;
-        if (i == line.size()) break;
-        const size_t start = i;
-        while (i < line.size() && !is_column_space(line[i])) ++i;
-        words.push_back(line.substr(start, i - start));
-    }
+    words.resize(limit);
+    words.resize(columns::split(line, words.data(), limit));
 }
 
 // The header's column kinds and where the needed columns are.
@@ -59,9 +44,7 @@ struct Layout {
 
 std::optional<Layout> read_header(std::string_view header) {
     Layout layout;
-    std::vector<std::string_view> words;
-    split_words(header, header.size(), words);
-    for (std::string_view word : words) layout.kinds.push_back(column_kind(word));
+    for (std::string_view word : columns::split_all(header)) layout.kinds.push_back(column_kind(word));
     const auto find = [&](PsColumn kind) { return std::find(layout.kinds.begin(), layout.kinds.end(), kind); };
     const auto pid = find(PsColumn::Pid);
     const auto name = find(PsColumn::Name);
@@ -86,7 +69,7 @@ bool read_row(std::string_view line, const Layout& layout, std::vector<std::stri
     for (size_t i = 0; i <= layout.last_known; ++i) {
         if (i == layout.name) continue;
         switch (layout.kinds[i]) {
-        case PsColumn::User: entry.user = std::string(words[i]); break;
+        case PsColumn::User: entry.user.emplace(words[i]); break;
         case PsColumn::Rss: entry.rss_kb = numbers::parse_u64(words[i]); break;
         case PsColumn::Vsz: entry.vsz_kb = numbers::parse_u64(words[i]); break;
         case PsColumn::Cpu: entry.cpu = numbers::parse_f32(words[i]); break;
@@ -101,7 +84,7 @@ bool read_row(std::string_view line, const Layout& layout, std::vector<std::stri
             ? unicode::trim(line.substr(static_cast<size_t>(name_word.data() - line.data())))
             : name_word;
     if (name.empty()) return false;
-    entry.name = std::string(name);
+    entry.name.assign(name);
     return true;
 }
 

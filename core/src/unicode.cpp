@@ -65,9 +65,13 @@ size_t skip_word(std::string_view s, size_t i, const std::array<bool, 128>& asci
 
 bool is_white_space(char32_t code_point) { return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0; }
 
-std::string_view trim_start(std::string_view s) { return s.substr(skip_white_space(s, 0, ascii_white_space())); }
+std::string_view trim_start(std::string_view s) {
+    if (s.empty() || is_plain_ascii(s.front())) return s;
+    return s.substr(skip_white_space(s, 0, ascii_white_space()));
+}
 
 std::string_view trim_end(std::string_view s) {
+    if (s.empty() || is_plain_ascii(s.back())) return s;
     const auto& ascii = ascii_white_space();
     size_t end = s.size();
     while (end > 0) {

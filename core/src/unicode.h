@@ -17,6 +17,10 @@ std::string_view trim(std::string_view s);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);
 
+// Printable ASCII (above the blank) is never White_Space; the readers skip
+// the full check for it.
+inline bool is_plain_ascii(char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x7F; }
+
 // Whether the last character of `s` is White_Space.
 bool ends_with_white_space(std::string_view s);
 

@@ -35,6 +35,7 @@ TEST(CpuUsagePercent, FromTwoReadings) {
 }
 
 TEST(ParseBatteryLevel, ReadsLevelAndScale) {
+    EXPECT_EQ(parse_battery_level(device_fixture("dumpsys_battery.txt")), 57u);
     struct Case {
         const char* text;
         std::optional<uint32_t> level;

@@ -23,6 +23,17 @@ TEST(Unicode, TrimsEveryWhiteSpaceCharacterButNotOtherControls) {
     }
 }
 
+TEST(Unicode, PlainAsciiIsNeverWhiteSpace) {
+    for (int c = 0; c < 128; ++c) {
+        SCOPED_TRACE(c);
+        if (unicode::is_plain_ascii(static_cast<char>(c))) {
+            EXPECT_FALSE(unicode::is_white_space(static_cast<char32_t>(c)));
+        }
+    }
+    EXPECT_TRUE(unicode::is_white_space(U'\u3000'));
+    EXPECT_FALSE(unicode::is_white_space(U'\u200B'));
+}
+
 TEST(Unicode, SplitsAtWhiteSpaceRuns) {
     EXPECT_EQ(unicode::split_white_space(" a\u3000b\u00A0\u00A0c \n"),
               (std::vector<std::string_view>{"a", "b", "c"}));
