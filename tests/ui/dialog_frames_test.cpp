@@ -19,6 +19,7 @@
 #include "dialogs/output_dialog.h"
 #include "dialogs/view_dialog.h"
 #include "run_job.h"
+#include "theme/theme.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
@@ -109,6 +110,7 @@ TEST(ViewDialog, JobResultArrivingAfterCloseIsDropped) {
 }
 
 TEST(OutputDialog, ShowsACopyOfTheWholeOutputReadOnly) {
+    theme::apply_palette(theme::current_palette());
     DialogHostWindow window;
     QString output;
     for (int i = 0; i < 5000; ++i) output += QStringLiteral("<b>line %1</b>\n").arg(i);
@@ -126,7 +128,7 @@ TEST(OutputDialog, ShowsACopyOfTheWholeOutputReadOnly) {
     EXPECT_EQ(text->document()->findBlockByNumber(4999).text(), QStringLiteral("<b>line 4999</b>"));
     EXPECT_LE(text->height(), kOutputBodyMaxHeight);
     EXPECT_EQ(text->font().pixelSize(), 12);
-    EXPECT_EQ(text->property("textRole").toString(), QStringLiteral("muted"));
+    EXPECT_EQ(text->palette().color(QPalette::Text), theme::to_qcolor(theme::current_palette().muted_foreground));
     EXPECT_TRUE(dialog->findChildren<QPushButton*>().isEmpty());
 }
 
