@@ -30,22 +30,22 @@ const char* variant_name(ButtonStyle style) { return style == ButtonStyle::Dange
 
 }  // namespace
 
-QDialog* open_message_dialog(QWidget* from, const MessageDialogSpec& spec, std::function<void()> on_ok) {
+QDialog* open_message_dialog(QWidget* from, const MessageDialogContent& content, std::function<void()> on_ok) {
     auto* dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("message-dialog"));
-    dialog->setWindowTitle(spec.title);
+    dialog->setWindowTitle(content.title);
     dialog->setMinimumWidth(360);
 
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    column->addWidget(message_label(spec.message));
+    column->addWidget(message_label(content.message));
 
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
-    QPushButton* cancel = footer_button(QStringLiteral("dialog-cancel"), spec.cancel_label);
-    QPushButton* ok = footer_button(QStringLiteral("dialog-ok"), spec.ok_label);
-    ok->setProperty("variant", variant_name(spec.ok_style));
+    QPushButton* cancel = footer_button(QStringLiteral("dialog-cancel"), content.cancel_label);
+    QPushButton* ok = footer_button(QStringLiteral("dialog-ok"), content.ok_label);
+    ok->setProperty("variant", variant_name(content.ok_style));
     footer->addWidget(cancel);
     footer->addWidget(ok);
     column->addLayout(footer);

@@ -13,7 +13,7 @@ enum class ButtonStyle { Primary, Danger };
 
 // A dialog with a title, a plain-text message and the footer buttons cancel
 // ("dialog-cancel", default style) and OK ("dialog-ok", in `ok_style`).
-struct MessageDialogSpec {
+struct MessageDialogContent {
     QString title;
     QString message;
     QString ok_label;
@@ -25,6 +25,6 @@ struct MessageDialogSpec {
 // once. OK runs `on_ok` (once, however often it is clicked) and then closes
 // the dialog, whatever `on_ok` did. Cancel, Escape and the window's close
 // button close it and run nothing.
-QDialog* open_message_dialog(QWidget* from, const MessageDialogSpec& spec, std::function<void()> on_ok);
+QDialog* open_message_dialog(QWidget* from, const MessageDialogContent& content, std::function<void()> on_ok);
 
 }  // namespace tarvintel_ui::dialogs

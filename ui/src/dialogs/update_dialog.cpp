@@ -6,10 +6,10 @@
 namespace tarvintel_ui::dialogs {
 
 QDialog* open_update_dialog(QWidget* from, const QString& link, const QString& message) {
-    const MessageDialogSpec spec{QStringLiteral("发现新版本"), message, QStringLiteral("前往官网"), QStringLiteral("稍后"),
+    const MessageDialogContent content{QStringLiteral("发现新版本"), message, QStringLiteral("前往官网"), QStringLiteral("稍后"),
                                  ButtonStyle::Primary};
     // The link comes from the update document: only a web address is opened.
-    return open_message_dialog(from, spec, [link] { components::open_web_address(link); });
+    return open_message_dialog(from, content, [link] { components::open_web_address(link); });
 }
 
 QString update_link(const tarvintel_core::UpdateInfo& info) {
