@@ -33,7 +33,9 @@ private:
     std::vector<QStringList> calls_;
 };
 
-QPushButton* button(QDialog* dialog, const char* id) { return dialog->findChild<QPushButton*>(QString::fromLatin1(id)); }
+QPushButton* button(QDialog* dialog, const char* id) {
+    return dialog->findChild<QPushButton*>(QString::fromLatin1(id));
+}
 
 }  // namespace
 
