@@ -31,10 +31,6 @@ using tarvintel_test::ScopedEnv;
 
 namespace {
 
-QPushButton* button(QDialog* dialog, const char* id) {
-    return dialog->findChild<QPushButton*>(QString::fromLatin1(id));
-}
-
 QString message_of(QDialog* dialog) {
     return dialog->findChild<QLabel*>(QStringLiteral("dialog-message"))->text();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QEvent>
 #include <QWidget>
 
@@ -15,3 +17,8 @@ public:
 
 // Runs the deletions that closed dialogs have scheduled.
 inline void flush_deletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A footer button of a dialog by its id ("dialog-ok", "dialog-cancel").
+inline QPushButton* button(QDialog* dialog, const char* id) {
+    return dialog->findChild<QPushButton*>(QString::fromLatin1(id));
+}

@@ -33,10 +33,6 @@ private:
     std::vector<QStringList> calls_;
 };
 
-QPushButton* button(QDialog* dialog, const char* id) {
-    return dialog->findChild<QPushButton*>(QString::fromLatin1(id));
-}
-
 }  // namespace
 
 TEST(UpdateDialog, OpensAnHttpsLinkThroughTheOpenerAndCloses) {
