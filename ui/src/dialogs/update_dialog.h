@@ -10,8 +10,9 @@ class QWidget;
 namespace tarvintel_ui::dialogs {
 
 // The maker's homepage: the about page's "访问" and the update link when the
-// update document names no download address.
-inline constexpr const char* kHomepageUrl = "https://www.tarvintel.com/";
+// update document names no download address. Fixed at build time
+// (TARVINTEL_HOMEPAGE_URL); the default is a placeholder.
+inline constexpr const char* kHomepageUrl = TARVINTEL_HOMEPAGE_URL;
 
 // "发现新版本" with `message` as plain text and the buttons "稍后" and
 // "前往官网" (primary). "前往官网" opens `link` when it is an http or https
