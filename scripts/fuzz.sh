@@ -31,8 +31,14 @@ for reader in ls ps meminfo proc_stat battery getprop df cpuinfo package_list du
   # shellcheck disable=SC2086
   cp $fixtures/${seeds[$reader]} "$corpus/"
   echo "fuzzing $reader for ${seconds}s"
-  (cd "$run_dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  log="$run_dir/fuzz-$reader.log"
+  if ! (cd "$run_dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/fuzz_$reader" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=16384 \
-      -print_final_stats=1 "$corpus")
+      -print_final_stats=1 "$corpus") >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzzing $reader found a problem (full output: $log)"
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units' "$log" || true
 done
 echo "fuzzing finished without findings"

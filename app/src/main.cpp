@@ -1,13 +1,18 @@
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
 
 #include "shell/main_window.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
-    tarvintel_ui::shell::MainWindow window;
-    window.show();
+    auto window = tarvintel_ui::shell::open_main_window();
+    if (!window) {
+        std::fputs("Failed to open window\n", stderr);
+        return 1;
+    }
     return QApplication::exec();
 }

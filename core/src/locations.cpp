@@ -1,6 +1,7 @@
 #include "locations.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace tarvintel_core {
@@ -21,12 +22,29 @@ std::optional<fs::path> current_dir() {
     return cwd;
 }
 
-std::optional<fs::path> build_tool_dir() {
+std::optional<fs::path> fixed_tool_dir() {
 #ifdef TARVINTEL_BUILD_TOOL_DIR
     const fs::path dir = TARVINTEL_BUILD_TOOL_DIR;
     if (!dir.empty() && dir.is_absolute()) return dir;
 #endif
     return std::nullopt;
+}
+
+struct BuildToolDirOverride {
+    std::mutex lock;
+    bool active = false;
+    std::optional<fs::path> dir;
+};
+
+BuildToolDirOverride& build_tool_dir_override() {
+    static BuildToolDirOverride instance;
+    return instance;
+}
+
+std::optional<fs::path> build_tool_dir() {
+    auto& o = build_tool_dir_override();
+    std::lock_guard guard(o.lock);
+    return o.active ? o.dir : fixed_tool_dir();
 }
 
 bool names_regular_file(const fs::path& path) {
@@ -81,6 +99,13 @@ std::optional<fs::path> find_in_build_dir(const std::string& name) {
     fs::path candidate = *fixed / name;
     if (names_regular_file(candidate)) return candidate;
     return std::nullopt;
+}
+
+void set_build_tool_dir_for_testing(std::optional<fs::path> dir) {
+    auto& o = build_tool_dir_override();
+    std::lock_guard guard(o.lock);
+    o.active = true;
+    o.dir = std::move(dir);
 }
 
 }  // namespace tarvintel_core

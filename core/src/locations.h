@@ -33,4 +33,8 @@ std::optional<std::filesystem::path> find_tool(const std::string& name);
 // The build-time tool folder joined with `name`, when that is a regular file.
 std::optional<std::filesystem::path> find_in_build_dir(const std::string& name);
 
+// Tests replace the build-time folder (nullopt: none), so that a tool
+// installed on the machine does not leak into them.
+void set_build_tool_dir_for_testing(std::optional<std::filesystem::path> dir);
+
 }  // namespace tarvintel_core

@@ -1,5 +1,7 @@
 #include "test_env.h"
 
+#include "locations.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,6 +43,7 @@ PrivateHome::PrivateHome()
       home_("HOME", (dir_.path() / "home").string()),
       userprofile_("USERPROFILE", std::nullopt) {
     fs::create_directories(dir_.path() / "home");
+    tarvintel_core::set_build_tool_dir_for_testing(std::nullopt);
 }
 
 std::string read_file(const fs::path& path) {

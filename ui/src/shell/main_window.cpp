@@ -1,16 +1,22 @@
 #include "shell/main_window.h"
 
-#include <QLabel>
+#include <QVBoxLayout>
+
+#include "components/toast_host.h"
+#include "shell/app_shell.h"
+#include "shell/edge_resizer.h"
+#include "shell/window_bounds.h"
 
 namespace tarvintel_ui::shell {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QString::fromUtf8(kProductName) + QStringLiteral(" V") + QString::fromUtf8(kProductVersion));
-    resize(1280, 800);
-    setMinimumSize(1100, 720);
-    auto* label = new QLabel(windowTitle(), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setMinimumSize(kMinimumWindowSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    shell_ = new AppShell(this);
+    layout->addWidget(shell_);
+    toasts_ = new components::ToastHost(this);
+    new EdgeResizer(this);
 }
 
 }  // namespace tarvintel_ui::shell

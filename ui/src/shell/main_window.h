@@ -1,17 +1,28 @@
 #pragma once
 
-#include <QMainWindow>
+#include <QWidget>
+
+namespace tarvintel_ui::components {
+class ToastHost;
+}
 
 namespace tarvintel_ui::shell {
 
-inline constexpr const char* kProductName = "OstrelinADB助手";
-inline constexpr const char* kProductVersion = "1.0.0";
+class AppShell;
 
-// The program's main window.
-class MainWindow : public QMainWindow {
+// The one main window: frameless (the shell draws its own title bar), with
+// edge resizing and the toast host over the shell.
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+
+    AppShell& shell() { return *shell_; }
+    components::ToastHost& toasts() { return *toasts_; }
+
+private:
+    AppShell* shell_ = nullptr;
+    components::ToastHost* toasts_ = nullptr;
 };
 
 }  // namespace tarvintel_ui::shell

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app_state.h"
+#include "components/error_bar.h"
+#include "device_store.h"
+#include "fake_adb_scenario.h"
+#include "settings.h"
+#include "shell/app_shell.h"
+#include "shell/main_window.h"
+#include "shell/sidebar.h"
+#include "shell/startup.h"
+#include "shell/window_bounds.h"
+#include "test_env.h"
+#include "theme/theme.h"
+
+using namespace tarvintel_ui;
+using namespace tarvintel_ui::shell;
+using tarvintel_test::FakeAdb;
+using tarvintel_test::PrivateHome;
+using tarvintel_test::ScopedEnv;
+
+namespace {
+
+// A private data folder and a fake adb that lists no devices, so the
+// start-up refresh never reaches a real adb server.
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest() { adb_.on({"devices", "-l"}, tarvintel_test::out("List of devices attached\n")); }
+
+    std::unique_ptr<MainWindow> open() {
+        auto window = open_main_window();
+        EXPECT_TRUE(window);
+        return window;
+    }
+
+    void save_settings(const tarvintel_core::Settings& settings) {
+        ASSERT_TRUE(settings.save(home_.data_dir()).ok());
+    }
+
+    PrivateHome home_;
+    FakeAdb adb_;
+    ScopedEnv adb_env_{"TARVINTEL_ADB", adb_.path()};
+};
+
+tarvintel_core::Device device(const std::string& serial, std::optional<std::string> name = std::nullopt) {
+    tarvintel_core::Device d;
+    d.serial = serial;
+    d.name = std::move(name);
+    return d;
+}
+
+tarvintel_core::AdbDeviceEntry entry(const std::string& serial, const std::string& state) {
+    tarvintel_core::AdbDeviceEntry e;
+    e.serial = serial;
+    e.state = tarvintel_core::DeviceState::from_word(state);
+    e.is_tcp = serial.find(':') != std::string::npos;
+    return e;
+}
+
+}  // namespace
+
+TEST(WindowBounds, CentresAndClampsToTheDisplay) {
+    struct Case {
+        std::optional<QRect> display;
+        QRect want;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1080), QRect(320, 140, 1280, 800)},
+        {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768)},
+        {QRect(1920, 0, 1920, 1080), QRect(2240, 140, 1280, 800)},
+        {std::nullopt, QRect(0, 0, 1280, 800)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want.x());
+        EXPECT_EQ(centred_window_bounds(c.display), c.want);
+    }
+}
+
+TEST_F(ShellTest, DefaultTitleAndMinimumSize) {
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("OstrelinADB助手 V1.0.0"));
+    EXPECT_EQ(window->minimumSize(), QSize(1100, 720));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("titlebar-title"))->text(), window->windowTitle());
+}
+
+TEST_F(ShellTest, CustomTitleIsTrimmed) {
+    tarvintel_core::Settings settings;
+    settings.window_title = "  机柜 A  ";
+    save_settings(settings);
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("机柜 A"));
+}
+
+TEST_F(ShellTest, CreatesTheTenPagesOnceInRouteOrder) {
+    auto window = open();
+    const char* expected[] = {"DevicesPage", "TerminalPage", "FilesPage", "AppsPage", "ProcessesPage",
+                              "PerfPage", "MirrorPage", "SettingsPage", "LogPage", "AboutPage"};
+    const auto& pages = window->shell().pages();
+    ASSERT_EQ(pages.size(), std::size(expected));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(QString::fromLatin1(pages[i]->metaObject()->className()).endsWith(QLatin1String(expected[i])));
+    }
+    EXPECT_EQ(window->shell().route(), Route::Devices);
+    EXPECT_EQ(window->shell().current_page(), pages[0]);
+}
+
+TEST_F(ShellTest, EveryShortcutSelectsItsRoute) {
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    AppShell& shell = window->shell();
+    const Route in_key_order[] = {Route::Devices, Route::Apps, Route::Files, Route::Perf, Route::Terminal,
+                                  Route::Processes, Route::Log, Route::Settings, Route::About};
+    // Start from About so that ctrl-1 is a change too.
+    shell.set_route(Route::About);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i + 1);
+        QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
+        EXPECT_EQ(shell.route(), in_key_order[i]);
+        EXPECT_EQ(shell.current_page(), shell.page(in_key_order[i]));
+        EXPECT_EQ(shell.route_actions()[i]->objectName(),
+                  QString::fromLatin1(*route_action_name(in_key_order[i])));
+    }
+}
+
+TEST_F(ShellTest, TheCurrentRouteAgainChangesNothing) {
+    auto window = open();
+    AppShell& shell = window->shell();
+    QSignalSpy spy(&shell, &AppShell::route_changed);
+    shell.route_actions()[0]->trigger();  // ctrl-1 while on Devices
+    window->findChild<NavItem*>(QStringLiteral("设备"))->click();
+    shell.show_devices();
+    EXPECT_EQ(spy.count(), 0);
+    window->findChild<NavItem*>(QStringLiteral("应用"))->click();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(shell.route(), Route::Apps);
+}
+
+TEST_F(ShellTest, SidebarEntriesInShortcutOrderWithoutMirror) {
+    auto window = open();
+    const QStringList want = {"设备", "应用", "文件", "性能", "终端", "进程", "日志", "设置", "关于"};
+    QStringList got;
+    for (NavItem* item : window->findChildren<NavItem*>()) got << item->objectName();
+    EXPECT_EQ(got, want);
+    window->shell().set_route(Route::Mirror);
+    for (NavItem* item : window->findChildren<NavItem*>()) EXPECT_FALSE(item->is_active());
+}
+
+TEST_F(ShellTest, DeviceCardTexts) {
+    auto window = open();
+    AppState& state = window->shell().state();
+    auto* card = window->findChild<DeviceCard*>(QStringLiteral("sidebar-current-device"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->name_text(), QStringLiteral("未连接设备"));
+    EXPECT_EQ(card->detail_text(), QStringLiteral("在设备页选择或连接设备"));
+
+    struct Case {
+        std::string serial;
+        std::optional<std::string> name;
+        std::string state_word;
+        QString name_text, detail_text;
+    } cases[] = {
+        {"R58M123", std::nullopt, "device", "R58M123", "USB · 已连接"},
+        {"192.168.1.5:5555", "客厅", "device", "客厅", "192.168.1.5 · 已连接"},
+        {"192.168.1.6:5555", std::nullopt, "offline", "192.168.1.6:5555", "192.168.1.6 · 未连接"},
+        {"R58M999", std::nullopt, "unauthorized", "R58M999", "USB · 未连接"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serial);
+        state.devices = {device(c.serial, c.name)};
+        state.connected = {entry(c.serial, c.state_word)};
+        state.active_serial = c.serial;
+        state.notify();
+        EXPECT_EQ(card->name_text(), c.name_text);
+        EXPECT_EQ(card->detail_text(), c.detail_text);
+    }
+    window->shell().set_route(Route::Log);
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(window->shell().route(), Route::Devices);
+}
+
+TEST_F(ShellTest, BannerWhenAdbIsMissing) {
+    ScopedEnv missing("TARVINTEL_ADB", (home_.root() / "no-adb").string());
+    auto window = open();
+    AppShell& shell = window->shell();
+    ASSERT_TRUE(shell.banner_visible());
+    auto* message = window->findChild<components::ErrorBar*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->message(), QStringLiteral("未找到 adb 可执行文件，请在「设置 → 设备 → adb 可执行文件路径」中选择 adb"));
+
+    window->findChild<QPushButton*>(QStringLiteral("adb-banner-settings"))->click();
+    EXPECT_EQ(shell.route(), Route::Settings);
+    EXPECT_TRUE(shell.banner_visible());
+
+    window->findChild<QPushButton*>(QStringLiteral("adb-banner-dismiss"))->click();
+    EXPECT_FALSE(shell.banner_visible());
+    shell.state().adb_path = home_.root();  // a folder: still missing
+    shell.state().notify();
+    EXPECT_FALSE(shell.banner_visible()) << "a dismissed banner stays hidden";
+}
+
+TEST_F(ShellTest, FoundAdbHidesTheBanner) {
+    ScopedEnv missing("TARVINTEL_ADB", (home_.root() / "no-adb").string());
+    auto window = open();
+    AppShell& shell = window->shell();
+    shell.state().adb_path = home_.root();
+    shell.state().notify();
+    EXPECT_TRUE(shell.banner_visible()) << "a folder is no adb";
+    shell.state().adb_path = adb_.path();
+    shell.state().notify();
+    EXPECT_FALSE(shell.banner_visible());
+}
+
+TEST_F(ShellTest, TitleBarButtons) {
+    auto window = open();
+    for (const char* id : {"window-minimize", "window-maximize", "window-close"}) {
+        SCOPED_TRACE(id);
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->width(), 46);
+        EXPECT_EQ(button->height(), 34);
+    }
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("titlebar-drag")), nullptr);
+
+    window->findChild<QPushButton*>(QStringLiteral("window-maximize"))->click();
+    EXPECT_TRUE(window->isMaximized());
+    window->findChild<QPushButton*>(QStringLiteral("window-maximize"))->click();
+    EXPECT_FALSE(window->isMaximized());
+    window->findChild<QPushButton*>(QStringLiteral("window-close"))->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ShellTest, LongTitleKeepsTheButtonsInView) {
+    tarvintel_core::Settings settings;
+    settings.window_title = std::string(400, 'W');
+    save_settings(settings);
+    auto window = open();
+    auto* close = window->findChild<QPushButton*>(QStringLiteral("window-close"));
+    QApplication::processEvents();
+    EXPECT_LE(close->mapTo(window.get(), QPoint(close->width(), 0)).x(), window->width());
+}
+
+// Writes the window in both themes into the build folder for a reviewer.
+TEST_F(ShellTest, ScreenshotsInLightAndDark) {
+    for (auto [mode, name] : {std::pair{tarvintel_core::ThemePreference::Light, "light"},
+                              std::pair{tarvintel_core::ThemePreference::Dark, "dark"}}) {
+        SCOPED_TRACE(name);
+        tarvintel_core::Settings settings;
+        settings.theme = mode;
+        save_settings(settings);
+        auto window = open();
+        QApplication::processEvents();
+        const QImage image = window->grab().toImage();
+        const QString path = QStringLiteral("shell_%1.png").arg(QString::fromLatin1(name));
+        ASSERT_TRUE(image.save(path));
+        EXPECT_FALSE(QImage(path).isNull());
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 16)
+            for (int x = 0; x < image.width(); x += 16) colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 4) << "the picture is blank";
+    }
+}

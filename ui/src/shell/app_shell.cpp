@@ -1,0 +1,168 @@
+#include "shell/app_shell.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "app_state.h"
+#include "components/error_bar.h"
+#include "pages/about_page.h"
+#include "pages/apps_page.h"
+#include "pages/devices_page.h"
+#include "pages/files_page.h"
+#include "pages/log_page.h"
+#include "pages/mirror_page.h"
+#include "pages/perf_page.h"
+#include "pages/processes_page.h"
+#include "pages/settings_page.h"
+#include "pages/terminal_page.h"
+#include "locations.h"
+#include "shell/sidebar.h"
+#include "shell/title_bar.h"
+#include "theme/palette.h"
+#include "theme/theme.h"
+
+namespace tarvintel_ui::shell {
+
+QString adb_banner_message() {
+    return QStringLiteral("未找到 adb 可执行文件，请在「设置 → 设备 → adb 可执行文件路径」中选择 %1")
+        .arg(QString::fromLatin1(tarvintel_core::kAdbExecutable));
+}
+
+AppShell::AppShell(QWidget* parent) : QWidget(parent) {
+    install_route_actions();
+    state_ = new AppState(this);
+    state_->load_history();
+    create_pages();
+    build_ui();
+    connect_signals();
+    refresh();
+}
+
+void AppShell::install_route_actions() {
+    for (size_t i = 0; i < kNavigationRoutes.size(); ++i) {
+        const Route route = kNavigationRoutes[i];
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(*route_action_name(route)));
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(i))));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(action, &QAction::triggered, this, [this, route] { apply_route(route); });
+        addAction(action);
+        actions_[i] = action;
+    }
+}
+
+void AppShell::create_pages() {
+    AppState& state = *state_;
+    auto* devices = new pages::devices::DevicesPage(state, this);
+    pages_[static_cast<int>(Route::Devices)] = devices;
+    // The only automatic device-list refresh, before any other page exists.
+    devices->refresh_devices();
+    pages_[static_cast<int>(Route::Terminal)] = new pages::terminal::TerminalPage(state, this);
+    pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, this);
+    pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, this);
+    pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, this);
+    pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, this);
+    pages_[static_cast<int>(Route::Mirror)] = new pages::mirror::MirrorPage(state, this);
+    pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, this);
+    auto* log = new pages::log::LogPage(this);
+    pages_[static_cast<int>(Route::Log)] = log;
+    log->reload();
+    pages_[static_cast<int>(Route::About)] = new pages::about::AboutPage(this);
+}
+
+void AppShell::build_ui() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    title_bar_ = new TitleBar(this);
+    root->addWidget(title_bar_);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    sidebar_ = new Sidebar(this);
+    body->addWidget(sidebar_);
+
+    auto* main_column = new QVBoxLayout;
+    main_column->setContentsMargins(0, 0, 0, 0);
+    main_column->setSpacing(0);
+    banner_holder_ = new QWidget(this);
+    banner_holder_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* holder_layout = new QVBoxLayout(banner_holder_);
+    holder_layout->setContentsMargins(16, 12, 16, 0);
+    auto* buttons = new QWidget;
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(8);
+    banner_settings_ = new QPushButton(QStringLiteral("去设置"), buttons);
+    banner_settings_->setObjectName(QStringLiteral("adb-banner-settings"));
+    banner_dismiss_ = new QPushButton(QStringLiteral("关闭"), buttons);
+    banner_dismiss_->setObjectName(QStringLiteral("adb-banner-dismiss"));
+    for (QPushButton* b : {banner_settings_, banner_dismiss_}) b->setProperty("size", QStringLiteral("small"));
+    button_row->addWidget(banner_settings_);
+    button_row->addWidget(banner_dismiss_);
+    banner_ = new components::ErrorBar(adb_banner_message(), buttons, banner_holder_);
+    holder_layout->addWidget(banner_);
+    main_column->addWidget(banner_holder_);
+
+    content_ = new QStackedWidget(this);
+    content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    for (QWidget* page : pages_) content_->addWidget(page);
+    main_column->addWidget(content_, 1);
+    body->addLayout(main_column, 1);
+    root->addLayout(body, 1);
+}
+
+void AppShell::connect_signals() {
+    connect(state_, &AppState::changed, this, &AppShell::refresh);
+    connect(sidebar_, &Sidebar::route_clicked, this, &AppShell::set_route);
+    connect(sidebar_, &Sidebar::device_card_clicked, this, &AppShell::show_devices);
+    connect(banner_settings_, &QPushButton::clicked, this, &AppShell::banner_open_settings);
+    connect(banner_dismiss_, &QPushButton::clicked, this, &AppShell::dismiss_adb_banner);
+}
+
+void AppShell::apply_route(Route route) {
+    if (route == route_) return;
+    route_ = route;
+    refresh();
+    emit route_changed(route);
+}
+
+void AppShell::dismiss_adb_banner() {
+    adb_banner_dismissed_ = true;
+    refresh();
+}
+
+QWidget* AppShell::current_page() const { return content_->currentWidget(); }
+
+bool AppShell::banner_visible() const { return !banner_holder_->isHidden(); }
+
+bool AppShell::adb_present() const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(state_->adb_path, ec);
+}
+
+bool AppShell::active_device_connected() const {
+    return state_->active_serial && state_->is_online(*state_->active_serial);
+}
+
+void AppShell::refresh() {
+    const auto& settings = state_->settings;
+    const theme::Palette palette = theme::build_palette(settings.theme, settings.skin, settings.accent);
+    const QString title = QString::fromStdString(settings.window_title_or_default());
+    title_bar_->set_title(title);
+    window()->setWindowTitle(title);
+    title_bar_->set_colors(theme::to_qcolor(palette.accent), theme::to_qcolor(palette.accent_hover),
+                           theme::to_qcolor(palette.accent_foreground));
+    sidebar_->set_route(route_);
+    sidebar_->set_device(sidebar_device_summary(state_->active_serial, state_->devices, active_device_connected()));
+    banner_holder_->setHidden(adb_present() || adb_banner_dismissed_);
+    content_->setCurrentWidget(page(route_));
+}
+
+}  // namespace tarvintel_ui::shell

@@ -1,0 +1,152 @@
+#include "shell/title_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QWindow>
+
+#include "icons.h"
+
+// The shell's resources live in a static library: register them by hand
+// (outside any namespace, as the macro requires).
+static void register_shell_resources() { Q_INIT_RESOURCE(shell); }
+
+namespace tarvintel_ui::shell {
+namespace {
+
+constexpr int kBarHeight = 34;
+constexpr int kButtonWidth = 46;
+constexpr int kLogoSize = 18;
+
+QImage render_logo() {
+    register_shell_resources();
+    QImage image(256, 256, QImage::Format_RGBA8888);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/shell/logo.svg"));
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+}  // namespace
+
+const QImage& init_app_logo() {
+    static const QImage logo = render_logo();  // thread-safe once-only init
+    return logo;
+}
+
+TitleBar::TitleBar(QWidget* parent) : QWidget(parent), accent_(0x1E62EC), accent_hover_(0x3A75F5), foreground_(Qt::white) {
+    build_ui();
+    connect_signals();
+}
+
+void TitleBar::build_ui() {
+    setFixedHeight(kBarHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    drag_region_ = new QWidget(this);
+    drag_region_->setObjectName(QStringLiteral("titlebar-drag"));
+    drag_region_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    drag_region_->installEventFilter(this);
+    auto* drag_row = new QHBoxLayout(drag_region_);
+    drag_row->setContentsMargins(12, 0, 0, 0);
+    drag_row->setSpacing(8);
+    auto* logo = new QLabel(drag_region_);
+    logo->setFixedSize(kLogoSize, kLogoSize);
+    QPixmap logo_pixmap = QPixmap::fromImage(init_app_logo()).scaled(
+        kLogoSize * 2, kLogoSize * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    logo_pixmap.setDevicePixelRatio(2.0);
+    logo->setPixmap(logo_pixmap);
+    title_label_ = new QLabel(drag_region_);
+    title_label_->setObjectName(QStringLiteral("titlebar-title"));
+    title_label_->setTextFormat(Qt::PlainText);
+    title_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_label_->installEventFilter(this);
+    drag_row->addWidget(logo);
+    drag_row->addWidget(title_label_, 1);
+    row->addWidget(drag_region_, 1);
+
+    minimize_ = title_button("window-minimize", "window-minimize", 0.18);
+    maximize_ = title_button("window-maximize", "window-maximize", 0.18);
+    close_ = title_button("window-close", "window-close", 0.32);
+    row->addWidget(minimize_);
+    row->addWidget(maximize_);
+    row->addWidget(close_);
+    set_colors(accent_, accent_hover_, foreground_);
+}
+
+void TitleBar::connect_signals() {
+    connect(minimize_, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(maximize_, &QPushButton::clicked, this, [this] { toggle_maximized(); });
+    connect(close_, &QPushButton::clicked, this, [this] { window()->close(); });
+}
+
+QPushButton* TitleBar::title_button(const char* id, const char* icon, double hover_alpha) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(id));
+    button->setProperty("icon_name", QString::fromLatin1(icon));
+    button->setProperty("hover_alpha", hover_alpha);
+    button->setFixedSize(kButtonWidth, kBarHeight);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFlat(true);
+    return button;
+}
+
+void TitleBar::set_title(const QString& title) { title_label_->setText(title); }
+
+void TitleBar::set_colors(const QColor& accent, const QColor& accent_hover, const QColor& foreground) {
+    accent_ = accent;
+    accent_hover_ = accent_hover;
+    foreground_ = foreground;
+    title_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(foreground.name()));
+    for (QPushButton* button : {minimize_, maximize_, close_}) {
+        const int alpha = qRound(button->property("hover_alpha").toDouble() * 255);
+        button->setIcon(icons::icon(button->property("icon_name").toString(), foreground));
+        button->setIconSize(QSize(14, 14));
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"
+                                             "QPushButton:hover { background: rgba(255, 255, 255, %1); }")
+                                  .arg(alpha));
+    }
+    update();
+}
+
+void TitleBar::toggle_maximized() {
+    QWidget* w = window();
+    if (w->isMaximized()) w->showNormal();
+    else w->showMaximized();
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == drag_region_ || watched == title_label_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+                window()->windowHandle()->startSystemMove();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            toggle_maximized();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // 135 degrees: from the top-left corner towards the bottom-right.
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, accent_);
+    gradient.setColorAt(1, accent_hover_);
+    painter.fillRect(rect(), gradient);
+}
+
+}  // namespace tarvintel_ui::shell
