@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <numeric>
+#include <cstdint>
 
 #include "columns.h"
 #include "numbers.h"
@@ -97,6 +97,38 @@ bool parse_ls_line(std::string_view raw_line, FileEntry& entry) {
     return true;
 }
 
+// The order key of one entry: its first sixteen lower-cased bytes packed
+// big-endian and zero-padded, so that most comparisons need no memcmp; where
+// they tie, the whole lower-cased name decides. Zero padding keeps the packed
+// order that of the byte strings: a shorter key that ties there is a prefix.
+struct SortKey {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    size_t offset = 0;  // of the lower-cased name in the shared buffer
+    size_t length = 0;
+    size_t index = 0;   // of the entry
+    bool is_dir = false;
+};
+
+uint64_t pack_big_endian(std::string_view bytes) {
+    uint64_t packed = 0;
+    for (size_t i = 0; i < 8; ++i)
+        packed = (packed << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+    return packed;
+}
+
+SortKey sort_key(bool is_dir, std::string_view lowered, size_t offset, size_t index) {
+    const std::string_view key = lowered.substr(offset);
+    SortKey sort_key;
+    sort_key.head = pack_big_endian(key);
+    sort_key.tail = key.size() > 8 ? pack_big_endian(key.substr(8)) : 0;
+    sort_key.offset = offset;
+    sort_key.length = key.size();
+    sort_key.index = index;
+    sort_key.is_dir = is_dir;
+    return sort_key;
+}
+
 }  // namespace
 
 std::vector<FileEntry> parse_ls_output(std::string_view text) {
@@ -114,18 +146,28 @@ std::vector<FileEntry> parse_ls_output(std::string_view text) {
 }
 
 void sort_entries(std::vector<FileEntry>& entries) {
-    std::vector<std::string> keys(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) unicode::append_lower(entries[i].name, keys[i]);
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (entries[a].is_dir != entries[b].is_dir) return entries[a].is_dir;
-        if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-        return entries[a].name < entries[b].name;
+    std::string lowered;
+    size_t total = 0;
+    for (const FileEntry& entry : entries) total += entry.name.size();
+    lowered.reserve(total + total / 4);
+    std::vector<SortKey> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t offset = lowered.size();
+        unicode::append_lower(entries[i].name, lowered);
+        keys.push_back(sort_key(entries[i].is_dir, lowered, offset, i));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        if (a.is_dir != b.is_dir) return a.is_dir;
+        if (a.head != b.head) return a.head < b.head;
+        if (a.tail != b.tail) return a.tail < b.tail;
+        const std::string_view key_a(lowered.data() + a.offset, a.length), key_b(lowered.data() + b.offset, b.length);
+        if (const int c = key_a.compare(key_b); c != 0) return c < 0;
+        return entries[a.index].name < entries[b.index].name;
     });
     std::vector<FileEntry> sorted;
     sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    for (const SortKey& key : keys) sorted.push_back(std::move(entries[key.index]));
     entries = std::move(sorted);
 }
 
