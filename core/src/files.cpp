@@ -27,10 +27,9 @@ struct Columns {
 
 // Whether `s` holds at least `n` UTF-8 characters.
 bool has_code_points(std::string_view s, size_t n) {
+    if (s.size() < n) return false;
     size_t count = 0;
-    for (char c : s) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count >= n) return true;
-    }
+    for (char c : s) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return count >= n;
 }
 
@@ -62,40 +61,64 @@ std::optional<size_t> last_date_column(std::string_view sixth) {
     return std::nullopt;
 }
 
-// Reads one line into `entry`; false when the line is no entry.
-bool parse_ls_line(std::string_view raw_line, FileEntry& entry) {
+// The texts of one listing line, as views into it.
+struct LsLine {
+    std::string_view name;
+    std::string_view permissions;
+    std::string_view owner;
+    std::string_view group;
+    std::string_view size;
+    std::string_view modified;
+    std::optional<std::string_view> link_target;
+};
+
+// Reads one line; none when the line is no entry.
+std::optional<LsLine> read_ls_line(std::string_view raw_line) {
     const std::string_view line = unicode::trim_end(raw_line);
     Columns columns;
     // The ninth column is only needed for month-name dates.
     columns.count = columns::split(line, columns.words.data(), 8);
-    if (columns.count < 7) return false;
+    if (columns.count < 7) return std::nullopt;
     const std::string_view permissions = columns.words[0];
-    if (!is_permissions(permissions)) return false;
+    if (!is_permissions(permissions)) return std::nullopt;
     const std::optional<size_t> last_date = last_date_column(columns.words[5]);
-    if (!last_date) return false;
+    if (!last_date) return std::nullopt;
     const size_t name_column = *last_date + 1;
     if (name_column == 8 && columns.count == 8)
         columns.count += columns::split(line.substr(columns.end(line, 7)), &columns.words[8], 1);
-    if (name_column >= columns.count) return false;
+    if (name_column >= columns.count) return std::nullopt;
 
+    LsLine fields;
     const std::string_view name_text = unicode::trim(line.substr(columns.start(line, name_column)));
-    std::string_view name = name_text;
+    fields.name = name_text;
     if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
-        name = unicode::trim_end(name_text.substr(0, arrow));
-        if (name.empty()) return false;
-        entry.link_target.emplace(unicode::trim(name_text.substr(arrow + 4)));
+        fields.name = unicode::trim_end(name_text.substr(0, arrow));
+        if (fields.name.empty()) return std::nullopt;
+        fields.link_target = unicode::trim(name_text.substr(arrow + 4));
     }
-
-    entry.name.assign(name);
-    entry.permissions.assign(permissions);
-    entry.owner.assign(columns.words[2]);
-    entry.group.assign(columns.words[3]);
-    entry.size = numbers::parse_u64(columns.words[4]).value_or(0);
-    entry.modified.assign(line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5)));
-    entry.is_dir = permissions.front() == 'd';
-    entry.is_link = permissions.front() == 'l';
-    return true;
+    fields.permissions = permissions;
+    fields.owner = columns.words[2];
+    fields.group = columns.words[3];
+    fields.size = columns.words[4];
+    fields.modified =
+        line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5));
+    return fields;
 }
+
+// Builds the record with each text constructed in place.
+FileEntry to_entry(const LsLine& line) {
+    const char type = line.permissions.front();
+    return FileEntry{std::string(line.name),
+                     std::string(line.permissions),
+                     std::string(line.owner),
+                     std::string(line.group),
+                     numbers::parse_u64(line.size).value_or(0),
+                     std::string(line.modified),
+                     line.link_target ? std::optional<std::string>(std::in_place, *line.link_target) : std::nullopt,
+                     type == 'd',
+                     type == 'l'};
+}
+
 
 // The order key of one entry: its first sixteen lower-cased bytes packed
 // big-endian and zero-padded, so that most comparisons need no memcmp; where
@@ -139,7 +162,8 @@ std::vector<FileEntry> parse_ls_output(std::string_view text) {
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        if (!parse_ls_line(text.substr(start, end - start), entries.emplace_back())) entries.pop_back();
+        if (const std::optional<LsLine> line = read_ls_line(text.substr(start, end - start)))
+            entries.push_back(to_entry(*line));
         start = end + 1;
     }
     return entries;
