@@ -15,7 +15,7 @@ namespace {
 
 // The first columns of a line, as views into it.
 struct Columns {
-    static constexpr size_t kMax = 9;
+    static constexpr size_t kMax = 8;
     std::array<std::string_view, kMax> words;
     size_t count = 0;
 
@@ -76,20 +76,24 @@ struct LsLine {
 std::optional<LsLine> read_ls_line(std::string_view raw_line) {
     const std::string_view line = unicode::trim_end(raw_line);
     Columns columns;
-    // The ninth column is only needed for month-name dates.
-    columns.count = columns::split(line, columns.words.data(), 8);
+    // Only the columns up to the last date are split; the name is the rest
+    // of the line, so its own words need no scan.
+    columns.count = columns::split(line, columns.words.data(), 7);
     if (columns.count < 7) return std::nullopt;
     const std::string_view permissions = columns.words[0];
     if (!is_permissions(permissions)) return std::nullopt;
     const std::optional<size_t> last_date = last_date_column(columns.words[5]);
     if (!last_date) return std::nullopt;
-    const size_t name_column = *last_date + 1;
-    if (name_column == 8 && columns.count == 8)
-        columns.count += columns::split(line.substr(columns.end(line, 7)), &columns.words[8], 1);
-    if (name_column >= columns.count) return std::nullopt;
+    if (*last_date == 7) {
+        if (columns::split(line.substr(columns.end(line, 6)), &columns.words[7], 1) == 0) return std::nullopt;
+        columns.count = 8;
+    }
+    size_t name_start = columns.end(line, *last_date);
+    while (name_start < line.size() && columns::is_column_space(line[name_start])) ++name_start;
+    if (name_start == line.size()) return std::nullopt;
 
     LsLine fields;
-    const std::string_view name_text = unicode::trim(line.substr(columns.start(line, name_column)));
+    const std::string_view name_text = unicode::trim(line.substr(name_start));
     fields.name = name_text;
     if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
         fields.name = unicode::trim_end(name_text.substr(0, arrow));
@@ -152,6 +156,13 @@ SortKey sort_key(bool is_dir, std::string_view lowered, size_t offset, size_t in
     return sort_key;
 }
 
+// Lets emplace_back construct the record straight in the vector's storage
+// from to_entry's result, with no temporary to move from.
+struct EntryBuilder {
+    const LsLine& line;
+    operator FileEntry() const { return to_entry(line); }
+};
+
 }  // namespace
 
 std::vector<FileEntry> parse_ls_output(std::string_view text) {
@@ -163,7 +174,7 @@ std::vector<FileEntry> parse_ls_output(std::string_view text) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         if (const std::optional<LsLine> line = read_ls_line(text.substr(start, end - start)))
-            entries.push_back(to_entry(*line));
+            entries.emplace_back(EntryBuilder{*line});
         start = end + 1;
     }
     return entries;
