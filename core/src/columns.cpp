@@ -67,16 +67,25 @@ size_t split(std::string_view line, std::string_view* out, size_t max) {
         const uint64_t valid = n == kChunk ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
         const uint64_t word = ~separator_bits(line.data() + base, n) & valid;
         const uint64_t before = (word << 1) | (inside ? 1u : 0u);
-        const uint64_t starts = word & ~before;
-        uint64_t edges = starts | (~word & before & valid);
-        while (edges != 0) {
-            const auto k = static_cast<size_t>(__builtin_ctzll(edges));
-            edges &= edges - 1;
-            if ((starts >> k) & 1) {
-                word_start = base + k;
-                continue;
+        uint64_t starts = word & ~before;
+        uint64_t ends = ~word & before & valid;
+        // Starts and ends alternate; a word carried in from the previous
+        // chunk ends first, a start without an end runs on into the next.
+        if (inside && ends != 0) {
+            out[count++] = line.substr(word_start, base + static_cast<size_t>(__builtin_ctzll(ends)) - word_start);
+            if (count == max) return count;
+            ends &= ends - 1;
+        }
+        while (starts != 0) {
+            const size_t start = base + static_cast<size_t>(__builtin_ctzll(starts));
+            starts &= starts - 1;
+            if (ends == 0) {
+                word_start = start;
+                break;
             }
-            out[count++] = line.substr(word_start, base + k - word_start);
+            const size_t end = base + static_cast<size_t>(__builtin_ctzll(ends));
+            ends &= ends - 1;
+            out[count++] = line.substr(start, end - start);
             if (count == max) return count;
         }
         inside = (word >> (n - 1)) & 1;
