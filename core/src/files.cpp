@@ -72,32 +72,33 @@ struct LsLine {
     std::optional<std::string_view> link_target;
 };
 
-// Reads one line; none when the line is no entry.
-std::optional<LsLine> read_ls_line(std::string_view raw_line) {
+// Reads one line into `fields`; false when the line is no entry. `columns`
+// and `fields` are the caller's, reused from line to line: clearing them
+// per line costs more than reading most lines.
+bool read_ls_line(std::string_view raw_line, Columns& columns, LsLine& fields) {
     const std::string_view line = unicode::trim_end(raw_line);
-    Columns columns;
     // Only the columns up to the last date are split; the name is the rest
     // of the line, so its own words need no scan.
     columns.count = columns::split(line, columns.words.data(), 7);
-    if (columns.count < 7) return std::nullopt;
+    if (columns.count < 7) return false;
     const std::string_view permissions = columns.words[0];
-    if (!is_permissions(permissions)) return std::nullopt;
+    if (!is_permissions(permissions)) return false;
     const std::optional<size_t> last_date = last_date_column(columns.words[5]);
-    if (!last_date) return std::nullopt;
+    if (!last_date) return false;
     if (*last_date == 7) {
-        if (columns::split(line.substr(columns.end(line, 6)), &columns.words[7], 1) == 0) return std::nullopt;
+        if (columns::split(line.substr(columns.end(line, 6)), &columns.words[7], 1) == 0) return false;
         columns.count = 8;
     }
     size_t name_start = columns.end(line, *last_date);
     while (name_start < line.size() && columns::is_column_space(line[name_start])) ++name_start;
-    if (name_start == line.size()) return std::nullopt;
+    if (name_start == line.size()) return false;
 
-    LsLine fields;
     const std::string_view name_text = unicode::trim(line.substr(name_start));
     fields.name = name_text;
+    fields.link_target.reset();
     if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
         fields.name = unicode::trim_end(name_text.substr(0, arrow));
-        if (fields.name.empty()) return std::nullopt;
+        if (fields.name.empty()) return false;
         fields.link_target = unicode::trim(name_text.substr(arrow + 4));
     }
     fields.permissions = permissions;
@@ -106,7 +107,7 @@ std::optional<LsLine> read_ls_line(std::string_view raw_line) {
     fields.size = columns.words[4];
     fields.modified =
         line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5));
-    return fields;
+    return true;
 }
 
 // Builds the record with each text constructed in place.
@@ -169,12 +170,13 @@ std::vector<FileEntry> parse_ls_output(std::string_view text) {
     // Listing lines are rarely shorter than 48 bytes.
     std::vector<FileEntry> entries;
     entries.reserve(text.size() / 48 + 1);
+    Columns columns;
+    LsLine line;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        if (const std::optional<LsLine> line = read_ls_line(text.substr(start, end - start)))
-            entries.emplace_back(EntryBuilder{*line});
+        if (read_ls_line(text.substr(start, end - start), columns, line)) entries.emplace_back(EntryBuilder{line});
         start = end + 1;
     }
     return entries;
