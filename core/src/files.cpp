@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <cstdint>
 
 #include "columns.h"
@@ -35,7 +36,13 @@ bool has_code_points(std::string_view s, size_t n) {
 
 bool is_permissions(std::string_view column) {
     static constexpr std::string_view kTypes = "bcdlps-";
-    return has_code_points(column, 10) && kTypes.find(column.front()) != std::string_view::npos;
+    if (column.size() < 10 || kTypes.find(column.front()) == std::string_view::npos) return false;
+    // Ten ASCII bytes are ten characters; that is every real listing.
+    uint64_t head;
+    std::memcpy(&head, column.data(), sizeof head);
+    if (((head & 0x8080808080808080u) | ((static_cast<unsigned char>(column[8]) | static_cast<unsigned char>(column[9])) & 0x80u)) == 0)
+        return true;
+    return has_code_points(column, 10);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
