@@ -139,9 +139,7 @@ FileEntry to_entry(const LsLine& line) {
 struct SortKey {
     uint64_t head = 0;
     uint64_t tail = 0;
-    size_t offset = 0;  // of the lower-cased name in the shared buffer
-    size_t length = 0;
-    size_t index = 0;   // of the entry
+    size_t index = 0;  // of the entry
     bool is_dir = false;
 };
 
@@ -152,13 +150,10 @@ uint64_t pack_big_endian(std::string_view bytes) {
     return packed;
 }
 
-SortKey sort_key(bool is_dir, std::string_view lowered, size_t offset, size_t index) {
-    const std::string_view key = lowered.substr(offset);
+SortKey sort_key(bool is_dir, std::string_view lowered, size_t index) {
     SortKey sort_key;
-    sort_key.head = pack_big_endian(key);
-    sort_key.tail = key.size() > 8 ? pack_big_endian(key.substr(8)) : 0;
-    sort_key.offset = offset;
-    sort_key.length = key.size();
+    sort_key.head = pack_big_endian(lowered);
+    sort_key.tail = lowered.size() > 8 ? pack_big_endian(lowered.substr(8)) : 0;
     sort_key.index = index;
     sort_key.is_dir = is_dir;
     return sort_key;
@@ -190,23 +185,29 @@ std::vector<FileEntry> parse_ls_output(std::string_view text) {
 }
 
 void sort_entries(std::vector<FileEntry>& entries) {
+    // All lower-cased names in one buffer; `bounds` holds where each ends.
     std::string lowered;
     size_t total = 0;
     for (const FileEntry& entry : entries) total += entry.name.size();
     lowered.reserve(total + total / 4);
+    std::vector<size_t> bounds;
+    bounds.reserve(entries.size() + 1);
+    bounds.push_back(0);
+    for (const FileEntry& entry : entries) {
+        unicode::append_lower(entry.name, lowered);
+        bounds.push_back(lowered.size());
+    }
+    const auto lowered_name = [&](size_t i) {
+        return std::string_view(lowered).substr(bounds[i], bounds[i + 1] - bounds[i]);
+    };
     std::vector<SortKey> keys;
     keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const size_t offset = lowered.size();
-        unicode::append_lower(entries[i].name, lowered);
-        keys.push_back(sort_key(entries[i].is_dir, lowered, offset, i));
-    }
+    for (size_t i = 0; i < entries.size(); ++i) keys.push_back(sort_key(entries[i].is_dir, lowered_name(i), i));
     std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.is_dir != b.is_dir) return a.is_dir;
         if (a.head != b.head) return a.head < b.head;
         if (a.tail != b.tail) return a.tail < b.tail;
-        const std::string_view key_a(lowered.data() + a.offset, a.length), key_b(lowered.data() + b.offset, b.length);
-        if (const int c = key_a.compare(key_b); c != 0) return c < 0;
+        if (const int c = lowered_name(a.index).compare(lowered_name(b.index)); c != 0) return c < 0;
         return entries[a.index].name < entries[b.index].name;
     });
     std::vector<FileEntry> sorted;
