@@ -10,6 +10,7 @@
 
 #include "agent.h"
 #include "agent_image.h"
+#include "fd_write.h"
 #include "runner.h"
 #include "text.h"
 #include "unicode.h"
@@ -78,16 +79,10 @@ public:
         const std::string file = (folder_ / ("tarvintel-agent-" + std::to_string(::getpid()) + ".dex")).string();
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return CoreError::io_errno(errno);
-        size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                const int error = errno;
-                ::close(fd);
-                return CoreError::io_errno(error);
-            }
-            written += static_cast<size_t>(n);
+        if (!write_all(fd, bytes)) {
+            const int error = errno;
+            ::close(fd);
+            return CoreError::io_errno(error);
         }
         if (::close(fd) != 0) return CoreError::io_errno(errno);
         return file;

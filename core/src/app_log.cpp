@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "clock_utc8.h"
+#include "fd_write.h"
 #include "locations.h"
 #include "text.h"
 
@@ -35,13 +36,7 @@ std::mutex& log_write_mutex() {
 void append_line(const fs::path& file, const std::string& line_with_newline) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    std::string_view rest = line_with_newline;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        rest.remove_prefix(static_cast<size_t>(n));
-    }
+    (void)write_all(fd, line_with_newline);  // a lost log line is not an error
     ::close(fd);
 }
 

@@ -38,19 +38,6 @@ std::optional<T> first_keyed_value(std::string_view text, std::string_view key, 
 // Bytes of leading white space.
 size_t indentation(std::string_view line) { return line.size() - unicode::trim_start(line).size(); }
 
-// Calls `on_line` for each line from `start`; stops when it returns false.
-template <class F>
-void for_each_line_from(std::string_view text, size_t start, F&& on_line) {
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        start = end + 1;
-        if (!on_line(line)) return;
-    }
-}
-
 // Offset just past the line that is exactly "runtime permissions:" once
 // trimmed, and that line's indentation; none without such a line.
 std::optional<std::pair<size_t, size_t>> find_runtime_header(std::string_view text) {
@@ -128,7 +115,7 @@ std::vector<PermissionState> parse_runtime_permissions(std::string_view text) {
     const auto header = find_runtime_header(text);
     if (!header) return permissions;
     const auto [body_start, header_indent] = *header;
-    for_each_line_from(text, body_start, [&, header_indent = header_indent](std::string_view line) {
+    text::for_each_line(text, body_start, [&, header_indent = header_indent](std::string_view line) {
         if (unicode::trim(line).empty()) return true;
         if (indentation(line) <= header_indent) return false;
         if (auto permission = read_permission(line)) permissions.push_back(std::move(*permission));

@@ -6,26 +6,17 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "fd_write.h"
+
 namespace tarvintel_core {
 namespace fs = std::filesystem;
 namespace {
 
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return CoreError::io_errno(errno);
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return {};
-}
-
 Result<void> write_and_flush(const fs::path& file, std::string_view bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return CoreError::io_errno(errno);
-    Result<void> written = write_all(fd, bytes);
+    Result<void> written;
+    if (!write_all(fd, bytes)) written = CoreError::io_errno(errno);
     if (written && ::fsync(fd) != 0) written = CoreError::io_errno(errno);
     if (::close(fd) != 0 && written) written = CoreError::io_errno(errno);
     return written;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "meminfo_fields.h"
 #include "numbers.h"
 #include "runner.h"
 #include "text.h"
@@ -141,16 +142,11 @@ std::optional<std::string> getprop_value(const PropertyMap& properties, std::str
 
 MemoryBytes parse_meminfo_kb(std::string_view text) {
     std::optional<uint64_t> total, available, free;
-    for (std::string_view line : text::split_lines(text)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::optional<uint64_t> value = numbers::parse_u64(unicode::first_word(line.substr(colon + 1)));
-        if (!value) continue;
-        const std::string_view name = unicode::trim(line.substr(0, colon));
+    for_each_meminfo_field(text, [&](std::string_view name, uint64_t value) {
         if (name == "MemTotal") total = value;
         else if (name == "MemAvailable") available = value;
         else if (name == "MemFree") free = value;
-    }
+    });
     MemoryBytes memory;
     memory.total = numbers::saturating_mul(total.value_or(0), 1024);
     memory.available = numbers::saturating_mul(available ? *available : free.value_or(0), 1024);

@@ -37,6 +37,13 @@ Scalar optional_scalar(const std::optional<T>& value) {
     else return static_cast<uint64_t>(*value);
 }
 
+// The name of an enumerator, the counterpart of Binder::choice: `names`
+// holds one name per enumerator in declaration order.
+template <class E, size_t N>
+std::string choice_name(E value, const std::array<std::string_view, N>& names) {
+    return std::string(names[static_cast<size_t>(value)]);
+}
+
 // Two-space indent, keys in the given order, no line break after the last
 // brace. A float is written in its shortest round-trip form with a fraction
 // or exponent ("1.0", "1.25", "1e-7"); a float that is not finite as null.

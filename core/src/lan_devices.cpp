@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "text.h"
-#include "unicode_text.h"
+#include "unicode.h"
 
 namespace tarvintel_core {
 namespace {
@@ -27,7 +27,7 @@ std::optional<std::string> first_text_member(const json& item, std::initializer_
     for (const char* name : names) {
         const auto member = item.find(name);
         if (member == item.end() || !member->is_string()) continue;
-        const std::string_view trimmed = text::trim_unicode(member->get_ref<const std::string&>());
+        const std::string_view trimmed = unicode::trim(member->get_ref<const std::string&>());
         if (!trimmed.empty()) return std::string(trimmed);
     }
     return std::nullopt;
@@ -57,7 +57,7 @@ bool is_unusable_ipv6(const in6_addr& address) {
 }  // namespace
 
 bool LanApiDevice::has_usable_address() const {
-    const std::string trimmed(text::trim_unicode(address));
+    const std::string trimmed(unicode::trim(address));
     in_addr v4{};
     if (inet_pton(AF_INET, trimmed.c_str(), &v4) == 1) return !is_unusable_ipv4(v4);
     in6_addr v6{};
@@ -66,7 +66,7 @@ bool LanApiDevice::has_usable_address() const {
 }
 
 std::string with_default_port(std::string_view address) {
-    const std::string trimmed(text::trim_unicode(address));
+    const std::string trimmed(unicode::trim(address));
     if (trimmed.find(':') != std::string::npos) return trimmed;
     return trimmed + ":" + std::to_string(kDefaultAdbPort);
 }

@@ -5,7 +5,7 @@
 #include "atomic_write.h"
 #include "json_store.h"
 #include "store_file.h"
-#include "unicode_trim.h"
+#include "unicode.h"
 
 namespace tarvintel_core {
 namespace {
@@ -17,19 +17,15 @@ constexpr std::array<std::string_view, 2> kAudioCodecNames = {"Opus", "Aac"};
 constexpr std::array<std::string_view, 2> kRecordFormatNames = {"Mp4", "Mkv"};
 constexpr std::array<std::string_view, 4> kHidModeNames = {"Sdk", "Uhid", "Aoa", "Disabled"};
 
-template <class E, size_t N>
-std::string name_of(E value, const std::array<std::string_view, N>& names) {
-    return std::string(names[static_cast<size_t>(value)]);
-}
-
 }  // namespace
 
 std::string mirror_settings_to_json(const MirrorSettings& m) {
+    using json::choice_name;
     using json::optional_scalar;
     return json::write_object({
-        {"video_codec", name_of(m.video_codec, kVideoCodecNames)},
+        {"video_codec", choice_name(m.video_codec, kVideoCodecNames)},
         {"audio_enabled", m.audio_enabled},
-        {"audio_codec", name_of(m.audio_codec, kAudioCodecNames)},
+        {"audio_codec", choice_name(m.audio_codec, kAudioCodecNames)},
         {"max_size", optional_scalar(m.max_size)},
         {"bit_rate_mbps", optional_scalar(m.bit_rate_mbps)},
         {"max_fps", optional_scalar(m.max_fps)},
@@ -43,11 +39,11 @@ std::string mirror_settings_to_json(const MirrorSettings& m) {
         {"no_control", m.no_control},
         {"window_title", optional_scalar(m.window_title)},
         {"record_path", optional_scalar(m.record_path)},
-        {"record_format", name_of(m.record_format, kRecordFormatNames)},
+        {"record_format", choice_name(m.record_format, kRecordFormatNames)},
         {"port", optional_scalar(m.port)},
-        {"keyboard", name_of(m.keyboard, kHidModeNames)},
-        {"mouse", name_of(m.mouse, kHidModeNames)},
-        {"gamepad", name_of(m.gamepad, kHidModeNames)},
+        {"keyboard", choice_name(m.keyboard, kHidModeNames)},
+        {"mouse", choice_name(m.mouse, kHidModeNames)},
+        {"gamepad", choice_name(m.gamepad, kHidModeNames)},
     });
 }
 
@@ -94,7 +90,7 @@ Result<void> MirrorSettings::save(const std::filesystem::path& dir) const {
 }
 
 std::optional<uint16_t> parse_u16_trimmed(std::string_view text) {
-    std::string_view digits = trim_unicode(text);
+    std::string_view digits = unicode::trim(text);
     if (digits.starts_with('+')) digits.remove_prefix(1);
     if (digits.empty()) return std::nullopt;
     uint32_t value = 0;

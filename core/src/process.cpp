@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "columns.h"
+#include "meminfo_fields.h"
 #include "numbers.h"
 #include "text.h"
 #include "unicode.h"
@@ -16,16 +17,7 @@ namespace {
 // Calls `on_line` for every line of `text` that holds more than white space.
 template <class F>
 void for_each_nonblank_line(std::string_view text, F&& on_line) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        start = end + 1;
-        if (unicode::trim(line).empty()) continue;
-        if (!on_line(line)) return;
-    }
+    text::for_each_line(text, 0, [&](std::string_view line) { return unicode::trim(line).empty() || on_line(line); });
 }
 
 // Collects up to `limit` words of the line into `words`.
@@ -133,20 +125,15 @@ std::vector<ProcessEntry> parse_ps_output(std::string_view text) {
 
 MemInfo parse_meminfo(std::string_view text) {
     MemInfo info;
-    for (std::string_view line : text::split_lines(text)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::optional<uint64_t> value = numbers::parse_u64(unicode::first_word(line.substr(colon + 1)));
-        if (!value) continue;
-        const std::string_view name = unicode::trim(line.substr(0, colon));
-        if (name == "MemTotal") info.mem_total = *value;
-        else if (name == "MemFree") info.mem_free = *value;
-        else if (name == "MemAvailable") info.mem_available = *value;
-        else if (name == "Buffers") info.buffers = *value;
-        else if (name == "Cached") info.cached = *value;
-        else if (name == "SwapTotal") info.swap_total = *value;
-        else if (name == "SwapFree") info.swap_free = *value;
-    }
+    for_each_meminfo_field(text, [&](std::string_view name, uint64_t value) {
+        if (name == "MemTotal") info.mem_total = value;
+        else if (name == "MemFree") info.mem_free = value;
+        else if (name == "MemAvailable") info.mem_available = value;
+        else if (name == "Buffers") info.buffers = value;
+        else if (name == "Cached") info.cached = value;
+        else if (name == "SwapTotal") info.swap_total = value;
+        else if (name == "SwapFree") info.swap_free = value;
+    });
     return info;
 }
 

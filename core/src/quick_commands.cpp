@@ -229,20 +229,27 @@ Result<std::string> command_name(const json* name) {
     return name->get<std::string>();
 }
 
-Result<QuickCommand> command_from_object(const json& object) {
-    const auto name_it = object.find("name");
-    auto name = command_name(name_it == object.end() ? nullptr : &*name_it);
+// The command named `name` whose optional fields, in the order description,
+// icon, type, value, come from `field(index, key)`.
+template <class Field>
+Result<QuickCommand> assemble_command(Result<std::string> name, Field&& field) {
     if (!name) return name.error();
     QuickCommand command;
     command.name = std::move(*name);
     std::optional<std::string>* fields[] = {&command.description, &command.icon, &command.type, &command.value};
     const char* keys[] = {"description", "icon", "type", "value"};
     for (size_t i = 0; i < 4; ++i) {
-        auto value = optional_member(object, keys[i]);
+        auto value = field(i, keys[i]);
         if (!value) return value.error();
         *fields[i] = std::move(*value);
     }
     return command;
+}
+
+Result<QuickCommand> command_from_object(const json& object) {
+    const auto name_it = object.find("name");
+    return assemble_command(command_name(name_it == object.end() ? nullptr : &*name_it),
+                            [&](size_t, const char* key) { return optional_member(object, key); });
 }
 
 // [name, description, icon, type, value]
@@ -250,18 +257,8 @@ Result<QuickCommand> command_from_array(const json& array) {
     if (array.size() != 5) {
         return CoreError::parse("invalid length " + std::to_string(array.size()) + ", expected an array of 5 values");
     }
-    auto name = command_name(&array[0]);
-    if (!name) return name.error();
-    QuickCommand command;
-    command.name = std::move(*name);
-    std::optional<std::string>* fields[] = {&command.description, &command.icon, &command.type, &command.value};
-    const char* keys[] = {"description", "icon", "type", "value"};
-    for (size_t i = 0; i < 4; ++i) {
-        auto value = optional_text(array[i + 1], keys[i]);
-        if (!value) return value.error();
-        *fields[i] = std::move(*value);
-    }
-    return command;
+    return assemble_command(command_name(&array[0]),
+                            [&](size_t i, const char* key) { return optional_text(array[i + 1], key); });
 }
 
 Result<QuickCommand> read_command(const json& value) {

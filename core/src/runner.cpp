@@ -12,7 +12,9 @@
 #include <csignal>
 #include <mutex>
 
+#include "fd_write.h"
 #include "text.h"
+#include "unique_fd.h"
 
 extern char** environ;
 
@@ -25,42 +27,6 @@ using Clock = std::chrono::steady_clock;
 // pipe that stays open longer is held by a grandchild (a forked server) and
 // is no longer waited for once it has been idle this long.
 constexpr int kIdleAfterExitMs = 100;
-
-void ignore_sigpipe_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
-}
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    bool open() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 int32_t decode_wait_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -79,17 +45,17 @@ int open_pidfd(pid_t pid) {
 
 struct Spawned {
     pid_t pid = -1;
-    Fd out;
-    Fd err;
+    UniqueFd out;
+    UniqueFd err;
 };
 
 Result<Spawned> spawn_child(const std::string& program, const std::vector<std::string>& args) {
     int out_pipe[2];
     int err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
-    Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+    UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
-    Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+    UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -111,14 +77,14 @@ Result<Spawned> spawn_child(const std::string& program, const std::vector<std::s
 
     Spawned s;
     s.pid = pid;
-    s.out = Fd(out_read.release());
-    s.err = Fd(err_read.release());
+    s.out = UniqueFd(out_read.release());
+    s.err = UniqueFd(err_read.release());
     return s;
 }
 
 // Reads what is available on `fd` into `into`; resets `fd` at end of file or
 // on a read error (keeping what was read).
-void read_available(Fd& fd, std::string& into) {
+void read_available(UniqueFd& fd, std::string& into) {
     char buffer[65536];
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n > 0) {
@@ -136,9 +102,9 @@ int ms_until(Clock::time_point deadline) {
 }  // namespace
 
 std::string drain_pipe(int fd) {
-    Fd owned(fd);
+    UniqueFd owned(fd);
     std::string bytes;
-    while (owned.open()) read_available(owned, bytes);
+    while (owned.valid()) read_available(owned, bytes);
     return bytes;
 }
 
@@ -151,7 +117,7 @@ Result<CommandOutput> run_with_timeout(const std::string& program, const std::ve
     Spawned& child = spawned.value();
     const auto deadline = Clock::now() + limit;
 
-    Fd pidfd(open_pidfd(child.pid));
+    UniqueFd pidfd(open_pidfd(child.pid));
     std::string out_bytes, err_bytes;
     bool exited = false;
     int status = 0;
@@ -167,7 +133,7 @@ Result<CommandOutput> run_with_timeout(const std::string& program, const std::ve
         return {};
     };
 
-    while (!exited || child.out.open() || child.err.open()) {
+    while (!exited || child.out.valid() || child.err.valid()) {
         if (!exited && Clock::now() >= deadline) {
             ::kill(child.pid, SIGKILL);
             while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
@@ -176,12 +142,12 @@ Result<CommandOutput> run_with_timeout(const std::string& program, const std::ve
         }
         pollfd fds[3];
         nfds_t count = 0;
-        if (child.out.open()) fds[count++] = {child.out.get(), POLLIN, 0};
-        if (child.err.open()) fds[count++] = {child.err.get(), POLLIN, 0};
-        if (!exited && pidfd.open()) fds[count++] = {pidfd.get(), POLLIN, 0};
+        if (child.out.valid()) fds[count++] = {child.out.get(), POLLIN, 0};
+        if (child.err.valid()) fds[count++] = {child.err.get(), POLLIN, 0};
+        if (!exited && pidfd.valid()) fds[count++] = {pidfd.get(), POLLIN, 0};
         // Without a pidfd the child's end is noticed by polling every 10 ms.
         int wait_ms = exited ? kIdleAfterExitMs : ms_until(deadline);
-        if (!exited && !pidfd.open()) wait_ms = std::min(wait_ms, 10);
+        if (!exited && !pidfd.valid()) wait_ms = std::min(wait_ms, 10);
 
         const int ready = ::poll(fds, count, wait_ms);
         if (ready < 0) {

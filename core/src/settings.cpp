@@ -17,18 +17,14 @@ constexpr std::array<std::string_view, 6> kSkinNames = {"ClassicBlue", "Green", 
 constexpr std::array<std::string_view, 5> kFileSortNames = {"NameAsc", "NameDesc", "SizeAsc", "SizeDesc",
                                                             "DateDesc"};
 
-template <class E, size_t N>
-std::string name_of(E value, const std::array<std::string_view, N>& names) {
-    return std::string(names[static_cast<size_t>(value)]);
-}
-
 }  // namespace
 
 std::string settings_to_json(const Settings& s) {
+    using json::choice_name;
     using json::optional_scalar;
     return json::write_object({
-        {"theme", name_of(s.theme, kThemeNames)},
-        {"skin", name_of(s.skin, kSkinNames)},
+        {"theme", choice_name(s.theme, kThemeNames)},
+        {"skin", choice_name(s.skin, kSkinNames)},
         {"accent", optional_scalar(s.accent)},
         {"font_scale", s.font_scale},
         {"window_title", optional_scalar(s.window_title)},
@@ -36,7 +32,7 @@ std::string settings_to_json(const Settings& s) {
         {"history_days", uint64_t{s.history_days}},
         {"terminal_font_size", s.terminal_font_size},
         {"adb_path", optional_scalar(s.adb_path)},
-        {"file_sort", name_of(s.file_sort, kFileSortNames)},
+        {"file_sort", choice_name(s.file_sort, kFileSortNames)},
         {"api_url", optional_scalar(s.api_url)},
     });
 }

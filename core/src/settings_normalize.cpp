@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "settings.h"
-#include "unicode_trim.h"
+#include "unicode.h"
 
 namespace tarvintel_core {
 namespace {
@@ -19,7 +19,7 @@ bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 // The trimmed text when it is not empty.
 std::optional<std::string_view> non_blank(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    const std::string_view trimmed = trim_unicode(*text);
+    const std::string_view trimmed = unicode::trim(*text);
     if (trimmed.empty()) return std::nullopt;
     return trimmed;
 }
@@ -33,7 +33,7 @@ float clamp_terminal_font_size(float value) { return clamp_or(value, 10.0f, 24.0
 uint32_t clamp_history_days(uint32_t value) { return std::min<uint32_t>(value, 3650); }
 
 std::optional<std::string> normalize_accent(std::string_view text) {
-    const std::string_view trimmed = trim_unicode(text);
+    const std::string_view trimmed = unicode::trim(text);
     if (trimmed.size() != 7 || trimmed[0] != '#') return std::nullopt;
     std::string out = "#";
     for (char c : trimmed.substr(1)) {

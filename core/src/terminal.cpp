@@ -14,25 +14,10 @@
 #include <thread>
 
 #include "child_env.h"
+#include "fd_write.h"
 
 namespace tarvintel_core {
 namespace {
-
-void ignore_sigpipe() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
-}
-
-// Writes every byte, retrying short writes; errno is kept on failure.
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 struct PipeChild {
     pid_t pid = -1;
@@ -138,7 +123,7 @@ TerminalSession::~TerminalSession() {
 
 Result<TerminalSession> TerminalSession::start(const TabKind& kind, const std::optional<std::string>& adb_path,
                                                uint16_t cols, uint16_t rows, const TerminalStartSeams& seams) {
-    ignore_sigpipe();
+    ignore_sigpipe_once();
     std::optional<std::string> path_value;
     if (kind.is_local()) {
         if (auto dir = terminal::local_adb_dir(adb_path)) {

@@ -88,16 +88,10 @@ std::string ascii_lower(std::string_view s) {
 
 std::vector<std::string_view> split_lines(std::string_view s) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < s.size()) {
-        size_t end = s.find('\n', start);
-        const bool last = end == std::string_view::npos;
-        if (last) end = s.size();
-        std::string_view line = s.substr(start, end - start);
-        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for_each_line(s, 0, [&](std::string_view line) {
         lines.push_back(line);
-        start = end + 1;
-    }
+        return true;
+    });
     return lines;
 }
 

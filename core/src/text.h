@@ -21,6 +21,21 @@ std::string ascii_lower(std::string_view s);
 // piece after a trailing '\n' is not returned.
 std::vector<std::string_view> split_lines(std::string_view s);
 
+// Calls `on_line` for each line of `s` from offset `start`, cut as
+// split_lines cuts them, without collecting them; stops when it returns false.
+template <class F>
+void for_each_line(std::string_view s, size_t start, F&& on_line) {
+    while (start < s.size()) {
+        size_t end = s.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = s.size();
+        std::string_view line = s.substr(start, end - start);
+        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        start = end + 1;
+        if (!on_line(line)) return;
+    }
+}
+
 // Splits at runs of ASCII white space; no empty words.
 std::vector<std::string_view> split_whitespace(std::string_view s);
 

@@ -24,6 +24,15 @@ const std::array<bool, 128>& ascii_white_space() {
 
 bool is_ascii(unsigned char byte) { return byte < 0x80; }
 
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Start of the character that ends just before `end`.
+size_t previous_start(std::string_view s, size_t end) {
+    size_t start = end - 1;
+    while (start > 0 && is_continuation(s[start])) --start;
+    return start;
+}
+
 // Length in bytes of the White_Space character starting at s[i], or 0.
 size_t white_space_at(std::string_view s, size_t i, const std::array<bool, 128>& ascii) {
     const auto byte = static_cast<unsigned char>(s[i]);
@@ -132,6 +141,27 @@ std::string to_lower(std::string_view s) {
     std::string out;
     append_lower(s, out);
     return out;
+}
+
+size_t char_count(std::string_view s) {
+    size_t count = 0;
+    for (const char byte : s) count += is_continuation(byte) ? 0 : 1;
+    return count;
+}
+
+std::string_view first_chars(std::string_view s, size_t count) {
+    size_t end = 0;
+    for (size_t taken = 0; end < s.size() && taken < count; ++taken) {
+        ++end;
+        while (end < s.size() && is_continuation(s[end])) ++end;
+    }
+    return s.substr(0, end);
+}
+
+std::string_view last_chars(std::string_view s, size_t count) {
+    size_t start = s.size();
+    for (size_t taken = 0; start > 0 && taken < count; ++taken) start = previous_start(s, start);
+    return s.substr(start);
 }
 
 }  // namespace tarvintel_core::unicode

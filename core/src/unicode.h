@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,14 @@ std::string_view first_word(std::string_view s);
 std::string to_lower(std::string_view s);
 // to_lower, appended to `out` (which keeps what it held).
 void append_lower(std::string_view s, std::string& out);
+
+// The number of characters of `s`: every byte that does not continue a UTF-8
+// sequence counts as one.
+size_t char_count(std::string_view s);
+
+// The first / last `count` characters of `s` (all of it when it is shorter),
+// never cutting a UTF-8 sequence.
+std::string_view first_chars(std::string_view s, size_t count);
+std::string_view last_chars(std::string_view s, size_t count);
 
 }  // namespace tarvintel_core::unicode

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "text.h"
-#include "unicode_text.h"
+#include "unicode.h"
 
 #ifndef TARVINTEL_UPDATE_URL
 #define TARVINTEL_UPDATE_URL "https://updates.invalid/app.json"
@@ -143,9 +143,9 @@ std::string fill(std::string_view template_text, const std::string& value) {
 }
 
 CoreError missing_version_error(std::string_view body) {
-    return CoreError::parse("接口返回缺少有效的 windowVersionCode（共 " + std::to_string(text::char_count(body)) +
-                            " 字符）；头：" + std::string(text::first_chars(body, 120)) + "；尾：" +
-                            std::string(text::last_chars(body, 200)));
+    return CoreError::parse("接口返回缺少有效的 windowVersionCode（共 " + std::to_string(unicode::char_count(body)) +
+                            " 字符）；头：" + std::string(unicode::first_chars(body, 120)) + "；尾：" +
+                            std::string(unicode::last_chars(body, 200)));
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ std::string clean_json_strings(std::string_view text) {
 }
 
 std::optional<uint32_t> parse_version_code(std::string_view text) {
-    std::string_view digits = text::trim_unicode(text);
+    std::string_view digits = unicode::trim(text);
     if (digits.starts_with('+')) digits.remove_prefix(1);
     if (digits.empty()) return std::nullopt;
     uint64_t value = 0;
@@ -211,8 +211,8 @@ std::optional<UpdateInfo> parse_update_lenient(std::string_view text) {
     const UpdateFields& fields = **document;
     const auto version = parse_version_code(fields.version_code);
     if (!version) return std::nullopt;
-    return UpdateInfo{*version, std::string(text::trim_unicode(fields.release_note)),
-                      std::string(text::trim_unicode(fields.download_url))};
+    return UpdateInfo{*version, std::string(unicode::trim(fields.release_note)),
+                      std::string(unicode::trim(fields.download_url))};
 }
 
 Result<UpdateInfo> check_update(const std::string& url) {

@@ -27,6 +27,7 @@ QString style_sheet(const Palette& p) {
           << QStringLiteral("QLabel[textRole=\"success\"] { color: %1; }").arg(hex(p.success))
           << QStringLiteral("QLabel[textRole=\"warning\"] { color: %1; }").arg(hex(p.warning))
           << QStringLiteral("QLabel[textRole=\"accent\"] { color: %1; }").arg(hex(p.accent));
+    rules << QStringLiteral("QPlainTextEdit[textRole=\"muted\"] { color: %1; }").arg(hex(p.muted_foreground));
 
     rules << QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4;"
                             " padding: 4px 12px; }")

@@ -1,0 +1,329 @@
+// The core's adb operations end to end: Debian's adb client against the
+// emulated device, whose shell is a real /bin/sh over a fake Android root.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "adb_apps.h"
+#include "adb_files.h"
+#include "adb_op.h"
+#include "adb_perf.h"
+#include "adb_server.h"
+#include "adb_emulator_fixture.h"
+#include "device_overview.h"
+#include "files.h"
+#include "free_port.h"
+#include "screenshot.h"
+#include "test_env.h"
+
+using namespace tarvintel_core;
+using namespace std::chrono_literals;
+using tarvintel_test::AdbEmulatorFixture;
+using tarvintel_test::EmulatedDevice;
+using tarvintel_test::EmulatedDeviceOptions;
+using tarvintel_test::read_file;
+using tarvintel_test::TempDir;
+using tarvintel_test::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t KiB = 1024;
+
+std::set<std::string> names_of(const std::vector<files::FileEntry>& entries) {
+    std::set<std::string> names;
+    for (const auto& entry : entries) names.insert(entry.name);
+    return names;
+}
+
+std::string random_bytes(size_t count) {
+    std::mt19937 generator(12345);
+    std::string bytes(count, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+// A one-connection TCP server on 127.0.0.1 that answers "echo:" + what it read.
+class EchoServer {
+public:
+    EchoServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 4);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve_one(); });
+    }
+    ~EchoServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    void serve_one() {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        char buffer[256];
+        const ssize_t got = ::read(client, buffer, sizeof buffer);
+        if (got > 0) {
+            const std::string answer = "echo:" + std::string(buffer, static_cast<size_t>(got));
+            (void)::write(client, answer.data(), answer.size());
+        }
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// Sends `text` to 127.0.0.1:port and reads until the peer closes; nullopt
+// when nobody listens there.
+std::optional<std::string> exchange(int port, const std::string& text) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    (void)::write(fd, text.data(), text.size());
+    std::string answer;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return answer;
+}
+
+class EmulatedDeviceOps : public ::testing::Test {
+protected:
+    AdbEmulatorFixture adb;
+    EmulatedDevice& device = adb.start_device();
+    const std::string adb_path = adb.adb_path();
+    TempDir local;
+};
+
+}  // namespace
+
+TEST_F(EmulatedDeviceOps, DeviceListingThroughTheCoreOperation) {
+    auto entries = adb_devices(adb_path);
+    ASSERT_TRUE(entries.ok()) << entries.error().fmt();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().serial, device.serial());
+    EXPECT_EQ(entries->front().model, "Pixel 7");
+}
+
+TEST_F(EmulatedDeviceOps, OverviewGathersEveryFact) {
+    auto overview = adb_device_overview(adb_path, device.serial());
+    ASSERT_TRUE(overview.ok()) << overview.error().fmt();
+    EXPECT_EQ(overview->model, "Pixel 7");
+    EXPECT_EQ(overview->android_version, "13");
+    EXPECT_EQ(overview->sdk, "33");
+    EXPECT_EQ(overview->kernel, "5.10.110-android13");  // from uname -r
+    EXPECT_EQ(overview->cpu, "rk3588 4核, arm64-v8a 2.40GHz");
+    EXPECT_EQ(overview->gpu, "mali");
+    EXPECT_EQ(overview->serial, "EMU0001");
+    EXPECT_EQ(overview->mem_total, 2048000 * KiB);
+    EXPECT_EQ(overview->mem_used, 1024000 * KiB);
+    EXPECT_EQ(overview->data_total, 25000000 * KiB);
+    EXPECT_EQ(overview->data_used, 5000000 * KiB);
+}
+
+TEST_F(EmulatedDeviceOps, OverviewFallsBackToHardwareNameAndAdbSerial) {
+    EmulatedDeviceOptions options;
+    options.properties = {"ro.product.board=", "ro.serialno=", "ro.kernel.version=4.19.81"};
+    EmulatedDevice& box = adb.start_device(options);
+    auto overview = adb_device_overview(adb_path, box.serial());
+    ASSERT_TRUE(overview.ok()) << overview.error().fmt();
+    EXPECT_EQ(overview->cpu, "Amlogic 4核, arm64-v8a 2.40GHz");
+    EXPECT_EQ(overview->serial, box.serial());
+    EXPECT_EQ(overview->kernel, "4.19.81");
+}
+
+TEST_F(EmulatedDeviceOps, AwkwardFolderIsListedWhole) {
+    const std::string folder = "/sdcard/it's $HOME -x";
+    const std::set<std::string> names = {"a b.txt", "it's.txt", "$PATH", "-rf", "semi;colon", "`id`", "star*"};
+    for (const auto& name : names) write_file(device.host_path(folder) / name, "x");
+    fs::create_directories(device.host_path(folder) / "sub dir");
+
+    for (const std::string& asked : {folder, folder + "/"}) {
+        SCOPED_TRACE(asked);
+        auto entries = adb_list_dir(adb_path, device.serial(), asked);
+        ASSERT_TRUE(entries.ok()) << entries.error().fmt();
+        std::set<std::string> expected = names;
+        expected.insert({".", "..", "sub dir"});
+        EXPECT_EQ(names_of(*entries), expected);
+        auto sub = std::find_if(entries->begin(), entries->end(), [](const auto& e) { return e.name == "sub dir"; });
+        ASSERT_NE(sub, entries->end());
+        EXPECT_TRUE(sub->is_dir);
+    }
+}
+
+TEST_F(EmulatedDeviceOps, QuotedPathsSurviveMkdirMoveAndRemove) {
+    const std::string awkward[] = {"/sdcard/new 'dir' $x", "/sdcard/-n", "/sdcard/a;b `c` \"d\" \\e"};
+    for (const auto& path : awkward) {
+        SCOPED_TRACE(path);
+        auto made = adb_mkdir(adb_path, device.serial(), path + "/inner");
+        ASSERT_TRUE(made.ok()) << made.error().fmt();
+        EXPECT_EQ(made->exit_code, 0) << made->err;
+        EXPECT_TRUE(fs::is_directory(device.host_path(path + "/inner")));
+
+        auto moved = adb_move(adb_path, device.serial(), path + "/inner", path + "/moved");
+        ASSERT_TRUE(moved.ok()) << moved.error().fmt();
+        EXPECT_EQ(moved->exit_code, 0) << moved->err;
+        EXPECT_TRUE(fs::is_directory(device.host_path(path + "/moved")));
+
+        auto removed = adb_remove(adb_path, device.serial(), path, true);
+        ASSERT_TRUE(removed.ok()) << removed.error().fmt();
+        EXPECT_EQ(removed->exit_code, 0) << removed->err;
+        EXPECT_FALSE(fs::exists(device.host_path(path)));
+    }
+    EXPECT_TRUE(fs::exists(device.host_path("/sdcard/Download/readme.txt")));
+}
+
+TEST_F(EmulatedDeviceOps, ShellQuoteKeepsEveryTextOneWord) {
+    const std::string texts[] = {"it's", "$HOME", "-e", "a  b", "x\\ny", "'", "", "$(id)"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto run = adb_shell(adb_path, device.serial(), "printf '[%s]' " + files::shell_quote(text));
+        ASSERT_TRUE(run.ok()) << run.error().fmt();
+        EXPECT_EQ(run->out, "[" + text + "]");
+    }
+}
+
+TEST_F(EmulatedDeviceOps, PushAndPullRoundTripFiveMegabytes) {
+    const std::string bytes = random_bytes(5 * 1000 * 1000);
+    write_file(local / "big.bin", bytes);
+
+    auto pushed = adb_push(adb_path, device.serial(), local / "big.bin", "/sdcard/Download/big.bin");
+    ASSERT_TRUE(pushed.ok()) << pushed.error().fmt();
+    ASSERT_EQ(pushed->exit_code, 0) << pushed->err;
+    EXPECT_EQ(read_file(device.host_path("/sdcard/Download/big.bin")), bytes);
+
+    auto pulled = adb_pull(adb_path, device.serial(), "/sdcard/Download/big.bin", local / "back.bin");
+    ASSERT_TRUE(pulled.ok()) << pulled.error().fmt();
+    ASSERT_EQ(pulled->exit_code, 0) << pulled->err;
+    EXPECT_EQ(read_file(local / "back.bin"), bytes);
+}
+
+TEST_F(EmulatedDeviceOps, PullOfAMissingFileIsAnUnjudgedFailure) {
+    auto pulled = adb_pull(adb_path, device.serial(), "/sdcard/none.bin", local / "none.bin");
+    ASSERT_TRUE(pulled.ok()) << pulled.error().fmt();
+    EXPECT_EQ(pulled->exit_code, 1);
+    // adb 29 prints this error on its standard output.
+    EXPECT_NE(pulled->combined_text().find("'/sdcard/none.bin' does not exist"), std::string::npos)
+        << pulled->combined_text();
+    EXPECT_FALSE(fs::exists(local / "none.bin"));
+}
+
+TEST_F(EmulatedDeviceOps, ProcessListFallsBackWhenColumnListIsRefused) {
+    auto processes = adb_list_processes(adb_path, device.serial());
+    ASSERT_TRUE(processes.ok()) << processes.error().fmt();
+    ASSERT_EQ(processes->size(), 4u);
+    const auto& app = (*processes)[2];
+    EXPECT_EQ(app.pid, 812u);
+    EXPECT_EQ(app.user, "u0_a55");
+    EXPECT_EQ(app.name, "com.example.app");
+    EXPECT_EQ(app.rss_kb, 640u);
+    EXPECT_EQ(app.vsz_kb, 980000u);
+}
+
+TEST_F(EmulatedDeviceOps, InstallAnswersSuccessOrTheDevicesFailure) {
+    write_file(local / "good.apk", std::string("PK\x03\x04", 4) + "com.example.fresh\n");
+    write_file(local / "bad.apk", "not a zip");
+
+    auto good = adb_install(adb_path, device.serial(), local / "good.apk", {.replace = true});
+    ASSERT_TRUE(good.ok()) << good.error().fmt();
+    EXPECT_EQ(good->exit_code, 0) << good->err;
+    EXPECT_NE(good->out.find("Success"), std::string::npos) << good->out;
+    auto packages = adb_list_packages(adb_path, device.serial(), PackageFilter::ThirdParty);
+    ASSERT_TRUE(packages.ok()) << packages.error().fmt();
+    EXPECT_TRUE(std::any_of(packages->begin(), packages->end(),
+                            [](const auto& p) { return p.package == "com.example.fresh"; }));
+
+    auto bad = adb_install(adb_path, device.serial(), local / "bad.apk", {});
+    ASSERT_TRUE(bad.ok()) << bad.error().fmt();
+    EXPECT_EQ(bad->exit_code, 1);
+    EXPECT_NE(bad->err.find("Failure [INSTALL_PARSE_FAILED_NOT_APK"), std::string::npos) << bad->err;
+}
+
+TEST_F(EmulatedDeviceOps, ScreenshotIsTheDevicesPng) {
+    auto shot = adb_screenshot(adb_path, device.serial());
+    ASSERT_TRUE(shot.ok()) << shot.error().fmt();
+    EXPECT_EQ(*shot, read_file(device.host_path("/emulator/screen.png")));
+    EXPECT_EQ(shot->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(EmulatedDeviceOps, ScreenshotDamagedByLineEndingsComesThroughTheDeviceFile) {
+    EmulatedDeviceOptions options;
+    options.properties = {"emulator.screencap=crlf"};
+    EmulatedDevice& old_shell = adb.start_device(options);
+    auto shot = adb_screenshot(adb_path, old_shell.serial());
+    ASSERT_TRUE(shot.ok()) << shot.error().fmt();
+    EXPECT_EQ(*shot, read_file(old_shell.host_path("/emulator/screen.png")));
+    EXPECT_FALSE(fs::exists(old_shell.host_path("/data/local/tmp/tarvintel_shot.png")));
+}
+
+TEST_F(EmulatedDeviceOps, ForwardReachesAServerBehindTheDeviceUntilRemoved) {
+    EchoServer server;
+    const std::string local_spec = "tcp:" + std::to_string(tarvintel_test::free_loopback_port());
+    auto forwarded = adb_forward(adb_path, device.serial(), local_spec, "tcp:" + std::to_string(server.port()));
+    ASSERT_TRUE(forwarded.ok()) << forwarded.error().fmt();
+    ASSERT_EQ(forwarded->exit_code, 0) << forwarded->err;
+
+    const int local_port = std::stoi(local_spec.substr(4));
+    EXPECT_EQ(exchange(local_port, "ping"), "echo:ping");
+
+    auto removed = adb_forward_remove(adb_path, device.serial(), local_spec);
+    ASSERT_TRUE(removed.ok()) << removed.error().fmt();
+    EXPECT_EQ(removed->exit_code, 0) << removed->err;
+    EXPECT_EQ(exchange(local_port, "ping"), std::nullopt);
+}
+
+TEST_F(EmulatedDeviceOps, FailuresShowTheCoreErrorTexts) {
+    auto missing = adb_list_dir(adb_path, device.serial(), "/sdcard/nope");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().fmt(), "adb 命令失败 (exit=1): ls: /sdcard/nope/: No such file or directory");
+
+    EmulatedDeviceOptions locked_options;
+    locked_options.state = EmulatedDeviceOptions::State::Unauthorized;
+    EmulatedDevice& locked = adb.start_device(locked_options);
+    auto unauthorized = adb_meminfo(adb_path, locked.serial());
+    ASSERT_FALSE(unauthorized.ok());
+    EXPECT_EQ(unauthorized.error().kind(), CoreError::Kind::CommandFailed);
+    EXPECT_EQ(unauthorized.error().fmt().rfind("adb 命令失败 (exit=1): error: device unauthorized.", 0), 0u)
+        << unauthorized.error().fmt();
+
+    EmulatedDevice& dropped = adb.start_device();
+    adb.take_offline(dropped);
+    auto offline = adb_cpu_times(adb_path, dropped.serial());
+    ASSERT_FALSE(offline.ok());
+    EXPECT_EQ(offline.error().fmt(), "adb 命令失败 (exit=1): error: device offline");
+}
+
+TEST_F(EmulatedDeviceOps, DeviceThatStopsAnsweringTimesOutWithTheOperationsLimit) {
+    adb_op::set_time_divisor_for_tests(20);
+    ::kill(device.pid(), SIGSTOP);
+    auto listing = adb_list_dir(adb_path, device.serial(), "/sdcard");
+    ::kill(device.pid(), SIGCONT);
+    adb_op::set_time_divisor_for_tests(1);
+    ASSERT_FALSE(listing.ok());
+    EXPECT_EQ(listing.error().fmt(), "命令执行超时（20 秒）");
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <filesystem>
+
+#include "app_log.h"
+#include "app_state.h"
+#include "dialogs/refresh_devices.h"
+#include "fake_adb_scenario.h"
+#include "test_env.h"
+
+using namespace tarvintel_ui;
+using tarvintel_core::Device;
+using tarvintel_test::FakeAdb;
+using tarvintel_test::PrivateHome;
+using tarvintel_test::ScopedEnv;
+
+namespace {
+
+const char* const kTwoDevices =
+    "List of devices attached\n"
+    "R58M                   device usb:1-1 product:beyond model:SM_G973F device:beyond transport_id:3\n"
+    "192.168.1.5:5555       offline\n";
+
+std::vector<std::string> serials(const std::vector<Device>& devices) {
+    std::vector<std::string> out;
+    for (const Device& d : devices) out.push_back(d.serial);
+    return out;
+}
+
+std::string log_text() {
+    const std::filesystem::path path = tarvintel_core::today_log_path();
+    return std::filesystem::exists(path) ? tarvintel_test::read_file(path) : std::string();
+}
+
+// A state in a private data folder whose adb is the fake, with one stored
+// record and no refresh run yet.
+class RefreshDevicesTest : public ::testing::Test {
+protected:
+    RefreshDevicesTest() {
+        state_.adb_path = fake_.path();
+        Device stored;
+        stored.serial = "OLD-1";
+        state_.devices = {stored};
+    }
+
+    void wait_until_refreshed() { ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.refreshing; }, 10000)); }
+
+    PrivateHome home_;
+    FakeAdb fake_;
+    ScopedEnv adb_env_{"TARVINTEL_ADB", fake_.path()};
+    AppState state_;
+};
+
+}  // namespace
+
+TEST_F(RefreshDevicesTest, MarksRefreshingThenMergesTheListing) {
+    fake_.on({"devices", "-l"}, tarvintel_test::out(kTwoDevices));
+    state_.refresh_error = "earlier failure";
+    const std::string log_before = log_text();
+    QSignalSpy changed(&state_, &AppState::changed);
+
+    dialogs::refresh_devices(state_);
+    EXPECT_TRUE(state_.refreshing);
+    EXPECT_EQ(state_.refresh_error, std::nullopt);
+    EXPECT_EQ(changed.count(), 1);
+
+    wait_until_refreshed();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(state_.refresh_error, std::nullopt);
+    EXPECT_TRUE(state_.last_refresh.has_value());
+    ASSERT_EQ(state_.connected.size(), 2u);
+    EXPECT_EQ(state_.connected[0].model, "SM G973F");
+    EXPECT_EQ(state_.active_serial, "R58M");
+    std::vector<std::string> stored = serials(state_.devices);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"192.168.1.5:5555", "OLD-1", "R58M"}));
+    EXPECT_EQ(fake_.calls(), (std::vector<std::vector<std::string>>{{"devices", "-l"}}));
+
+    // The merge stays in memory, and nothing is logged.
+    EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
+    EXPECT_EQ(log_text(), log_before);
+}
+
+TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
+    fake_.on({"devices", "-l"}, tarvintel_test::out(kTwoDevices));
+    dialogs::refresh_devices(state_);
+    wait_until_refreshed();
+    const auto devices_before = state_.devices;
+    const auto connected_before = state_.connected;
+    const auto refreshed_at = state_.last_refresh;
+    const std::string log_before = log_text();
+
+    state_.adb_path = home_.root() / "no-such-adb";
+    dialogs::refresh_devices(state_);
+    wait_until_refreshed();
+
+    ASSERT_TRUE(state_.refresh_error.has_value());
+    EXPECT_EQ(state_.refresh_error->rfind("找不到 adb 可执行文件: ", 0), 0u) << *state_.refresh_error;
+    EXPECT_EQ(state_.devices, devices_before);
+    EXPECT_EQ(state_.connected, connected_before);
+    EXPECT_EQ(state_.last_refresh, refreshed_at);
+    EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
+    EXPECT_EQ(log_text(), log_before);
+}
+
+TEST_F(RefreshDevicesTest, OverlappingRefreshesEndWithTheListingThatFinishedLast) {
+    fake_.on_sequence({"devices", "-l"},
+                      {{{"stdout", "List of devices attached\nSLOW device\n"}, {"delay_ms", 600}},
+                       tarvintel_test::out("List of devices attached\nFAST device\n")});
+    const std::filesystem::path counter = fake_.dir() / "scenario.json.state";
+
+    dialogs::refresh_devices(state_);
+    // The slow listing has taken its answer before the second one starts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(counter); }, 10000));
+    dialogs::refresh_devices(state_);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.connected.empty(); }, 10000));
+    EXPECT_EQ(state_.connected[0].serial, "FAST");
+    EXPECT_FALSE(state_.refreshing);  // the first result clears it while the slow listing still runs
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state_.connected[0].serial == "SLOW"; }, 10000));
+    EXPECT_EQ(state_.connected.size(), 1u);
+    EXPECT_EQ(fake_.calls().size(), 2u);
+}

@@ -1,0 +1,27 @@
+#include "dialogs/device_history.h"
+
+#include "app_state.h"
+#include "device_store.h"
+
+namespace tarvintel_ui::dialogs {
+namespace {
+
+void save_and_notify(AppState& state) {
+    // The record change stands even when the file cannot be written.
+    (void)tarvintel_core::save_devices(state.data_dir, state.devices);
+    state.notify();
+}
+
+}  // namespace
+
+void delete_device_record(AppState& state, const std::string& serial) {
+    state.remove_device(serial);
+    save_and_notify(state);
+}
+
+void clear_device_history(AppState& state) {
+    state.devices.clear();
+    save_and_notify(state);
+}
+
+}  // namespace tarvintel_ui::dialogs

@@ -1,0 +1,23 @@
+#include "dialogs/view_dialog.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include "dialogs/dialog_stack.h"
+
+namespace tarvintel_ui::dialogs {
+
+QDialog* open_view_dialog(QWidget* from, const QString& title, int width, QWidget* body) {
+    auto* dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("view-dialog"));
+    dialog->setWindowTitle(title);
+    dialog->setFixedWidth(width);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(body);
+    dialog->adjustSize();
+    push_dialog(from, dialog);
+    return dialog;
+}
+
+}  // namespace tarvintel_ui::dialogs
