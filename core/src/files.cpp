@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <numeric>
+#include <cstring>
+#include <cstdint>
 
 #include "columns.h"
 #include "numbers.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The first columns of a line, as views into it.
 struct Columns {
-    static constexpr size_t kMax = 9;
+    static constexpr size_t kMax = 8;
     std::array<std::string_view, kMax> words;
     size_t count = 0;
 
@@ -27,16 +28,21 @@ struct Columns {
 
 // Whether `s` holds at least `n` UTF-8 characters.
 bool has_code_points(std::string_view s, size_t n) {
+    if (s.size() < n) return false;
     size_t count = 0;
-    for (char c : s) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count >= n) return true;
-    }
+    for (char c : s) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return count >= n;
 }
 
 bool is_permissions(std::string_view column) {
     static constexpr std::string_view kTypes = "bcdlps-";
-    return has_code_points(column, 10) && kTypes.find(column.front()) != std::string_view::npos;
+    if (column.size() < 10 || kTypes.find(column.front()) == std::string_view::npos) return false;
+    // Ten ASCII bytes are ten characters; that is every real listing.
+    uint64_t head;
+    std::memcpy(&head, column.data(), sizeof head);
+    if (((head & 0x8080808080808080u) | ((static_cast<unsigned char>(column[8]) | static_cast<unsigned char>(column[9])) & 0x80u)) == 0)
+        return true;
+    return has_code_points(column, 10);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -62,40 +68,103 @@ std::optional<size_t> last_date_column(std::string_view sixth) {
     return std::nullopt;
 }
 
-// Reads one line into `entry`; false when the line is no entry.
-bool parse_ls_line(std::string_view raw_line, FileEntry& entry) {
+// The texts of one listing line, as views into it.
+struct LsLine {
+    std::string_view name;
+    std::string_view permissions;
+    std::string_view owner;
+    std::string_view group;
+    std::string_view size;
+    std::string_view modified;
+    std::optional<std::string_view> link_target;
+};
+
+// Reads one line into `fields`; false when the line is no entry. `columns`
+// and `fields` are the caller's, reused from line to line: clearing them
+// per line costs more than reading most lines.
+bool read_ls_line(std::string_view raw_line, Columns& columns, LsLine& fields) {
     const std::string_view line = unicode::trim_end(raw_line);
-    Columns columns;
-    // The ninth column is only needed for month-name dates.
-    columns.count = columns::split(line, columns.words.data(), 8);
+    // Only the columns up to the last date are split; the name is the rest
+    // of the line, so its own words need no scan.
+    columns.count = columns::split(line, columns.words.data(), 7);
     if (columns.count < 7) return false;
     const std::string_view permissions = columns.words[0];
     if (!is_permissions(permissions)) return false;
     const std::optional<size_t> last_date = last_date_column(columns.words[5]);
     if (!last_date) return false;
-    const size_t name_column = *last_date + 1;
-    if (name_column == 8 && columns.count == 8)
-        columns.count += columns::split(line.substr(columns.end(line, 7)), &columns.words[8], 1);
-    if (name_column >= columns.count) return false;
-
-    const std::string_view name_text = unicode::trim(line.substr(columns.start(line, name_column)));
-    std::string_view name = name_text;
-    if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
-        name = unicode::trim_end(name_text.substr(0, arrow));
-        if (name.empty()) return false;
-        entry.link_target.emplace(unicode::trim(name_text.substr(arrow + 4)));
+    if (*last_date == 7) {
+        if (columns::split(line.substr(columns.end(line, 6)), &columns.words[7], 1) == 0) return false;
+        columns.count = 8;
     }
+    size_t name_start = columns.end(line, *last_date);
+    while (name_start < line.size() && columns::is_column_space(line[name_start])) ++name_start;
+    if (name_start == line.size()) return false;
 
-    entry.name.assign(name);
-    entry.permissions.assign(permissions);
-    entry.owner.assign(columns.words[2]);
-    entry.group.assign(columns.words[3]);
-    entry.size = numbers::parse_u64(columns.words[4]).value_or(0);
-    entry.modified.assign(line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5)));
-    entry.is_dir = permissions.front() == 'd';
-    entry.is_link = permissions.front() == 'l';
+    const std::string_view name_text = unicode::trim(line.substr(name_start));
+    fields.name = name_text;
+    fields.link_target.reset();
+    if (const size_t arrow = name_text.find(" -> "); arrow != std::string_view::npos) {
+        fields.name = unicode::trim_end(name_text.substr(0, arrow));
+        if (fields.name.empty()) return false;
+        fields.link_target = unicode::trim(name_text.substr(arrow + 4));
+    }
+    fields.permissions = permissions;
+    fields.owner = columns.words[2];
+    fields.group = columns.words[3];
+    fields.size = columns.words[4];
+    fields.modified =
+        line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5));
     return true;
 }
+
+// Builds the record with each text constructed in place.
+FileEntry to_entry(const LsLine& line) {
+    const char type = line.permissions.front();
+    return FileEntry{std::string(line.name),
+                     std::string(line.permissions),
+                     std::string(line.owner),
+                     std::string(line.group),
+                     numbers::parse_u64(line.size).value_or(0),
+                     std::string(line.modified),
+                     line.link_target ? std::optional<std::string>(std::in_place, *line.link_target) : std::nullopt,
+                     type == 'd',
+                     type == 'l'};
+}
+
+
+// The order key of one entry: its first sixteen lower-cased bytes packed
+// big-endian and zero-padded, so that most comparisons need no memcmp; where
+// they tie, the whole lower-cased name decides. Zero padding keeps the packed
+// order that of the byte strings: a shorter key that ties there is a prefix.
+struct SortKey {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    size_t index = 0;  // of the entry
+    bool is_dir = false;
+};
+
+uint64_t pack_big_endian(std::string_view bytes) {
+    uint64_t packed = 0;
+    for (size_t i = 0; i < 8; ++i)
+        packed = (packed << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+    return packed;
+}
+
+SortKey sort_key(bool is_dir, std::string_view lowered, size_t index) {
+    SortKey sort_key;
+    sort_key.head = pack_big_endian(lowered);
+    sort_key.tail = lowered.size() > 8 ? pack_big_endian(lowered.substr(8)) : 0;
+    sort_key.index = index;
+    sort_key.is_dir = is_dir;
+    return sort_key;
+}
+
+// Lets emplace_back construct the record straight in the vector's storage
+// from to_entry's result, with no temporary to move from.
+struct EntryBuilder {
+    const LsLine& line;
+    operator FileEntry() const { return to_entry(line); }
+};
 
 }  // namespace
 
@@ -103,29 +172,47 @@ std::vector<FileEntry> parse_ls_output(std::string_view text) {
     // Listing lines are rarely shorter than 48 bytes.
     std::vector<FileEntry> entries;
     entries.reserve(text.size() / 48 + 1);
+    Columns columns;
+    LsLine line;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        if (!parse_ls_line(text.substr(start, end - start), entries.emplace_back())) entries.pop_back();
+        if (read_ls_line(text.substr(start, end - start), columns, line)) entries.emplace_back(EntryBuilder{line});
         start = end + 1;
     }
     return entries;
 }
 
 void sort_entries(std::vector<FileEntry>& entries) {
-    std::vector<std::string> keys(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) unicode::append_lower(entries[i].name, keys[i]);
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (entries[a].is_dir != entries[b].is_dir) return entries[a].is_dir;
-        if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-        return entries[a].name < entries[b].name;
+    // All lower-cased names in one buffer; `bounds` holds where each ends.
+    std::string lowered;
+    size_t total = 0;
+    for (const FileEntry& entry : entries) total += entry.name.size();
+    lowered.reserve(total + total / 4);
+    std::vector<size_t> bounds;
+    bounds.reserve(entries.size() + 1);
+    bounds.push_back(0);
+    for (const FileEntry& entry : entries) {
+        unicode::append_lower(entry.name, lowered);
+        bounds.push_back(lowered.size());
+    }
+    const auto lowered_name = [&](size_t i) {
+        return std::string_view(lowered).substr(bounds[i], bounds[i + 1] - bounds[i]);
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keys.push_back(sort_key(entries[i].is_dir, lowered_name(i), i));
+    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        if (a.is_dir != b.is_dir) return a.is_dir;
+        if (a.head != b.head) return a.head < b.head;
+        if (a.tail != b.tail) return a.tail < b.tail;
+        if (const int c = lowered_name(a.index).compare(lowered_name(b.index)); c != 0) return c < 0;
+        return entries[a.index].name < entries[b.index].name;
     });
     std::vector<FileEntry> sorted;
     sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    for (const SortKey& key : keys) sorted.push_back(std::move(entries[key.index]));
     entries = std::move(sorted);
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "device_fixtures.h"
 #include "files.h"
 #include "runner.h"
+#include "unicode.h"
 
 using namespace tarvintel_core;
 using files::FileEntry;
@@ -111,6 +113,63 @@ TEST(SortEntries, FoldersFirstThenLowerCasedNameThenName) {
     files::sort_entries(entries);
     EXPECT_EQ(names(entries), (std::vector<std::string>{".", "..", "1dir", "alpha", "Zeta", "A", "a", "A.txt",
                                                         "b.txt", "link", "Éclair", "ézé"}));
+}
+
+// The sort compares packed prefixes of the lower-cased names before whole
+// names; it must order exactly as the plain rule does, at the prefix edges
+// (8 and 16 bytes), with NUL and high bytes, and where lower-casing changes
+// the length.
+TEST(SortEntries, MatchesThePlainRuleOnPrefixEdges) {
+    const std::string names[] = {"",
+                                 "a",
+                                 "A",
+                                 "abcdefgh",
+                                 "ABCDEFGH",
+                                 "abcdefg",
+                                 "abcdefghi",
+                                 "abcdefgh\x01",
+                                 std::string("abcdefgh\0", 9),
+                                 std::string("ab\0", 3),
+                                 "ab",
+                                 "abcdefghijklmnop",
+                                 "abcdefghijklmnoP",
+                                 "abcdefghijklmnopq",
+                                 "ABCDEFGHIJKLMNOPQ",
+                                 "abcdefghijklmnop\x7f",
+                                 "abcdefghijklmno\xc3\x89",
+                                 "\xff",
+                                 "\xfe\xff",
+                                 "z",
+                                 "\xc3\x89" "clair",
+                                 "\xc3\xa9" "clair",
+                                 "stra\xc3\x9f" "e",
+                                 "STRASSE",
+                                 "\xc4\xb0stanbul",
+                                 "istanbul",
+                                 "\xce\xa3\xce\x91\xce\xa3",
+                                 "\xcf\x83\xce\xb1\xcf\x82",
+                                 "Folder 10",
+                                 "Folder 9",
+                                 "IMG_2024000017.jpg",
+                                 "IMG_2024000017.JPG",
+                                 "img_2024000017.jpg"};
+    std::vector<FileEntry> entries;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& name : names) {
+            FileEntry e = entry(name, (name.size() + static_cast<size_t>(pass)) % 3 == 0);
+            e.owner = "pass" + std::to_string(pass);  // tells equal names apart: the sort is stable
+            entries.push_back(std::move(e));
+        }
+    }
+    std::vector<FileEntry> expected = entries;
+    std::stable_sort(expected.begin(), expected.end(), [](const FileEntry& a, const FileEntry& b) {
+        if (a.is_dir != b.is_dir) return a.is_dir;
+        const std::string lower_a = unicode::to_lower(a.name), lower_b = unicode::to_lower(b.name);
+        if (lower_a != lower_b) return lower_a < lower_b;
+        return a.name < b.name;
+    });
+    files::sort_entries(entries);
+    EXPECT_EQ(entries, expected);
 }
 
 TEST(ShellQuote, QuotesForAPosixShell) {
