@@ -1,16 +1,11 @@
 #pragma once
 
-#include <string>
+#include "agent_records.h"
 
 namespace tarvintel_ui {
 
 // The running device agent of the active device, as the apps page hands it
 // over: where it answers and the token it expects.
-struct AgentSession {
-    std::string base_url;
-    std::string token;
-
-    bool operator==(const AgentSession&) const = default;
-};
+using AgentSession = tarvintel_core::agent::AgentSession;
 
 }  // namespace tarvintel_ui
