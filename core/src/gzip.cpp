@@ -9,20 +9,19 @@ namespace {
 
 constexpr size_t kChunk = 32 * 1024;
 
-// The size the gzip trailer announces (modulo 4 GiB), used only as a hint.
-size_t announced_size(std::string_view compressed) {
-    if (compressed.size() < 18) return 0;
-    const auto* end = reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size());
-    return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 | static_cast<size_t>(end[-2]) << 16 |
-           static_cast<size_t>(end[-1]) << 24;
-}
-
 CoreError zlib_error(const z_stream& stream, int code) {
     if (stream.msg != nullptr) return CoreError::io(std::string("gzip: ") + stream.msg);
     return CoreError::io("gzip: " + std::string(zError(code)));
 }
 
 }  // namespace
+
+size_t gzip_announced_size(std::string_view compressed) {
+    if (compressed.size() < 18) return 0;
+    const auto* end = reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size());
+    return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 | static_cast<size_t>(end[-2]) << 16 |
+           static_cast<size_t>(end[-1]) << 24;
+}
 
 Result<std::string> gunzip(std::string_view compressed) {
     if (compressed.size() > std::numeric_limits<uInt>::max()) return CoreError::io("gzip: input too large");
@@ -32,7 +31,7 @@ Result<std::string> gunzip(std::string_view compressed) {
     stream.avail_in = static_cast<uInt>(compressed.size());
 
     std::string out;
-    out.reserve(announced_size(compressed));
+    out.reserve(gzip_announced_size(compressed));
     unsigned char buffer[kChunk];
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {

@@ -1,163 +1,129 @@
 #include "specs_pipeline.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <condition_variable>
-#include <limits>
-#include <memory>
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "growing_text.h"
+#include "gzip.h"
 #include "json_events.h"
 #include "specs_builder.h"
 
 namespace tarvintel_core::specs {
 namespace {
 
-constexpr size_t kChunk = 32 * 1024;
-constexpr size_t kPublishEvery = 256 * 1024;
 constexpr size_t kMaxDocument = size_t{1} << 30;
-
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it and nothing happens
-#endif
-
-// Maps in the pages of [data, data + size) in one call. Taking them one
-// fault at a time costs more than reading the document on virtual machines.
-void populate(void* data, size_t size) {
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
-}
-
-// The nodes of the library are many small blocks. Has the heap grow once
-// by `bytes`, maps that memory in at once and hands it back to malloc for
-// those blocks; malloc's own settings are back to their defaults after.
-class PreparedHeap {
-public:
-    static constexpr int kLargestHeapBlock = 32 * 1024 * 1024;  // malloc's upper limit
-
-    explicit PreparedHeap(size_t bytes) {
-        bytes = std::min<size_t>(bytes, kLargestHeapBlock - 1);
-        const int size = static_cast<int>(bytes);
-        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);  // so that the block below comes from the heap
-        mallopt(M_TRIM_THRESHOLD, 2 * size);
-        mallopt(M_TOP_PAD, size);
-        void* block = std::malloc(bytes);
-        if (block != nullptr) populate(block, bytes);
-        std::free(block);
-    }
-    ~PreparedHeap() {
-        constexpr int kDefault = 128 * 1024;
-        mallopt(M_TOP_PAD, kDefault);
-        mallopt(M_TRIM_THRESHOLD, kDefault);
-        mallopt(M_MMAP_THRESHOLD, kDefault);
-    }
-    PreparedHeap(const PreparedHeap&) = delete;
-    PreparedHeap& operator=(const PreparedHeap&) = delete;
-};
-
-// The size the gzip trailer announces (modulo 4 GiB).
-size_t announced_size(std::string_view compressed) {
-    if (compressed.size() < 18) return 0;
-    const auto* end = reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size());
-    return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 | static_cast<size_t>(end[-2]) << 16 |
-           static_cast<size_t>(end[-1]) << 24;
-}
-
-// Text that one thread writes front to back while another reads what is
-// already written.
-class GrowingText {
-public:
-    enum class State { Running, Done, Failed };
-
-    explicit GrowingText(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
-
-    char* data() { return data_.get(); }
-    size_t capacity() const { return capacity_; }
-
-    void publish(size_t written, State state) {
-        {
-            std::lock_guard lock(mutex_);
-            written_ = written;
-            state_ = state;
-        }
-        changed_.notify_one();
-    }
-
-    // Blocks until more than `seen` bytes are written or the writer stopped.
-    std::pair<size_t, State> wait_beyond(size_t seen) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return written_ > seen || state_ != State::Running; });
-        return {written_, state_};
-    }
-
-    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
-    bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-
-private:
-    std::unique_ptr<char[]> data_;
-    size_t capacity_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    size_t written_ = 0;
-    State state_ = State::Running;
-    std::atomic<bool> cancelled_{false};
-};
-
-// Inflates `compressed` into `text`, which has room for one byte more than
-// announced so that a longer member is noticed.
-void inflate_into(std::string_view compressed, size_t announced, GrowingText& text) {
-    populate(text.data(), text.capacity());
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return text.publish(0, GrowingText::State::Failed);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    size_t written = 0;
-    size_t published = 0;
-    int rc = Z_OK;
-    while (rc == Z_OK && written < text.capacity() && !text.cancelled()) {
-        stream.next_out = reinterpret_cast<Bytef*>(text.data() + written);
-        stream.avail_out = static_cast<uInt>(std::min(kChunk, text.capacity() - written));
-        const uInt offered = stream.avail_out;
-        rc = inflate(&stream, Z_NO_FLUSH);
-        written += offered - stream.avail_out;
-        if (rc == Z_OK && written - published >= kPublishEvery) {
-            text.publish(written, GrowingText::State::Running);
-            published = written;
-        }
-    }
-    inflateEnd(&stream);
-    const bool whole = rc == Z_STREAM_END && written == announced;
-    text.publish(written, whole ? GrowingText::State::Done : GrowingText::State::Failed);
-}
+constexpr size_t kMaxReaders = 4;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// Reads one `"key": value` member of the top-level object into `library`.
-bool read_member(std::string_view member, SpecLibrary& library, std::string& scratch) {
+// What one `"key": value` member of the top-level object does to the
+// library; applied in document order once every member is read.
+struct MemberEffect {
+    size_t index = 0;
+    std::string key;
+    SpecLibrary::node_type node;  // empty when the value is no object
+};
+
+// Reads one member on its own; none when it is not well-formed.
+std::optional<MemberEffect> read_member(size_t index, std::string_view member, std::string& scratch) {
     const char* p = json_events::detail::skip_space(member.data(), member.data() + member.size());
     const char* const end = member.data() + member.size();
-    if (p == end || *p != '"') return false;
+    if (p == end || *p != '"') return std::nullopt;
     std::string_view key;
     json_events::detail::Fault fault{};
     const char* fault_at = nullptr;
     p = json_events::detail::read_string(p, end, true, scratch, key, fault, fault_at);
-    if (p == nullptr) return false;
-    LibraryBuilder builder(library, std::string(key));
+    if (p == nullptr) return std::nullopt;
+    MemberEffect effect{index, std::string(key), {}};
     p = json_events::detail::skip_space(p, end);
-    if (p == end || *p != ':') return false;
+    if (p == end || *p != ':') return std::nullopt;
     ++p;
-    return !json_events::read(std::string_view(p, static_cast<size_t>(end - p)), builder);
+    SpecLibrary alone;
+    LibraryBuilder builder(alone, effect.key);
+    if (json_events::read(std::string_view(p, static_cast<size_t>(end - p)), builder)) return std::nullopt;
+    effect.node = alone.extract(effect.key);
+    return effect;
+}
+
+// Members waiting to be read, handed out to the reading threads.
+class MemberQueue {
+public:
+    void push(std::string_view member) {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back({pushed_++, member});
+        }
+        changed_.notify_one();
+    }
+
+    // No more members will come.
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // A member did not read: the whole library is given up.
+    void fail() {
+        failed_.store(true, std::memory_order_relaxed);
+        close();
+    }
+    bool failed() const { return failed_.load(std::memory_order_relaxed); }
+
+    // Blocks for the next member; none once closed and drained, or failed.
+    std::optional<std::pair<size_t, std::string_view>> pop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !waiting_.empty() || closed_; });
+        if (waiting_.empty() || failed()) return std::nullopt;
+        auto next = waiting_.front();
+        waiting_.pop_front();
+        return next;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<size_t, std::string_view>> waiting_;
+    size_t pushed_ = 0;
+    bool closed_ = false;
+    std::atomic<bool> failed_{false};
+};
+
+// One reading thread: reads members until the queue runs dry.
+void read_members(MemberQueue& queue, std::vector<MemberEffect>& effects) {
+    std::string scratch;
+    while (auto next = queue.pop()) {
+        auto effect = read_member(next->first, next->second, scratch);
+        if (!effect) return queue.fail();
+        effects.push_back(std::move(*effect));
+    }
+}
+
+// Applies the members in document order: a later member of the same name
+// replaces the earlier, or drops it when its value is no object.
+SpecLibrary apply_in_order(std::vector<std::vector<MemberEffect>>& per_thread) {
+    std::vector<MemberEffect*> order;
+    for (auto& effects : per_thread) {
+        for (auto& effect : effects) order.push_back(&effect);
+    }
+    std::sort(order.begin(), order.end(), [](const MemberEffect* a, const MemberEffect* b) { return a->index < b->index; });
+    SpecLibrary library;
+    library.reserve(order.size());
+    for (MemberEffect* effect : order) {
+        if (!is_command_key(effect->key)) continue;
+        library.erase(effect->key);
+        if (!effect->node.empty()) library.insert(std::move(effect->node));
+    }
+    return library;
 }
 
 // Cuts the top-level object into its members as the text arrives. The
@@ -165,7 +131,7 @@ bool read_member(std::string_view member, SpecLibrary& library, std::string& scr
 // read strictly, and a wrong cut leaves a member that does not read.
 class MemberCutter {
 public:
-    MemberCutter(const char* text, SpecLibrary& library) : text_(text), library_(library) {}
+    MemberCutter(const char* text, MemberQueue& queue) : text_(text), queue_(queue) {}
 
     // Scans the text up to `available`; false once it cannot be the library.
     bool scan(size_t available) {
@@ -228,17 +194,14 @@ private:
         member_start_ = pos_ + 1;
         if (last) closed_ = true;
         const bool blank = member.find_first_not_of(" \n\r\t") == std::string_view::npos;
-        if (blank) {
-            if (!(last && members_ == 0)) return false;  // "{}" only
-            return true;
-        }
+        if (blank) return last && members_ == 0;  // "{}" only
         ++members_;
-        return read_member(member, library_, scratch_);
+        queue_.push(member);
+        return true;
     }
 
     const char* text_;
-    SpecLibrary& library_;
-    std::string scratch_;
+    MemberQueue& queue_;
     size_t pos_ = 0;
     size_t depth_ = 0;
     size_t member_start_ = 0;
@@ -248,35 +211,60 @@ private:
     bool closed_ = false;
 };
 
+// Threads that read members besides the one inflating and the one cutting.
+size_t reader_count() {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(cores - 1, 1, kMaxReaders);
+}
+
+// Follows the inflater and hands out members until the text is complete;
+// false on any fault.
+bool cut_members(GrowingText& text, MemberCutter& cutter, const MemberQueue& queue) {
+    size_t seen = 0;
+    for (;;) {
+        const auto [written, state] = text.wait_beyond(seen);
+        if (state == GrowingText::State::Failed || queue.failed() || !cutter.scan(written)) return false;
+        seen = written;
+        if (state == GrowingText::State::Done) return cutter.complete();
+    }
+}
+
+// Lets the inflater and the readers end: the queue closes, and unless the
+// text was cut whole, the inflater is cancelled and the readers give up.
+struct StopWhenLeaving {
+    GrowingText& text;
+    MemberQueue& queue;
+    const bool& cut;
+
+    ~StopWhenLeaving() {
+        if (!cut) {
+            text.cancel();
+            queue.fail();
+        }
+        queue.close();
+    }
+};
+
 }  // namespace
 
 std::optional<SpecLibrary> build_while_inflating(std::string_view compressed) {
-    const size_t announced = announced_size(compressed);
-    if (announced == 0 || announced > kMaxDocument || compressed.size() > std::numeric_limits<uInt>::max()) {
-        return std::nullopt;
-    }
-    // About what the nodes need: two to three times the text.
-    const PreparedHeap heap(3 * announced);
+    const size_t announced = gzip_announced_size(compressed);
+    if (announced == 0 || announced > kMaxDocument) return std::nullopt;
     GrowingText text(announced + 1);
-    SpecLibrary library;
-    MemberCutter cutter(text.data(), library);
-    bool good = true;
+    MemberQueue queue;
+    MemberCutter cutter(text.data(), queue);
+    std::vector<std::vector<MemberEffect>> effects(reader_count());
+    bool cut = false;
     {
+        std::vector<std::jthread> readers;
+        for (auto& mine : effects) readers.emplace_back(read_members, std::ref(queue), std::ref(mine));
         std::jthread inflater(inflate_into, compressed, announced, std::ref(text));
-        size_t seen = 0;
-        for (;;) {
-            const auto [written, state] = text.wait_beyond(seen);
-            if (state == GrowingText::State::Failed || !cutter.scan(written)) {
-                good = false;
-                text.cancel();
-                break;
-            }
-            seen = written;
-            if (state == GrowingText::State::Done) break;
-        }
+        // Runs before the threads are joined, also when cutting throws.
+        const StopWhenLeaving stop{text, queue, cut};
+        cut = cut_members(text, cutter, queue);
     }
-    if (!good || !cutter.complete()) return std::nullopt;
-    return library;
+    if (!cut || queue.failed()) return std::nullopt;
+    return apply_in_order(effects);
 }
 
 }  // namespace tarvintel_core::specs

@@ -8,8 +8,8 @@
 namespace tarvintel_core::specs {
 
 // Builds the library from a gzip member while it is still being inflated:
-// a second thread inflates, this one reads each top-level member as soon
-// as it is complete. Gives none on any fault (damaged data, bad JSON, a
+// one thread inflates, this one cuts the text into its top-level members
+// as they arrive, and a few more read the members side by side. Gives none on any fault (damaged data, bad JSON, a
 // size other than the trailer announces); the caller then reads the
 // document the plain way, which describes the fault.
 std::optional<SpecLibrary> build_while_inflating(std::string_view compressed);

@@ -35,7 +35,7 @@ std::string big_document() {
                "\\\" \\u00e9\", \"subcommands\": [{\"name\": [\"sub\", \"s\"], \"options\": [{\"name\": [\"-a\", " +
                "\"--all\"], \"description\": \"" + std::string(static_cast<size_t>(i % 50), 'x') + "\"}]}]},\n";
     }
-    return doc + "\"cmd7\": 5}";
+    return doc + "\"cmd9\": {\"name\": \"again\"}, \"cmd7\": 5}";
 }
 
 }  // namespace
@@ -46,6 +46,7 @@ TEST(SpecsPipeline, AgreesWithTheWholeTextReader) {
     ASSERT_TRUE(built.has_value());
     EXPECT_EQ(*built, parse_library(doc).value());
     EXPECT_EQ(built->count("cmd7"), 0u);  // a later member that is no object drops it
+    EXPECT_EQ(built->at("cmd9").name, "again");  // a later object replaces the earlier
     EXPECT_EQ(built->at("cmd12").description, "say \"12\" \u00e9");
 }
 
