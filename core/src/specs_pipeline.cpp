@@ -19,7 +19,10 @@ namespace tarvintel_core::specs {
 namespace {
 
 constexpr size_t kMaxDocument = size_t{1} << 30;
-constexpr size_t kMaxReaders = 4;
+// Threads that read members besides the one inflating and the one cutting.
+// Four even on fewer cores: much of their time goes to waiting for fresh
+// pages, and on two cores four readers still finish sooner than one.
+constexpr size_t kReaders = 4;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -211,12 +214,6 @@ private:
     bool closed_ = false;
 };
 
-// Threads that read members besides the one inflating and the one cutting.
-size_t reader_count() {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(cores - 1, 1, kMaxReaders);
-}
-
 // Follows the inflater and hands out members until the text is complete;
 // false on any fault.
 bool cut_members(GrowingText& text, MemberCutter& cutter, const MemberQueue& queue) {
@@ -253,7 +250,7 @@ std::optional<SpecLibrary> build_while_inflating(std::string_view compressed) {
     GrowingText text(announced + 1);
     MemberQueue queue;
     MemberCutter cutter(text.data(), queue);
-    std::vector<std::vector<MemberEffect>> effects(reader_count());
+    std::vector<std::vector<MemberEffect>> effects(kReaders);
     bool cut = false;
     {
         std::vector<std::jthread> readers;
