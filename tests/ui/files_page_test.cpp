@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "components/busy_button.h"
 #include "components/error_bar.h"
 #include "dialogs/dialog_stack.h"
 #include "dialogs/output_button.h"
@@ -253,8 +254,6 @@ TEST_F(FilesPageTest, ADeviceSwitchStartsAtSdcardAndClosesThePromptDeselectingEm
     EXPECT_EQ(placeholder(), QStringLiteral("请先连接设备"));
 }
 
-namespace {
-
 class FileOperationTest;
 
 struct OpCase {
@@ -265,7 +264,6 @@ struct OpCase {
     bool lists_again;
 };
 
-}  // namespace
 
 class FileOperationTest : public FilesPageTest {
 public:

@@ -35,6 +35,15 @@ namespace {
 
 constexpr std::array<const char*, 4> kSortLabels = {"PID", "名称", "内存", "CPU"};
 
+// The sort buttons and "查看输出": small plain buttons; a chosen sort key is
+// drawn filled.
+QString small_button_style() {
+    const theme::Palette& p = theme::current_palette();
+    return QStringLiteral("QPushButton { padding: 2px 8px; }"
+                          "QPushButton:checked { background: %1; color: %2; border-color: %1; }")
+        .arg(theme::to_qcolor(p.muted).name(QColor::HexRgb), theme::to_qcolor(p.accent).name(QColor::HexRgb));
+}
+
 }  // namespace
 
 ProcessesPage::ProcessesPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -75,6 +84,7 @@ void ProcessesPage::build_header_bar() {
         button->setObjectName(QStringLiteral("proc-sort:%1").arg(key));
         button->setCheckable(true);
         button->setProperty("variant", QStringLiteral("ghost"));
+        button->setStyleSheet(small_button_style());
         theme::set_text_size(button, 12);
         sort_buttons_[key] = button;
         row->addWidget(button);
@@ -99,6 +109,7 @@ void ProcessesPage::build_action_bar() {
     status_label_ = status_label(QStringLiteral("proc-status"), 300, bar);
     view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), bar);
     view_output_->setProperty("variant", QStringLiteral("ghost"));
+    view_output_->setStyleSheet(small_button_style());
     theme::set_text_size(view_output_, 12);
     for (QWidget* item : {static_cast<QWidget*>(detail_), static_cast<QWidget*>(kill_), progress_,
                           static_cast<QWidget*>(status_label_), static_cast<QWidget*>(view_output_)}) {

@@ -2,6 +2,8 @@
 // rename and delete, their name prompt and the shared runner.
 #include <QLineEdit>
 
+#include <filesystem>
+
 #include "adb_files.h"
 #include "app_log.h"
 #include "app_state.h"

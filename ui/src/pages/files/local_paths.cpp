@@ -30,7 +30,7 @@ std::optional<std::string> upload_file_name(std::string_view local_path) {
     const size_t slash = rest.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
     if (name.empty() || name == "..") return std::nullopt;
-    return tarvintel_core::lenient_utf8(name);
+    return tarvintel_core::text::lenient_utf8(name);
 }
 
 std::filesystem::path download_dir() {

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "pages/processes/process_texts.h"
 #include "pages/toolbar.h"
 
