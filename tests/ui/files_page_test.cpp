@@ -136,8 +136,10 @@ TEST_F(FilesPageTest, ListsSdcardOfANewDeviceOnceFoldersFirst) {
     settle();
     EXPECT_EQ(adb_.calls(), std::vector<Args>{ls("dev1", "'/sdcard/'")});
     const QString expected[] = {".", "..", "Download", "it's here", "a.txt",
-                                "music  → /storage/emulated/0/Music", "my file's.txt"};
+                                "music", "my file's.txt"};
     for (int row = 0; row < 7; ++row) EXPECT_EQ(row_name(row), expected[row]);
+    EXPECT_EQ(list()->model()->index(kLink, 0).data(FilesModel::LinkTargetRole).toString(),
+              QStringLiteral("/storage/emulated/0/Music"));
     EXPECT_EQ(list()->model()->index(kDownload, FilesModel::Size).data().toString(), QStringLiteral("—"));
     EXPECT_EQ(list()->model()->index(kFile, FilesModel::Size).data().toString(), QStringLiteral("1.5 KB"));
     EXPECT_EQ(list()->model()->index(kFile, 0).data(FilesModel::RowIdRole).toString(), QStringLiteral("files-row:6"));

@@ -20,6 +20,7 @@
 #include "icons.h"
 #include "pages/files/breadcrumb_bar.h"
 #include "pages/files/files_model.h"
+#include "pages/files/name_delegate.h"
 #include "pages/list_table.h"
 #include "pages/toolbar.h"
 #include "run_job.h"
@@ -114,6 +115,7 @@ void FilesPage::build_ui() {
                             {{FilesModel::Name, 0}, {FilesModel::Size, 90}, {FilesModel::Permissions, 120},
                              {FilesModel::Modified, 150}},
                             this);
+    list_->setItemDelegateForColumn(FilesModel::Name, new NameDelegate(list_));
     no_device_ = new components::EmptyState(QString(), QStringLiteral("请先连接设备"),
                                             QStringLiteral("在「设备」页连接设备后即可浏览文件"), this);
     loading_view_ = new components::Loading(QStringLiteral("正在读取设备目录"), this);

@@ -51,8 +51,8 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         if (selected_ == row) return theme::with_alpha(palette.accent, 0.15f);
         return {};
-    case Qt::ToolTipRole:
-        return index.column() == Name ? display(entry, Name) : QVariant();
+    case LinkTargetRole:
+        return entry.link_target ? QString::fromStdString(*entry.link_target) : QString();
     case RowIdRole:
         return QStringLiteral("files-row:%1").arg(index.row());
     default:
@@ -63,10 +63,6 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
 QVariant FilesModel::display(const FileEntry& entry, int column) const {
     switch (column) {
     case Name:
-        if (entry.link_target) {
-            return QStringLiteral("%1  → %2")
-                .arg(QString::fromStdString(entry.name), QString::fromStdString(*entry.link_target));
-        }
         return QString::fromStdString(entry.name);
     case Size:
         return entry.is_dir ? QStringLiteral("—") : QString::fromStdString(tarvintel_core::files::format_size(entry.size));

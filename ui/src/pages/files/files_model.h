@@ -19,6 +19,8 @@ public:
     enum Column { Name = 0, Size = 1, Permissions = 2, Modified = 3, ColumnCount = 4 };
     // The row's element id, "files-row:" followed by its index.
     static constexpr int RowIdRole = Qt::UserRole + 1;
+    // The target of a symbolic link; empty for other entries.
+    static constexpr int LinkTargetRole = Qt::UserRole + 2;
 
     using QAbstractTableModel::QAbstractTableModel;
 
