@@ -204,8 +204,8 @@ void ConnectDialog::refresh() {
 }
 
 void ConnectDialog::refresh_discovered() {
-    const bool running = discovery_running();
-    std::vector<tarvintel_core::DiscoveredService> services = discovered_services();
+    const bool running = mdns_.running();
+    std::vector<tarvintel_core::DiscoveredService> services = mdns_.snapshot();
     discover_->set_busy(running);
     discover_->setText(running ? QStringLiteral("发现中") : QStringLiteral("开始发现"));
     // Rows are rebuilt only when something changed, so a row under the
@@ -281,12 +281,11 @@ void ConnectDialog::finish_connect(const tarvintel_core::Result<tarvintel_core::
 }
 
 void ConnectDialog::start_discovery() {
-    // The mDNS browse is not part of this build yet: the list stays empty.
+    if (std::optional<std::string> failure = mdns::start_discovery(mdns_, this, [this] { refresh_discovered(); })) {
+        error_ = QString::fromStdString(*failure);
+        refresh();
+    }
 }
-
-bool ConnectDialog::discovery_running() const { return false; }
-
-std::vector<tarvintel_core::DiscoveredService> ConnectDialog::discovered_services() const { return {}; }
 
 void ConnectDialog::use_discovered_service(const QString& target, uint16_t port, bool pairing) {
     if (pairing) {

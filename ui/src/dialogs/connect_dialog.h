@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connect_commands.h"
+#include "dialogs/mdns_discovery.h"
 #include "discovery.h"
 #include "result.h"
 
@@ -52,13 +53,14 @@ private:
     void connect_device();
     void finish_connect(const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result);
 
+    // Starts the mDNS browse (nothing when it runs); a failure becomes the
+    // error line.
     void start_discovery();
-    bool discovery_running() const;
-    std::vector<tarvintel_core::DiscoveredService> discovered_services() const;
     // A pairing row opens the pairing dialog, a connect row fills the form.
     void use_discovered_service(const QString& target, uint16_t port, bool pairing);
 
     std::optional<QString> error_;
+    mdns::MdnsDiscovery mdns_;
     AppState& state_;
     QLineEdit* host_input_ = nullptr;
     QLineEdit* port_input_ = nullptr;
