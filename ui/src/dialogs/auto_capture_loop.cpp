@@ -16,6 +16,8 @@ AutoCaptureLoop::AutoCaptureLoop(QObject* parent, std::function<uint64_t()> inte
     : QObject(parent), interval_secs_(std::move(interval_secs)), tick_(std::move(tick)), timer_(this) {
     timer_.setObjectName(QStringLiteral("shot-auto-timer"));
     timer_.setSingleShot(true);
+    // A coarse timer may fire early; a wait is never shorter than the interval.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
         tick_();
         wait();

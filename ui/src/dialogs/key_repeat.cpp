@@ -31,7 +31,7 @@ void KeyRepeat::after_send(const Result<AdbOutput>& result) {
         finish();
         return;
     }
-    QTimer::singleShot(interval_, this, [this] {
+    QTimer::singleShot(interval_, Qt::PreciseTimer, this, [this] {
         if (held_->load() != keycode_) {
             finish();
         } else {

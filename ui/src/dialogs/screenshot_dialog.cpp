@@ -219,7 +219,8 @@ void ScreenshotDialog::refresh() {
 }
 
 std::filesystem::path ScreenshotDialog::target_dir() const {
-    const std::string_view dir = tarvintel_core::unicode::trim(config_.dir.value_or(std::string()));
+    if (!config_.dir) return tarvintel_core::screenshot_dir();
+    const std::string_view dir = tarvintel_core::unicode::trim(*config_.dir);
     return dir.empty() ? tarvintel_core::screenshot_dir() : std::filesystem::path(std::string(dir));
 }
 
