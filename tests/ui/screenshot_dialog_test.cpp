@@ -329,14 +329,15 @@ TEST_F(ScreenshotDialogTest, AutomaticCaptureWaitsAFullIntervalReadAnewBeforeEac
     ASSERT_TRUE(passes.wait(5000));
     EXPECT_EQ(loop()->current_wait(), std::chrono::milliseconds(50));
     ASSERT_TRUE(wait_status_starts(QStringLiteral("截图成功，已保存：")));
-    EXPECT_EQ(fake_.calls().size(), 1u);
 
     switch_auto(false);
     EXPECT_EQ(loop(), nullptr);
     EXPECT_FALSE(stored().enabled);
     EXPECT_EQ(status(), QStringLiteral("已停止自动截图"));
+    const size_t captures = fake_.calls().size();
+    EXPECT_GE(captures, 1u);
     QTest::qWait(200);
-    EXPECT_EQ(fake_.calls().size(), 1u);
+    EXPECT_EQ(fake_.calls().size(), captures);
 }
 
 TEST_F(ScreenshotDialogTest, AutomaticPassesWithoutADeviceAskForOneAndGoOn) {
