@@ -8,7 +8,7 @@
 #include "app_state.h"
 #include "dialogs/dialog_stack.h"
 #include "dialogs/footer_row.h"
-#include "dialogs/hold_button.h"
+#include "dialogs/remote_key_button.h"
 #include "dialogs/remote_keys.h"
 #include "dialogs/view_dialog.h"
 #include "run_job.h"
@@ -36,6 +36,18 @@ QLabel* line_label(theme::TextRole role, const char* id) {
     theme::set_text_role(label, role);
     return label;
 }
+
+// A row whose items go between two stretches: add them with add_centred.
+QHBoxLayout* centred_row() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addStretch(1);
+    row->addStretch(1);
+    return row;
+}
+
+void add_centred(QHBoxLayout* row, QWidget* item) { row->insertWidget(row->count() - 1, item); }
 
 QString label_of(RemoteKey key) { return QString::fromUtf8(key_label(key)); }
 
@@ -68,18 +80,18 @@ void VirtualRemoteDialog::build_ui() {
     device_line_ = line_label(theme::TextRole::Muted, "remote-device");
     root->addWidget(device_line_);
 
-    QHBoxLayout* top = centred_row(4);
+    QHBoxLayout* top = centred_row();
     for (RemoteKey key : {RemoteKey::Power, RemoteKey::Home, RemoteKey::Back, RemoteKey::Menu, RemoteKey::Settings}) {
-        top->insertWidget(top->count() - 1, key_button(key));
+        add_centred(top, key_button(key));
     }
     root->addLayout(top);
     root->addWidget(build_middle_block());
     root->addWidget(build_digit_block());
 
-    QHBoxLayout* media = centred_row(4);
+    QHBoxLayout* media = centred_row();
     for (RemoteKey key : {RemoteKey::PlayPause, RemoteKey::Info, RemoteKey::Tv, RemoteKey::Guide, RemoteKey::TvInput,
                           RemoteKey::Sleep, RemoteKey::WakeUp}) {
-        media->insertWidget(media->count() - 1, key_button(key));
+        add_centred(media, key_button(key));
     }
     root->addLayout(media);
 
@@ -88,30 +100,16 @@ void VirtualRemoteDialog::build_ui() {
     root->addWidget(build_footer());
 }
 
-// A row whose items are inserted between two stretches, before the last one.
-QHBoxLayout* VirtualRemoteDialog::centred_row(int spacing) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    row->addStretch(1);
-    row->addStretch(1);
-    return row;
-}
-
 QWidget* VirtualRemoteDialog::key_button(RemoteKey key) {
     const RemoteKeyLook& look = remote_key_look(key);
-    const QString face = QString::fromUtf8(look.face);
-    QPushButton* button = look.repeats ? new HoldButton(face) : new QPushButton(face);
-    button->setObjectName(QStringLiteral("remote-key-%1-%2").arg(tarvintel_core::remote_key_code(key)).arg(face));
+    auto* button = new RemoteKeyButton(QString::fromUtf8(look.face), look.width);
+    button->setObjectName(
+        QStringLiteral("remote-key-%1-%2").arg(tarvintel_core::remote_key_code(key)).arg(QString::fromUtf8(look.face)));
     button->setFocusPolicy(Qt::NoFocus);
-    // Rows wider than the dialog shrink their keys rather than spill over.
-    button->setMinimumWidth(24);
-    button->setMaximumWidth(look.width);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     theme::set_text_size(button, 12);
-    if (auto* hold = qobject_cast<HoldButton*>(button)) {
-        connect(hold, &HoldButton::held, this, [this, key] { start_key_repeat(key); });
-        connect(hold, &HoldButton::let_go, this, [this] { release_key(); });
+    if (look.repeats) {
+        connect(button, &RemoteKeyButton::held, this, [this, key] { start_key_repeat(key); });
+        connect(button, &RemoteKeyButton::let_go, this, [this] { release_key(); });
     } else {
         connect(button, &QPushButton::clicked, this, [this, key] { send_key(key); });
     }
@@ -120,8 +118,8 @@ QWidget* VirtualRemoteDialog::key_button(RemoteKey key) {
 }
 
 QHBoxLayout* VirtualRemoteDialog::digit_row(RemoteKey first, RemoteKey second, RemoteKey third) {
-    QHBoxLayout* row = centred_row(4);
-    for (RemoteKey key : {first, second, third}) row->insertWidget(row->count() - 1, key_button(key));
+    QHBoxLayout* row = centred_row();
+    for (RemoteKey key : {first, second, third}) add_centred(row, key_button(key));
     return row;
 }
 
@@ -168,10 +166,10 @@ QWidget* VirtualRemoteDialog::build_digit_block() {
     layout->addLayout(digit_row(RemoteKey::Digit1, RemoteKey::Digit2, RemoteKey::Digit3));
     layout->addLayout(digit_row(RemoteKey::Digit4, RemoteKey::Digit5, RemoteKey::Digit6));
     layout->addLayout(digit_row(RemoteKey::Digit7, RemoteKey::Digit8, RemoteKey::Digit9));
-    QHBoxLayout* last = centred_row(4);
-    last->insertWidget(last->count() - 1, key_button(RemoteKey::Delete));
-    last->insertWidget(last->count() - 1, key_button(RemoteKey::Digit0));
-    last->insertWidget(last->count() - 1, blank());
+    QHBoxLayout* last = centred_row();
+    add_centred(last, key_button(RemoteKey::Delete));
+    add_centred(last, key_button(RemoteKey::Digit0));
+    add_centred(last, blank());
     layout->addLayout(last);
     return block;
 }

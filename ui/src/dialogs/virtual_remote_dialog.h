@@ -39,7 +39,6 @@ private:
     explicit VirtualRemoteDialog(AppState& state);
 
     void build_ui();
-    QHBoxLayout* centred_row(int spacing);
     QWidget* key_button(tarvintel_core::RemoteKey key);
     QHBoxLayout* digit_row(tarvintel_core::RemoteKey first, tarvintel_core::RemoteKey second,
                            tarvintel_core::RemoteKey third);
