@@ -156,7 +156,11 @@ void DiscoverDialog::build_ui() {
     pages_[0] = build_scan_page();
     pages_[1] = build_api_page();
     pages_[2] = build_mdns_page();
-    for (QWidget* page : pages_) layout->addWidget(page);
+    const char* const page_ids[] = {"discover-page-scan", "discover-page-api", "discover-page-mdns"};
+    for (int i = 0; i < 3; ++i) {
+        pages_[i]->setObjectName(QString::fromLatin1(page_ids[i]));
+        layout->addWidget(pages_[i]);
+    }
     status_line_ = muted_line(QString(), 12);
     status_line_->setObjectName(QStringLiteral("discover-status"));
     layout->addWidget(status_line_);
