@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "app_log.h"
@@ -62,6 +63,11 @@ QTabBar* segmented(const char* id, const QStringList& labels) {
     bar->setObjectName(QString::fromLatin1(id));
     bar->setDrawBase(false);
     bar->setExpanding(true);
+    bar->setUsesScrollButtons(false);
+    // Tabs side by side on one muted track, the chosen one lifted out of it.
+    bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; min-width: 0px; border: none;"
+                                      " background: palette(midlight); }"
+                                      "QTabBar::tab:selected { background: palette(base); font-weight: 600; }"));
     for (const QString& label : labels) bar->addTab(label);
     return bar;
 }
@@ -90,8 +96,18 @@ QWidget* result_list(const char* id, const std::vector<QWidget*>& rows, int max_
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    // As high as the rows up to the limit; scrolling only beyond it.
+    scroll->setMinimumHeight(std::min(content->sizeHint().height(), max_height));
     scroll->setMaximumHeight(max_height);
     return scroll;
+}
+
+// The descriptions here fit one line of the dialog; unwrapped, the dialog's
+// fixed-width sizing cannot cut their second line off.
+QWidget* empty_state(const QString& title, const QString& description) {
+    auto* state = new components::EmptyState(QStringLiteral("search"), title, description);
+    if (auto* text = state->findChild<QLabel*>(QStringLiteral("empty-state-description"))) text->setWordWrap(false);
+    return state;
 }
 
 void replace_content(QVBoxLayout* area, QWidget* content) {
@@ -156,7 +172,11 @@ void DiscoverDialog::build_ui() {
     pages_[0] = build_scan_page();
     pages_[1] = build_api_page();
     pages_[2] = build_mdns_page();
-    for (QWidget* page : pages_) layout->addWidget(page);
+    const char* const page_ids[] = {"discover-page-scan", "discover-page-api", "discover-page-mdns"};
+    for (int i = 0; i < 3; ++i) {
+        pages_[i]->setObjectName(QString::fromLatin1(page_ids[i]));
+        layout->addWidget(pages_[i]);
+    }
     status_line_ = muted_line(QString(), 12);
     status_line_->setObjectName(QStringLiteral("discover-status"));
     layout->addWidget(status_line_);
@@ -312,7 +332,7 @@ bool DiscoverDialog::refresh_mdns() {
 QWidget* DiscoverDialog::scan_results_view() {
     if (!scan_results_) return nullptr;
     if (scan_results_->empty()) {
-        return new components::EmptyState(QStringLiteral("search"), QStringLiteral("未发现开放 5555 端口的设备"),
+        return empty_state(QStringLiteral("未发现开放 5555 端口的设备"),
                                           QStringLiteral("可尝试增大扫描超时后重新扫描"));
     }
     auto* view = new QWidget;
@@ -337,11 +357,11 @@ QWidget* DiscoverDialog::api_results_view() {
         return fetching;
     }
     if (!api_devices_) {
-        return new components::EmptyState(QStringLiteral("search"), QStringLiteral("尚未获取设备"),
+        return empty_state(QStringLiteral("尚未获取设备"),
                                           QStringLiteral("填写接口地址后点击「获取设备」"));
     }
     if (api_devices_->empty()) {
-        return new components::EmptyState(QStringLiteral("search"), QStringLiteral("未获取到可用设备"),
+        return empty_state(QStringLiteral("未获取到可用设备"),
                                           QStringLiteral("接口未返回可用设备（可能均已过滤）"));
     }
     auto* view = new QWidget;
@@ -374,7 +394,7 @@ QWidget* DiscoverDialog::mdns_results_view(const std::vector<tarvintel_core::Dis
     }
     if (rows.empty()) {
         const QString title = mdns_.running() ? QStringLiteral("正在发现设备…") : QStringLiteral("未发现设备");
-        return new components::EmptyState(QStringLiteral("search"), title,
+        return empty_state(title,
                                           QStringLiteral("点击「开始发现」扫描局域网中的无线调试服务"));
     }
     return result_list("discover-mdns-list", rows, 320);
