@@ -103,7 +103,9 @@ TEST_F(AppsOperationsTest, RowButtonsConfirmWithTheDisplayNameAndRunOnTheRowsPac
         EXPECT_EQ(output_button()->output_text(), c.output);
         EXPECT_TRUE(output_shown());
         EXPECT_FALSE(find<QProgressBar>("apps-progress")->isVisibleTo(&page()));
-        if (c.log != nullptr) EXPECT_NE(log_text().find(c.log), std::string::npos);
+        if (c.log != nullptr) {
+            EXPECT_NE(log_text().find(c.log), std::string::npos);
+        }
     }
 }
 
