@@ -250,3 +250,17 @@ TEST_F(AgentDetailTest, AFailedAgentChangeFallsBackToAdbButAFailedLoadDoesNot) {
     EXPECT_EQ(label("detail-perm-count"), QStringLiteral("2 项"));  // the previous list stays
     EXPECT_EQ(fake_.calls().size(), 1u);
 }
+
+TEST_F(AgentDetailTest, AfterAChangeOfDeviceTheOtherDevicesAgentIsNotUsed) {
+    on_dump();
+    open();
+    wait_settled();
+    const size_t agent_requests = agent_.requests().size();
+    state_.set_active_serial("SER2");
+    state_.agent_session = tarvintel_ui::AgentSession{agent_.url(""), "token"};  // an agent of SER2
+    detail_->load_permissions();
+    wait_settled();
+    EXPECT_EQ(fake_.calls(), Calls{kDump});
+    EXPECT_EQ(agent_.requests().size(), agent_requests);
+    EXPECT_EQ(label("detail-perm-count"), QStringLiteral("4 项"));
+}

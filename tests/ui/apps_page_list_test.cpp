@@ -160,3 +160,15 @@ TEST_F(AppsListTest, DeselectingEmptiesListSelectionAndErrorButKeepsTheStatus) {
     EXPECT_EQ(fake_.calls().size(), 4u);
     EXPECT_EQ(cell(0, 0, AppListModel::SelectedRole), QStringLiteral("false"));
 }
+
+TEST_F(AppsListTest, ALateListOfTheDeviceSelectedBeforeIsDropped) {
+    fake_.on(list_call(kUserList), {{"stdout", kUserApps}, {"delay_ms", 600}});
+    fake_.on({"-s", "SER2", "shell", "pm list packages -f -3"}, out("package:/data/app/x/base.apk=com.other\n"));
+    page();
+    state_.set_active_serial("SER2");
+    state_.notify();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fake_.calls().size() == 2; }, 10000));
+    QTest::qWait(900);
+    EXPECT_EQ(shown_packages(), std::vector<std::string>{"com.other"});
+    EXPECT_TRUE(idle());
+}

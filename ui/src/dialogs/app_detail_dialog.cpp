@@ -12,6 +12,7 @@
 #include "dialogs/output_button.h"
 #include "dialogs/view_dialog.h"
 #include "pages/apps/app_row.h"
+#include "pages/apps/separator.h"
 #include "run_job.h"
 #include "theme/theme.h"
 
@@ -71,10 +72,7 @@ void AppDetail::build_ui() {
     version_ = info_row(column, QStringLiteral("版本"), QStringLiteral("detail-version"), this);
     uid_label_ = info_row(column, QStringLiteral("uid"), QStringLiteral("detail-uid"), this);
 
-    auto* heading = new QFrame(this);
-    heading->setObjectName(QStringLiteral("detail-heading"));
-    heading->setFrameShape(QFrame::HLine);
-    column->addWidget(heading);
+    column->addWidget(pages::apps::separator(this));
     auto* heading_row = new QHBoxLayout;
     heading_row->addWidget(text_label(QString(), QStringLiteral("运行时权限"), 13, theme::TextRole::Normal, this));
     count_ = text_label(QStringLiteral("detail-perm-count"), QString(), 11, theme::TextRole::Muted, this);
@@ -166,6 +164,10 @@ QWidget* AppDetail::permission_row(const PermissionState& permission, size_t ind
     return row;
 }
 
+std::optional<AgentSession> AppDetail::agent_of_this_device() const {
+    return state_.active_serial == serial_ ? state_.agent_session : std::nullopt;
+}
+
 void AppDetail::initial_load() { load_permissions(); }
 
 void AppDetail::load_permissions() {
@@ -173,7 +175,7 @@ void AppDetail::load_permissions() {
     error_.reset();
     refresh();
     run_job(this,
-            [adb = state_.adb_path.string(), agent = state_.agent_session, serial = serial_, package = package_] {
+            [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_] {
                 return load_app_details(adb, agent, serial, package);
             },
             [this](Result<AppDetailData> result) { apply_details(std::move(result)); });
@@ -212,7 +214,7 @@ void AppDetail::set_permission(const std::string& name, bool grant) {
                        QString::fromStdString(tarvintel_core::apps::permission_label(name)));
     refresh();
     run_job(this,
-            [adb = state_.adb_path.string(), agent = state_.agent_session, serial = serial_, package = package_, name,
+            [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_, name,
              grant] { return change_permission(adb, agent, serial, package, name, grant); },
             [this, name, grant](Result<QString> result) { apply_permission_result(std::move(result), name, grant); });
 }

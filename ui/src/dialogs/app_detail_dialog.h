@@ -48,6 +48,9 @@ private:
     void refresh();
     void rebuild_permission_rows();
     void initial_load();
+    // The running agent when it is this dialog's device's; after a change of
+    // device the agent in AppState belongs to another one.
+    std::optional<AgentSession> agent_of_this_device() const;
     void apply_details(tarvintel_core::Result<AppDetailData> result);
     void apply_permission_result(tarvintel_core::Result<QString> result, const std::string& name, bool grant);
     void on_permission_switch(size_t index);

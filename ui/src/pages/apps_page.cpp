@@ -14,6 +14,7 @@
 #include "dialogs/output_button.h"
 #include "pages/apps/apps_content.h"
 #include "pages/apps/apps_top_bar.h"
+#include "pages/apps/separator.h"
 #include "run_job.h"
 #include "theme/theme.h"
 
@@ -33,12 +34,6 @@ QString agent_status_label(AgentStatus status) {
     return QStringLiteral("未部署");
 }
 
-QWidget* bordered_row(QWidget* parent) {
-    auto* bar = new QFrame(parent);
-    bar->setFrameShape(QFrame::NoFrame);
-    return bar;
-}
-
 }  // namespace
 
 AppsPage::AppsPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -55,10 +50,15 @@ void AppsPage::build_ui() {
     root->setSpacing(0);
     top_bar_ = new AppsTopBar(this);
     root->addWidget(top_bar_);
+    root->addWidget(separator(this));
 
-    status_bar_ = bordered_row(this);
+    status_bar_ = new QWidget(this);
     status_bar_->setObjectName(QStringLiteral("apps-status-bar"));
-    auto* status_row = new QHBoxLayout(status_bar_);
+    auto* status_column = new QVBoxLayout(status_bar_);
+    status_column->setContentsMargins(0, 0, 0, 0);
+    status_column->setSpacing(0);
+    auto* status_row = new QHBoxLayout;
+    status_column->addLayout(status_row);
     status_row->setContentsMargins(16, 6, 16, 6);
     status_row->setSpacing(10);
     progress_box_ = new QWidget(status_bar_);
@@ -83,6 +83,7 @@ void AppsPage::build_ui() {
     theme::set_text_size(output_button_, 12);
     status_row->addWidget(output_button_);
     status_row->addStretch(1);
+    status_column->addWidget(separator(status_bar_));
     root->addWidget(status_bar_);
 
     auto* error_box = new QWidget(this);
@@ -212,7 +213,10 @@ void AppsPage::reload() {
         from_agent_ = true;
         refresh();
         run_job(this, [session = *state_.agent_session] { return tarvintel_core::agent::list_apps(session); },
-                [this](Result<AgentList> result) { apply_agent_list(std::move(result)); });
+                [this, serial = *serial](Result<AgentList> result) {
+                    if (is_stale_load(serial, std::nullopt)) return;
+                    apply_agent_list(std::move(result));
+                });
         return;
     }
     from_agent_ = false;
@@ -221,7 +225,17 @@ void AppsPage::reload() {
             [adb = state_.adb_path.string(), serial = *serial, filter = filter_] {
                 return load_packages_job(adb, serial, filter);
             },
-            [this](Result<PackageList> result) { apply_package_list(std::move(result)); });
+            [this, serial = *serial, filter = filter_](Result<PackageList> result) {
+                if (is_stale_load(serial, filter)) return;
+                apply_package_list(std::move(result));
+            });
+}
+
+// A list started for another device, another tab or the other source would
+// show the wrong apps; the load started since then brings the right ones.
+bool AppsPage::is_stale_load(const std::string& serial, std::optional<AppFilter> adb_filter) const {
+    if (state_.active_serial != serial || from_agent_ == adb_filter.has_value()) return true;
+    return adb_filter && *adb_filter != filter_;
 }
 
 void AppsPage::apply_package_list(Result<PackageList> result) {

@@ -70,6 +70,8 @@ private:
     // The list (apps_page.cpp).
     void on_query_changed(const QString& text);
     void on_device_changed();
+    // `adb_filter` is the tab of an adb load, none for an agent load.
+    bool is_stale_load(const std::string& serial, std::optional<AppFilter> adb_filter) const;
     void apply_package_list(tarvintel_core::Result<PackageList> result);
     void apply_agent_list(tarvintel_core::Result<AgentList> result);
     void set_rows_from_agent(const AgentList& apps);

@@ -20,7 +20,9 @@ void AppsPage::enable_agent() {
     loading_ = true;
     refresh();
     run_job(this, [adb = state_.adb_path.string(), serial = *serial] { return deploy_agent_job(adb, serial); },
-            [this](Result<AgentDeployment> result) {
+            [this, serial = *serial](Result<AgentDeployment> result) {
+                // An agent of the device selected before belongs to no page now.
+                if (state_.active_serial != serial) return;
                 if (result) {
                     apply_agent_ready(std::move(*result));
                 } else {
