@@ -14,6 +14,7 @@ namespace tarvintel_test {
 struct ScrcpyCall {
     std::vector<std::string> args;
     std::string cwd;
+    int pid = 0;
 };
 
 // Drives the fake_scrcpy stand-in: sets TARVINTEL_SCRCPY to it and

@@ -44,7 +44,7 @@ void write_all(int fd, const std::string& bytes) {
 void append_log(const std::string& log_path, const std::vector<std::string>& args) {
     if (log_path.empty()) return;
     std::error_code ec;
-    const json line = {{"args", args}, {"cwd", fs::current_path(ec).string()}};
+    const json line = {{"args", args}, {"cwd", fs::current_path(ec).string()}, {"pid", ::getpid()}};
     const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     ::flock(fd, LOCK_EX);
