@@ -46,7 +46,9 @@ QPushButton* small_button(const char* id, const QString& icon, const QString& la
     button->setObjectName(QString::fromLatin1(id));
     const auto& palette = theme::current_palette();
     const bool filled = variant != nullptr && (qstrcmp(variant, "primary") == 0 || qstrcmp(variant, "danger") == 0);
-    button->setIcon(icons::icon(icon, theme::to_qcolor(filled ? palette.accent_foreground : palette.foreground)));
+    if (!icon.isEmpty()) {
+        button->setIcon(icons::icon(icon, theme::to_qcolor(filled ? palette.accent_foreground : palette.foreground)));
+    }
     if (variant != nullptr) button->setProperty("variant", variant);
     theme::set_text_size(button, 12);
     return button;
@@ -293,11 +295,15 @@ void MirrorPage::clear_log() {
 
 void MirrorPage::poll_process() {
     if (!process_) return;
-    const QStringList fresh = to_qt_lines(process_->take_new_lines());
+    QStringList fresh = to_qt_lines(process_->take_new_lines());
     const bool running = process_->is_running();
     std::optional<int32_t> code;
     std::vector<std::string> output;
     if (!running) {
+        // The readers may still be pushing what the child wrote last (often
+        // the reason it failed): let them finish before the handle goes.
+        process_->stop();
+        fresh += to_qt_lines(process_->take_new_lines());
         code = process_->exit_code();
         output = process_->output_lines();
     }
@@ -389,7 +395,6 @@ void MirrorPage::refresh_error() {
     if (!error_) return;
     if (with_button) {
         auto* view = small_button("mirror-view-output", QString(), QStringLiteral("查看输出"), "ghost");
-        view->setIcon(QIcon());
         theme::set_text_size(view, 11);
         connect(view, &QPushButton::clicked, this, [this] { view_output(); });
         error_bar_ = components::ErrorBar::with_button(*error_, view);
