@@ -205,7 +205,9 @@ TEST(ApkInstall, JudgesByTheExitCodeAlone) {
         const InstallReport report = judge_install("app.apk", c.run);
         EXPECT_EQ(report.notice, (PageNotice{c.level, c.log_line, c.status}));
         EXPECT_EQ(report.toast.has_value(), c.toast);
-        if (c.toast) EXPECT_EQ(*report.toast, c.status);
+        if (c.toast) {
+            EXPECT_EQ(*report.toast, c.status);
+        }
     }
 }
 

@@ -20,8 +20,10 @@
 #include "fake_adb_scenario.h"
 #include "pages/devices/apk_install.h"
 #include "pages/devices/page_widgets.h"
+#include "pages/devices/reconnect.h"
 #include "pages/devices/screen_image.h"
 #include "pages/devices_page.h"
+#include "run_job.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;
@@ -67,6 +69,9 @@ protected:
         state_.devices = {record("192.168.1.5:5555", 200), record("USB-OLD", 100)};
         fake_.otherwise(tarvintel_test::fail("no rule", 1));
     }
+
+    // No job of this test may start adb while the next test's fake is set.
+    ~DevicesPageTest() override { job_pool().waitForDone(30000); }
 
     DevicesPage& page() {
         if (page_ == nullptr) {
@@ -309,8 +314,10 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     EXPECT_EQ(figure("temperature"), QStringLiteral("36.5°C"));
     EXPECT_EQ(figure("memory"), QStringLiteral("60%"));
 
-    // Offline: everything hides but stays; "preview-clear" drops the picture.
-    list_devices("List of devices attached\nR58M offline\n");
+    // Still selected but offline: everything hides but stays; "preview-clear"
+    // drops the picture.
+    state_.connected[0].state = tarvintel_core::DeviceState::from_word("offline");
+    state_.notify();
     EXPECT_TRUE(find(QStringLiteral("preview-empty-offline"))->isVisibleTo(&page()));
     EXPECT_FALSE(find(QStringLiteral("preview-figures"))->isVisibleTo(&page()));
     EXPECT_EQ(find<QLabel>(QStringLiteral("preview-info-message"))->text(),
@@ -335,10 +342,12 @@ TEST_F(DevicesPreviewTest, BatteryIsReadOnTheFirstSampleAndEveryFifth) {
     const std::vector<std::string> battery = {"-s", "R58M", "shell", "dumpsys", "battery"};
     const std::vector<std::string> meminfo = {"-s", "R58M", "shell", "cat", "/proc/meminfo"};
     for (int i = 0; i < 4; ++i) page().take_sample();
-    ASSERT_TRUE(wait([&] { return count_calls(meminfo) == 5; }));
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    EXPECT_EQ(count_calls(meminfo), 5u);
     EXPECT_EQ(count_calls(battery), 1u);
     page().take_sample();
-    ASSERT_TRUE(wait([&] { return count_calls(battery) == 2; }));
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    EXPECT_EQ(count_calls(battery), 2u);
     EXPECT_EQ(page().figures().sample_count, 6u);
 
     // Another selection starts counting afresh.
@@ -348,7 +357,6 @@ TEST_F(DevicesPreviewTest, BatteryIsReadOnTheFirstSampleAndEveryFifth) {
 }
 
 TEST_F(DevicesPreviewTest, ApkInstallPassesReplaceOnlyAndReportsTheOutcome) {
-    std::vector<std::string> picked;
     const auto previous = devices::set_apk_picker([](QWidget*, devices::ApkPicked done) {
         done(std::filesystem::path("/home/me/Downloads/app-release.apk"));
     });

@@ -38,7 +38,7 @@ std::string trimmed(const std::string& text) { return std::string(tarvintel_core
 
 std::string apk_display_name(const std::filesystem::path& path) {
     const std::filesystem::path name = path.filename();
-    return tarvintel_core::lenient_utf8(name.empty() ? path.native() : name.native());
+    return tarvintel_core::text::lenient_utf8(name.empty() ? path.native() : name.native());
 }
 
 tarvintel_core::apps::InstallOptions page_install_options() {
