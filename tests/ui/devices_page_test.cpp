@@ -18,6 +18,7 @@
 #include "device_store.h"
 #include "dialog_test_support.h"
 #include "fake_adb_scenario.h"
+#include "fake_scrcpy_scenario.h"
 #include "pages/devices/apk_install.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/reconnect.h"
@@ -399,4 +400,78 @@ TEST_F(DevicesPageTest, ActionsWithoutAnOnlineDeviceAskForOne) {
     page().take_sample();
     EXPECT_TRUE(fake_.calls().empty());
     devices::set_apk_picker(previous);
+}
+
+namespace {
+
+// The online device R58M and a fake mirroring tool.
+class QuickMirrorTest : public DevicesPageTest {
+protected:
+    QuickMirrorTest() { list_devices(); }
+
+    QPushButton* mirror_button() { return find<QPushButton>(QStringLiteral("preview-quick-mirror")); }
+
+    tarvintel_test::FakeScrcpy scrcpy_;
+};
+
+}  // namespace
+
+TEST_F(QuickMirrorTest, StartsWithTheDefaultOptionsAndStopsOnTheSecondClick) {
+    scrcpy_.on_run({{"hang", true}});
+    QTest::mouseClick(mirror_button(), Qt::LeftButton);
+    EXPECT_EQ(status_text(), QStringLiteral("极速投屏已启动（R58M）"));
+    EXPECT_EQ(mirror_button()->text(), QStringLiteral("停止投屏"));
+    EXPECT_EQ(mirror_button()->property("variant").toString(), QStringLiteral("danger"));
+    ASSERT_TRUE(wait([&] { return !scrcpy_.calls().empty(); }));
+    EXPECT_EQ(scrcpy_.calls()[0].args,
+              (std::vector<std::string>{"-s", "R58M", "--video-codec=h264", "--audio-codec=opus"}));
+    EXPECT_NE(log_text().find("[INFO] 极速投屏已启动：" + tarvintel_test::FakeScrcpy::path() +
+                              " -s R58M --video-codec=h264 --audio-codec=opus（设备 R58M）"),
+              std::string::npos);
+
+    // The stop does not look at the selection.
+    state_.active_serial.reset();
+    state_.notify();
+    page().toggle_quick_mirror();
+    EXPECT_EQ(status_text(), QStringLiteral("极速投屏已停止"));
+    EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
+    EXPECT_NE(log_text().find("[INFO] 极速投屏已停止"), std::string::npos);
+}
+
+TEST_F(QuickMirrorTest, TheWatcherReportsHowTheChildEnded) {
+    struct Case {
+        int exit_code;
+        const char* status;
+        const char* log_line;
+    };
+    const Case cases[] = {
+        {0, "极速投屏已结束", "[INFO] 极速投屏进程已结束"},
+        {1, "极速投屏已结束（退出码 1）", "[WARN] 极速投屏进程异常退出（退出码 1）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit_code);
+        scrcpy_.on_run({{"exit", c.exit_code}});
+        page().toggle_quick_mirror();
+        ASSERT_EQ(mirror_button()->text(), QStringLiteral("停止投屏"));
+        ASSERT_TRUE(wait([&] {
+            page().tick();
+            return status_text() == QString::fromUtf8(c.status);
+        }));
+        EXPECT_NE(log_text().find(c.log_line), std::string::npos);
+        EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
+    }
+    page().findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
+}
+
+TEST_F(QuickMirrorTest, AMissingToolIsReportedWithTheHintDialog) {
+    ScopedEnv no_tool("TARVINTEL_SCRCPY", std::nullopt);
+    QTest::mouseClick(mirror_button(), Qt::LeftButton);
+    EXPECT_EQ(status_text(), QStringLiteral("未找到 scrcpy 可执行文件"));
+    EXPECT_NE(log_text().find("[ERROR] 极速投屏失败：未找到 scrcpy 可执行文件"), std::string::npos);
+    QDialog* hint = nullptr;
+    for (QDialog* dialog : window_.findChildren<QDialog*>()) {
+        if (dialog->windowTitle() == QStringLiteral("未找到 scrcpy")) hint = dialog;
+    }
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
 }

@@ -381,7 +381,7 @@ void DevicesPage::toggle_quick_mirror() {
     const QuickMirror::StartReport started = quick_mirror_->start(*serial, state_.data_dir);
     report(started.notice);
     if (started.tool_missing) {
-        dialogs::open_output_dialog(this, QStringLiteral("未找到 scrcpy"), qs(QuickMirror::missing_tool_hint()));
+        dialogs::open_output_dialog(this, QStringLiteral("未找到 scrcpy"), qs(QuickMirror::missing_tool_hint(state_.data_dir)));
     }
     refresh_preview();
 }

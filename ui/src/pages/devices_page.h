@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "device_overview.h"
 #include "pages/devices/device_sections.h"

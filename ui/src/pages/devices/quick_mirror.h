@@ -34,7 +34,7 @@ public:
     std::optional<PageNotice> take_if_ended();
 
     // The text of the dialog shown when the tool is missing.
-    static std::string missing_tool_hint();
+    static std::string missing_tool_hint(const std::filesystem::path& data_dir);
 
 private:
     struct Child;
