@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+namespace tarvintel_ui::components {
+
+// A small push button with an optional icon and a busy (loading) state:
+// while busy it takes no clicks and shows the loader icon in place of its
+// own. The property "loading" mirrors the state for the style sheet.
+// `triggered` fires for the clicks a view should act on.
+class BusyButton : public QPushButton {
+    Q_OBJECT
+public:
+    // `icon_name` as the icon helper knows it; empty for a button without one.
+    BusyButton(const QString& id, const QString& label, const QString& icon_name = {}, QWidget* parent = nullptr);
+
+    void set_busy(bool busy);
+    bool busy() const { return busy_; }
+
+signals:
+    void triggered();
+
+private:
+    void show_icon();
+
+    QString icon_name_;
+    bool busy_ = false;
+};
+
+}  // namespace tarvintel_ui::components
