@@ -10,14 +10,13 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <limits>
 
 #include "app_log.h"
 #include "app_state.h"
 #include "components/card.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
-#include "files.h"
+#include "pages/command_output.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
 #include "run_job.h"
@@ -50,11 +49,6 @@ void set_variant(QPushButton* button, const QString& variant) {
     button->style()->polish(button);
 }
 
-uint64_t kb_to_bytes(uint64_t kb) {
-    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-    return kb > kMax / 1024 ? kMax : kb * 1024;
-}
-
 // One decimal as printf writes it: an exact tie rounds to even (36.25 → 36.2).
 QString one_decimal(float value) {
     char text[64];
@@ -71,8 +65,6 @@ QString percent_text(const std::optional<float>& percent) {
 QString temperature_text(const std::optional<float>& celsius) {
     return celsius ? one_decimal(*celsius) + QStringLiteral(" °C") : kNone;
 }
-
-QString kb_size_text(uint64_t kb) { return QString::fromStdString(tarvintel_core::files::format_size(kb_to_bytes(kb))); }
 
 PerfPage::PerfPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
     build_ui();
@@ -285,9 +277,9 @@ void PerfPage::refresh_cards() {
         // Old kernels without MemAvailable count free, buffers and cache as available.
         const uint64_t total = last_meminfo_->mem_total;
         const uint64_t available = tarvintel_core::available_memory_kb(*last_meminfo_);
-        const QString used = kb_size_text(total > available ? total - available : 0);
+        const QString used = format_kb(total > available ? total - available : 0);
         used_card_->set_value(used);
-        mem_card_->set_detail(QStringLiteral("已用 %1 / 共 %2").arg(used, kb_size_text(total)));
+        mem_card_->set_detail(QStringLiteral("已用 %1 / 共 %2").arg(used, format_kb(total)));
     } else {
         used_card_->set_value(kNone);
         mem_card_->set_detail(std::nullopt);

@@ -103,7 +103,5 @@ private:
 // Texts of the cards: one decimal and the unit, or "—" without a value.
 QString percent_text(const std::optional<float>& percent);
 QString temperature_text(const std::optional<float>& celsius);
-// kB turned into bytes (held at the largest 64-bit value) and formatted.
-QString kb_size_text(uint64_t kb);
 
 }  // namespace tarvintel_ui::pages::perf
