@@ -17,10 +17,10 @@ BusyButton::BusyButton(const QString& id, const QString& label, const QString& i
     });
 }
 
-void BusyButton::set_busy(bool busy) {
+void BusyButton::set_busy(bool busy, bool disabled) {
+    setEnabled(!busy && !disabled);
     if (busy == busy_) return;
     busy_ = busy;
-    setEnabled(!busy);
     setProperty("loading", busy);
     show_icon();
     style()->unpolish(this);

@@ -15,7 +15,8 @@ public:
     // `icon_name` as the icon helper knows it; empty for a button without one.
     BusyButton(const QString& id, const QString& label, const QString& icon_name = {}, QWidget* parent = nullptr);
 
-    void set_busy(bool busy);
+    // Busy or `disabled` buttons take no clicks.
+    void set_busy(bool busy, bool disabled = false);
     bool busy() const { return busy_; }
 
 signals:

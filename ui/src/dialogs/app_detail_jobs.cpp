@@ -3,7 +3,7 @@
 #include "adb_apps.h"
 #include "agent.h"
 #include "app_log.h"
-#include "pages/apps/command_output.h"
+#include "pages/command_output.h"
 
 namespace tarvintel_ui::dialogs {
 
@@ -35,7 +35,7 @@ Result<QString> change_permission(const std::string& adb_path, const std::option
     const auto ran = grant ? tarvintel_core::adb_grant_permission(adb_path, serial, package, permission)
                            : tarvintel_core::adb_revoke_permission(adb_path, serial, package, permission);
     if (!ran) return ran.error();
-    return pages::apps::command_output_text(*ran);
+    return pages::command_output_text(*ran);
 }
 
 }  // namespace tarvintel_ui::dialogs

@@ -8,7 +8,7 @@
 #include "components/toast_host.h"
 #include "dialogs/confirmations.h"
 #include "forward.h"
-#include "pages/apps/command_output.h"
+#include "pages/command_output.h"
 #include "pages/apps_page.h"
 #include "run_job.h"
 #include "text.h"

@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
-#include "pages/apps/loading_button.h"
+#include "components/busy_button.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::apps {
@@ -59,13 +59,13 @@ void AppsTopBar::build_ui() {
     row->addWidget(search_);
     row->addStretch(1);
 
-    enable_ = new LoadingButton(QStringLiteral("apps-agent-enable"), QStringLiteral("启用助手"),
+    enable_ = new components::BusyButton(QStringLiteral("apps-agent-enable"), QStringLiteral("启用助手"),
                                 QStringLiteral("sparkles"), this);
-    disable_ = new LoadingButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(), this);
+    disable_ = new components::BusyButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(), this);
     disable_->setProperty("variant", QStringLiteral("ghost"));
-    refresh_ = new LoadingButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), this);
-    install_ = new LoadingButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"), QStringLiteral("plus"), this);
-    for (LoadingButton* button : {enable_, disable_, refresh_, install_}) {
+    refresh_ = new components::BusyButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), this);
+    install_ = new components::BusyButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"), QStringLiteral("plus"), this);
+    for (components::BusyButton* button : {enable_, disable_, refresh_, install_}) {
         theme::set_text_size(button, 12);
         row->addWidget(button);
     }
@@ -90,10 +90,10 @@ void AppsTopBar::show_state(const TopBarState& state) {
         const QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(static_cast<int>(state.filter));
     }
-    enable_->set_state(state.enable_disabled, state.enable_loading);
-    disable_->set_state(state.disable_disabled, false);
-    refresh_->set_state(false, state.refresh_loading);
-    install_->set_state(state.install_disabled, state.install_loading);
+    enable_->set_busy(state.enable_loading, state.enable_disabled);
+    disable_->set_busy(false, state.disable_disabled);
+    refresh_->set_busy(state.refresh_loading, false);
+    install_->set_busy(state.install_loading, state.install_disabled);
 }
 
 }  // namespace tarvintel_ui::pages::apps

@@ -9,9 +9,11 @@ class QLabel;
 class QLineEdit;
 class QTabBar;
 
-namespace tarvintel_ui::pages::apps {
+namespace tarvintel_ui::components {
+class BusyButton;
+}
 
-class LoadingButton;
+namespace tarvintel_ui::pages::apps {
 
 // What the top bar shows; built by the page from its state and AppState.
 struct TopBarState {
@@ -52,10 +54,10 @@ private:
     QTabBar* tabs_ = nullptr;
     QLabel* agent_ = nullptr;
     QLineEdit* search_ = nullptr;
-    LoadingButton* enable_ = nullptr;
-    LoadingButton* disable_ = nullptr;
-    LoadingButton* refresh_ = nullptr;
-    LoadingButton* install_ = nullptr;
+    components::BusyButton* enable_ = nullptr;
+    components::BusyButton* disable_ = nullptr;
+    components::BusyButton* refresh_ = nullptr;
+    components::BusyButton* install_ = nullptr;
 };
 
 }  // namespace tarvintel_ui::pages::apps
