@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs::discover {
@@ -19,14 +20,6 @@ namespace {
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
-QLabel* line(const QString& text, int px, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
-
 // The text lines of a row, stacked, taking the free width.
 QWidget* text_column(const QString& first, const QString& second) {
     auto* column = new QWidget;
@@ -34,8 +27,8 @@ QWidget* text_column(const QString& first, const QString& second) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(line(first, 12, theme::TextRole::Normal));
-    layout->addWidget(line(second, 11, theme::TextRole::Muted));
+    layout->addWidget(components::text_label(first, 12, theme::TextRole::Normal));
+    layout->addWidget(components::text_label(second, 11, theme::TextRole::Muted));
     return column;
 }
 
@@ -87,13 +80,13 @@ QWidget* interface_line(const LocalInterface& interface) {
     const QString text = QStringLiteral("%1 %2/%3")
                              .arg(text_of(interface.name), text_of(interface.address.text()))
                              .arg(interface.prefix_len);
-    return line(text, 11, theme::TextRole::Muted);
+    return components::text_label(text, 11, theme::TextRole::Muted);
 }
 
 QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* context,
                       const ConnectHandler& on_connect) {
     const ConnectTarget target = scan_target(address);
-    QLabel* text = line(text_of(target.address), 12, theme::TextRole::Normal);
+    QLabel* text = components::text_label(text_of(target.address), 12, theme::TextRole::Normal);
     return result_row(text, QStringLiteral("discover-scan-connect:"), target, !connecting, context, on_connect);
 }
 

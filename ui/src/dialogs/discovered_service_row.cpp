@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
@@ -47,14 +48,6 @@ private:
     std::function<void()> on_click_;
 };
 
-QLabel* row_text(const QString& text, int px, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
-
 }  // namespace
 
 std::optional<DiscoveredRow> discovered_row(const tarvintel_core::DiscoveredService& service) {
@@ -78,9 +71,9 @@ QWidget* discovered_row_widget(const DiscoveredRow& row, std::function<void()> o
     widget->setObjectName(row.id);
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(row_text(row.label, 12, theme::TextRole::Normal));
+    layout->addWidget(components::text_label(row.label, 12, theme::TextRole::Normal));
     layout->addStretch(1);
-    layout->addWidget(row_text(row.hint, 11, theme::TextRole::Muted));
+    layout->addWidget(components::text_label(row.hint, 11, theme::TextRole::Muted));
     return widget;
 }
 

@@ -16,6 +16,7 @@
 #include "dialogs/view_dialog.h"
 #include "forward.h"
 #include "run_job.h"
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
@@ -32,14 +33,6 @@ constexpr std::array<PowerAction, 7> kDisplayOrder{
 };
 
 QString label_of(PowerAction action) { return QString::fromUtf8(tarvintel_core::power_action_label(action)); }
-
-QLabel* text_label(const QString& text, int px, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ void PowerDialog::build_ui() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(12);
-    hint_ = text_label(QString(), 12, theme::TextRole::Muted);
+    hint_ = components::text_label(QString(), 12, theme::TextRole::Muted);
     hint_->setObjectName(QStringLiteral("power-hint"));
     root->addWidget(hint_);
 
@@ -88,8 +81,8 @@ QWidget* PowerDialog::build_action_row(PowerAction action) {
     action_buttons_.push_back(button);
     layout->addWidget(button);
 
-    layout->addWidget(dangerous ? text_label(QStringLiteral("危险：需二次确认"), 11, theme::TextRole::Danger)
-                                : text_label(QStringLiteral("安全：可直接执行"), 11, theme::TextRole::Muted));
+    layout->addWidget(dangerous ? components::text_label(QStringLiteral("危险：需二次确认"), 11, theme::TextRole::Danger)
+                                : components::text_label(QStringLiteral("安全：可直接执行"), 11, theme::TextRole::Muted));
     layout->addStretch(1);
     return row;
 }
@@ -99,7 +92,7 @@ QWidget* PowerDialog::build_status_row() {
     auto* layout = new QHBoxLayout(status_row_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    status_label_ = text_label(QString(), 12, theme::TextRole::Normal);
+    status_label_ = components::text_label(QString(), 12, theme::TextRole::Normal);
     status_label_->setObjectName(QStringLiteral("power-status"));
     status_label_->setWordWrap(true);
     view_output_ = new OutputButton(QStringLiteral("power-view-output"));

@@ -11,6 +11,7 @@
 
 #include "app_log.h"
 #include "components/safe_open.h"
+#include "components/text_label.h"
 #include "dialogs/update_dialog.h"
 #include "icons.h"
 #include "locations.h"
@@ -56,21 +57,13 @@ tarvintel_core::Result<tarvintel_core::UpdateInfo> default_update_check() {
     return tarvintel_core::check_update(tarvintel_core::default_update_url());
 }
 
-QLabel* text(const QString& content, int px, theme::TextRole role, QWidget* parent) {
-    auto* label = new QLabel(content, parent);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
-
 // One label/value row: the label at the left edge, the value at the right.
 QWidget* info_row(const QString& label, QWidget* value, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(text(label, 13, theme::TextRole::Muted, row));
+    layout->addWidget(components::text_label(label, 13, theme::TextRole::Muted, row));
     layout->addStretch(1);
     value->setParent(row);
     layout->addWidget(value);
@@ -83,7 +76,7 @@ QWidget* section(const QString& title, const std::vector<QWidget*>& rows, QWidge
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(title, 13, theme::TextRole::Normal, block));
+    column->addWidget(components::text_label(title, 13, theme::TextRole::Normal, block));
     auto* box = new QFrame(block);
     box->setProperty("surface", QStringLiteral("card"));
     auto* inner = new QVBoxLayout(box);
@@ -98,7 +91,7 @@ QWidget* section(const QString& title, const std::vector<QWidget*>& rows, QWidge
 }
 
 QWidget* licence_row(const QString& component, const QString& licence, QWidget* parent) {
-    return info_row(component, text(licence, 12, theme::TextRole::Muted, nullptr), parent);
+    return info_row(component, components::text_label(licence, 12, theme::TextRole::Muted, nullptr), parent);
 }
 
 }  // namespace
@@ -136,7 +129,7 @@ void AboutPage::build_ui() {
     std::vector<QWidget*> technology_rows;
     for (const Technology& t : kTechnologies) {
         technology_rows.push_back(info_row(QString::fromUtf8(t.label),
-                                           text(QString::fromUtf8(t.value), 13, theme::TextRole::Normal, nullptr),
+                                           components::text_label(QString::fromUtf8(t.value), 13, theme::TextRole::Normal, nullptr),
                                            nullptr));
     }
     blocks->addWidget(section(QStringLiteral("技术栈"), technology_rows, scroll));
@@ -154,7 +147,7 @@ void AboutPage::build_ui() {
     blocks->addWidget(section(QStringLiteral("官网"), {info_row(QString::fromUtf8(dialogs::kHomepageUrl), visit, nullptr)},
                               scroll));
 
-    auto* folder = text(QString::fromStdString(tarvintel_core::data_dir().string()), 12, theme::TextRole::Muted, nullptr);
+    auto* folder = components::text_label(QString::fromStdString(tarvintel_core::data_dir().string()), 12, theme::TextRole::Muted, nullptr);
     folder->setObjectName(QStringLiteral("about-data-dir"));
     blocks->addWidget(section(QStringLiteral("位置"), {info_row(QStringLiteral("配置目录"), folder, nullptr)}, scroll));
     blocks->addStretch(1);
@@ -164,7 +157,7 @@ void AboutPage::build_ui() {
     footer->setFixedHeight(30);
     auto* footer_row = new QHBoxLayout(footer);
     footer_row->setContentsMargins(16, 0, 16, 0);
-    auto* notice = text(QString::fromUtf8(kCopyright) + QStringLiteral("。本项目基于上述开源组件构建，遵循各自许可证。"), 11,
+    auto* notice = components::text_label(QString::fromUtf8(kCopyright) + QStringLiteral("。本项目基于上述开源组件构建，遵循各自许可证。"), 11,
                         theme::TextRole::Muted, footer);
     notice->setObjectName(QStringLiteral("about-footer"));
     footer_row->addWidget(notice);
@@ -176,21 +169,21 @@ QWidget* AboutPage::build_header(QWidget* parent) {
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(QString::fromUtf8(tarvintel_core::kProductTitle), 20, theme::TextRole::Normal, header));
+    column->addWidget(components::text_label(QString::fromUtf8(tarvintel_core::kProductTitle), 20, theme::TextRole::Normal, header));
 
     auto* version_row = new QHBoxLayout;
     version_row->setSpacing(8);
-    auto* version = text(QStringLiteral("版本 %1").arg(QString::fromUtf8(tarvintel_core::kProductVersion)), 12,
+    auto* version = components::text_label(QStringLiteral("版本 %1").arg(QString::fromUtf8(tarvintel_core::kProductVersion)), 12,
                          theme::TextRole::Accent, header);
     version->setObjectName(QStringLiteral("about-version"));
     version_row->addWidget(version);
-    status_ = text(QString(), 12, theme::TextRole::Muted, header);
+    status_ = components::text_label(QString(), 12, theme::TextRole::Muted, header);
     status_->setObjectName(QStringLiteral("about-status"));
     version_row->addWidget(status_);
     version_row->addStretch(1);
     column->addLayout(version_row);
 
-    column->addWidget(text(QStringLiteral("面向智能电视、机顶盒、商业安卓主板的ADB调试工具"), 13, theme::TextRole::Muted, header));
+    column->addWidget(components::text_label(QStringLiteral("面向智能电视、机顶盒、商业安卓主板的ADB调试工具"), 13, theme::TextRole::Muted, header));
     return header;
 }
 

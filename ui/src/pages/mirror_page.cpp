@@ -21,6 +21,7 @@
 #include "scrcpy_args.h"
 #include "scrcpy_locate.h"
 #include "scrcpy_version.h"
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::mirror {
@@ -32,14 +33,6 @@ namespace launcher = scrcpy::process;
 void log_line(LogLevel level, const QString& text) { tarvintel_core::app_log(level, text.toStdString()); }
 
 QString palette_hex(theme::Rgb colour) { return theme::to_qcolor(colour).name(); }
-
-QLabel* plain_label(const QString& text, int px, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
 
 QPushButton* small_button(const char* id, const QString& icon, const QString& label, const char* variant) {
     auto* button = new QPushButton(label);
@@ -124,11 +117,11 @@ void MirrorPage::build_ui() {
 QWidget* MirrorPage::build_header() {
     QHBoxLayout* row = nullptr;
     QWidget* bar = bar_row("mirror-header", 48, row);
-    row->addWidget(plain_label(QStringLiteral("投屏"), 15, theme::TextRole::Normal));
-    device_ = plain_label(QString(), 12, theme::TextRole::Muted);
+    row->addWidget(components::text_label(QStringLiteral("投屏"), 15, theme::TextRole::Normal));
+    device_ = components::text_label(QString(), 12, theme::TextRole::Muted);
     device_->setObjectName(QStringLiteral("mirror-device"));
     row->addWidget(device_);
-    version_badge_ = plain_label(QString(), 11, theme::TextRole::Muted);
+    version_badge_ = components::text_label(QString(), 11, theme::TextRole::Muted);
     version_badge_->setObjectName(QStringLiteral("mirror-version"));
     version_badge_->setStyleSheet(QStringLiteral("QLabel#mirror-version { background: %1; padding: 4px 8px; border-radius: 6px; }")
                                       .arg(palette_hex(theme::current_palette().muted)));
@@ -150,7 +143,7 @@ QWidget* MirrorPage::build_status_bar() {
     status_dot_->setObjectName(QStringLiteral("mirror-status-dot"));
     status_dot_->setFixedSize(8, 8);
     row->addWidget(status_dot_);
-    status_text_ = plain_label(QString(), 12, theme::TextRole::Muted);
+    status_text_ = components::text_label(QString(), 12, theme::TextRole::Muted);
     status_text_->setObjectName(QStringLiteral("mirror-status"));
     row->addWidget(status_text_);
     row->addStretch(1);
@@ -160,7 +153,7 @@ QWidget* MirrorPage::build_status_bar() {
 QWidget* MirrorPage::build_log_header() {
     QHBoxLayout* row = nullptr;
     QWidget* bar = bar_row("mirror-log-header", 34, row);
-    log_count_ = plain_label(QString(), 12, theme::TextRole::Muted);
+    log_count_ = components::text_label(QString(), 12, theme::TextRole::Muted);
     log_count_->setObjectName(QStringLiteral("mirror-log-count"));
     row->addWidget(log_count_);
     row->addStretch(1);
@@ -173,7 +166,7 @@ QWidget* MirrorPage::build_log_header() {
 QWidget* MirrorPage::build_log() {
     log_stack_ = new QStackedWidget;
     log_stack_->setMinimumHeight(0);
-    auto* hint = plain_label(QStringLiteral("暂无日志；点击「开始投屏」启动 scrcpy。"), 12, theme::TextRole::Muted);
+    auto* hint = components::text_label(QStringLiteral("暂无日志；点击「开始投屏」启动 scrcpy。"), 12, theme::TextRole::Muted);
     hint->setObjectName(QStringLiteral("mirror-log-empty"));
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setContentsMargins(12, 12, 12, 12);

@@ -16,6 +16,7 @@
 #include "components/card.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
+#include "components/text_label.h"
 #include "pages/command_output.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
@@ -35,13 +36,6 @@ constexpr int kWaitingPage = 1;
 constexpr int kChartsPage = 2;
 
 const QString kNone = QStringLiteral("—");
-
-QLabel* muted_label(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    theme::set_text_size(label, 12);
-    theme::set_text_role(label, theme::TextRole::Muted);
-    return label;
-}
 
 void set_variant(QPushButton* button, const QString& variant) {
     button->setProperty("variant", variant);
@@ -103,11 +97,11 @@ QWidget* PerfPage::build_header() {
     auto* title = new QLabel(QStringLiteral("性能监控"), header);
     theme::set_text_size(title, 15);
     row->addWidget(title);
-    count_ = muted_label(QString(), header);
+    count_ = components::text_label(QString(), 12, theme::TextRole::Muted, header);
     count_->setObjectName(QStringLiteral("perf-count"));
     row->addWidget(count_);
     row->addStretch(1);
-    row->addWidget(muted_label(QStringLiteral("采样间隔"), header));
+    row->addWidget(components::text_label(QStringLiteral("采样间隔"), 12, theme::TextRole::Muted, header));
     for (size_t i = 0; i < kIntervals.size(); ++i) {
         auto* button = new QPushButton(QStringLiteral("%1s").arg(kIntervals[i]), header);
         button->setObjectName(QStringLiteral("perf-interval:%1").arg(kIntervals[i]));
