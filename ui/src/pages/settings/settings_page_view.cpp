@@ -110,7 +110,8 @@ QWidget* SettingsPage::build_footer() {
                               .arg(theme::to_qcolor(theme::current_palette().border).name()));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
-    QLabel* note = muted_note(QStringLiteral("所有更改即时保存并生效"), 11);
+    QLabel* note = text_label(QStringLiteral("所有更改即时保存并生效"), 11);
+    theme::set_text_role(note, theme::TextRole::Muted);
     note->setObjectName(QStringLiteral("settings-footer"));
     row->addWidget(note, 0, Qt::AlignVCenter);
     row->addStretch(1);
