@@ -143,7 +143,7 @@ void BrowserEngine::query(const std::string& name, int type) {
     if (queries_.insert({name, type}).second) tv_mdns_query(daemon_, name.c_str(), type, &BrowserEngine::on_answer, this);
 }
 
-void BrowserEngine::emit(const std::string& service_type, ServiceEvent event) {
+void BrowserEngine::emit_event(const std::string& service_type, ServiceEvent event) {
     const auto stream = streams_.find(service_type);
     if (stream != streams_.end()) stream->second->push(std::move(event));
 }
@@ -153,7 +153,7 @@ void BrowserEngine::browse(const std::string& service_type, std::shared_ptr<Serv
     ServiceEvent started;
     started.kind = ServiceEvent::Kind::SearchStarted;
     started.service_type = service_type;
-    emit(service_type, started);
+    emit_event(service_type, started);
     query(service_type, TV_MDNS_PTR);
     process_pending();
 }
@@ -226,7 +226,7 @@ void BrowserEngine::apply_ptr(const Answer& answer) {
     found.kind = ServiceEvent::Kind::ServiceFound;
     found.service_type = answer.name;
     found.fullname = fullname;
-    emit(answer.name, found);
+    emit_event(answer.name, found);
     query(fullname, TV_MDNS_SRV);
     query(fullname, TV_MDNS_TXT);
 }
@@ -271,7 +271,7 @@ void BrowserEngine::try_resolve(const std::string& fullname, Instance& instance)
     resolved.addresses = resolution.addresses;
     resolved.port = resolution.port;
     resolved.txt = resolution.txt;
-    emit(instance.service_type, std::move(resolved));
+    emit_event(instance.service_type, std::move(resolved));
 }
 
 void BrowserEngine::remove_instance(const std::string& fullname) {
@@ -285,7 +285,7 @@ void BrowserEngine::remove_instance(const std::string& fullname) {
     instances_.erase(found);
     // The instance's SRV and TXT queries stay: ending a query that has
     // cached answers crashes libmdnsd 0.12, and a returning instance reuses them.
-    emit(service_type, std::move(removed));
+    emit_event(service_type, std::move(removed));
 }
 
 // libmdnsd refreshes its cache without calling back, so a record whose

@@ -108,7 +108,8 @@ private:
     void try_resolve(const std::string& fullname, Instance& instance);
     void remove_instance(const std::string& fullname);
     void query(const std::string& name, int type);
-    void emit(const std::string& service_type, ServiceEvent event);
+    // Not "emit": Qt code includes this header, and Qt defines that as a macro.
+    void emit_event(const std::string& service_type, ServiceEvent event);
 
     tv_mdns* daemon_ = nullptr;
     std::vector<Answer> pending_;

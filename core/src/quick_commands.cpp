@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "unicode.h"
+
 namespace tarvintel_core {
 namespace {
 
@@ -306,8 +308,7 @@ Result<QuickCommandCategory> read_category(const json& value, size_t position) {
 
 std::optional<std::string> QuickCommand::trimmed_value() const {
     if (!value) return std::nullopt;
-    const size_t end = value->find_last_not_of(" \t\n\v\f\r");
-    return end == std::string::npos ? std::string() : value->substr(0, end + 1);
+    return std::string(unicode::trim_end(*value));
 }
 
 Result<std::vector<QuickCommandEntry>> parse_quick_commands(std::string_view json_text) {

@@ -60,6 +60,8 @@ TEST(QuickCommands, EntriesOfEveryForm) {
 TEST(QuickCommands, TrimmedValueKeepsLeadingBlanks) {
     QuickCommand command{"n", {}, {}, {}, "  ls -la \r\n"};
     EXPECT_EQ(command.trimmed_value(), "  ls -la");
+    QuickCommand wide{"n", {}, {}, {}, "\u3000ls\u3000\u00a0"};  // ideographic and no-break spaces
+    EXPECT_EQ(wide.trimmed_value(), "\u3000ls");
 }
 
 TEST(QuickCommands, BuiltInListShape) {

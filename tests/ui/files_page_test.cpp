@@ -474,8 +474,7 @@ TEST_F(FileOperationTest, TheProgressBarShowsWhileAnOperationRuns) {
     find<QLineEdit>(QStringLiteral("files-upload-path"))->setText(QStringLiteral("/tmp/a.bin"));
     find<components::BusyButton>(QStringLiteral("files-upload"))->click();
     auto* upload = find<components::BusyButton>(QStringLiteral("files-upload"));
-    EXPECT_TRUE(upload->loading());
-    EXPECT_TRUE(upload->isEnabled());
+    EXPECT_TRUE(upload->busy());
     EXPECT_TRUE(find<QProgressBar>(QStringLiteral("files-progress"))->isVisible());
     EXPECT_FALSE(find<dialogs::OutputButton>(QStringLiteral("files-details"))->isVisible());
     upload->click();  // ignored while loading

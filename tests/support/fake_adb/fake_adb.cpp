@@ -17,41 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "stand_in_io.h"
+
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
+using stand_in::env_or;
+using stand_in::slurp;
+using stand_in::write_all;
 
 void append_log(const std::string& log_path, const std::vector<std::string>& args) {
-    if (log_path.empty()) return;
     std::error_code ec;
-    json line = {{"args", args}, {"cwd", fs::current_path(ec).string()}};
-    const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    ::flock(fd, LOCK_EX);
-    write_all(fd, line.dump() + "\n");
-    ::close(fd);
+    stand_in::append_log_line(log_path, {{"args", args}, {"cwd", fs::current_path(ec).string()}});
 }
 
 bool matches(const json& patterns, const std::vector<std::string>& args) {

@@ -1,24 +1,35 @@
 #include "components/busy_button.h"
 
+#include <QStyle>
+
 #include "icons.h"
 
 namespace tarvintel_ui::components {
 
-BusyButton::BusyButton(const QString& id, const QString& icon, const QString& text, QWidget* parent)
-    : QPushButton(text, parent), icon_name_(icon) {
+BusyButton::BusyButton(const QString& id, const QString& label, const QString& icon_name, QWidget* parent)
+    : QPushButton(label, parent), icon_name_(icon_name) {
     setObjectName(id);
-    setIcon(icons::icon(icon_name_));
+    setProperty("size", QStringLiteral("small"));
     setProperty("loading", false);
+    show_icon();
     connect(this, &QPushButton::clicked, this, [this] {
-        if (!loading_) emit triggered();
+        if (!busy_) emit triggered();
     });
 }
 
-void BusyButton::set_loading(bool loading) {
-    if (loading == loading_) return;
-    loading_ = loading;
-    setProperty("loading", loading);
-    setIcon(icons::icon(loading ? QStringLiteral("loader") : icon_name_));
+void BusyButton::set_busy(bool busy, bool disabled) {
+    setEnabled(!busy && !disabled);
+    if (busy == busy_) return;
+    busy_ = busy;
+    setProperty("loading", busy);
+    show_icon();
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+void BusyButton::show_icon() {
+    const QString name = busy_ ? QStringLiteral("loader") : icon_name_;
+    setIcon(name.isEmpty() ? QIcon() : icons::icon(name));
 }
 
 }  // namespace tarvintel_ui::components

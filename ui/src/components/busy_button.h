@@ -1,29 +1,32 @@
 #pragma once
 
-#include <QIcon>
 #include <QPushButton>
 #include <QString>
 
 namespace tarvintel_ui::components {
 
-// A toolbar button with a loading state: while loading it shows the loader
-// icon and ignores clicks, without being drawn disabled. Views connect to
-// `triggered`, which fires only for clicks outside the loading state.
+// A small push button with an optional icon and a busy (loading) state:
+// while busy it takes no clicks and shows the loader icon in place of its
+// own. The property "loading" mirrors the state for the style sheet.
+// `triggered` fires for the clicks a view should act on.
 class BusyButton : public QPushButton {
     Q_OBJECT
 public:
-    // `id` is the element id; `icon` names the idle icon ("refresh-cw").
-    BusyButton(const QString& id, const QString& icon, const QString& text, QWidget* parent = nullptr);
+    // `icon_name` as the icon helper knows it; empty for a button without one.
+    BusyButton(const QString& id, const QString& label, const QString& icon_name = {}, QWidget* parent = nullptr);
 
-    void set_loading(bool loading);
-    bool loading() const { return loading_; }
+    // Busy or `disabled` buttons take no clicks.
+    void set_busy(bool busy, bool disabled = false);
+    bool busy() const { return busy_; }
 
 signals:
     void triggered();
 
 private:
+    void show_icon();
+
     QString icon_name_;
-    bool loading_ = false;
+    bool busy_ = false;
 };
 
 }  // namespace tarvintel_ui::components

@@ -1,15 +1,154 @@
 #include "dialogs/device_edit_dialog.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "adb_server.h"
 #include "app_state.h"
+#include "components/toast_host.h"
+#include "dialogs/confirmations.h"
+#include "dialogs/dialog_stack.h"
+#include "dialogs/form_field.h"
+#include "dialogs/refresh_devices.h"
+#include "dialogs/trim_optional_pair.h"
 #include "dialogs/view_dialog.h"
+#include "run_job.h"
+#include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
+namespace {
 
-DeviceEditDialog::DeviceEditDialog(AppState& state) : state_(state) {}
+using components::ToastKind;
+
+const tarvintel_core::Device* first_record(const AppState& state, const std::string& serial) {
+    for (const tarvintel_core::Device& device : state.devices)
+        if (device.serial == serial) return &device;
+    return nullptr;
+}
+
+QString text_of(const std::optional<std::string>& value) { return QString::fromStdString(value.value_or("")); }
+
+QLineEdit* small_input(const char* id, const QString& text, const QString& placeholder) {
+    auto* input = new QLineEdit(text);
+    input->setObjectName(QString::fromLatin1(id));
+    input->setPlaceholderText(placeholder);
+    return input;
+}
+
+QPushButton* small_button(const char* id, const QString& label, const char* variant) {
+    auto* button = new QPushButton(label);
+    button->setObjectName(QString::fromLatin1(id));
+    button->setProperty("size", QStringLiteral("small"));
+    if (variant != nullptr) button->setProperty("variant", QString::fromLatin1(variant));
+    return button;
+}
+
+QWidget* top_bordered_row(QHBoxLayout*& row) {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("device-edit-buttons"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#device-edit-buttons { border-top: 1px solid %1; }")
+                           .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(8);
+    return bar;
+}
+
+}  // namespace
+
+DeviceEditDialog::DeviceEditDialog(AppState& state, std::string serial) : serial_(std::move(serial)), state_(state) {
+    build_ui();
+    connect_signals();
+    refresh();
+}
 
 void DeviceEditDialog::open(QWidget* window, AppState& state, std::string serial) {
-    (void)serial;
-    open_view_dialog(window, QStringLiteral("编辑设备"), 420, new DeviceEditDialog(state));
+    open_view_dialog(window, QStringLiteral("编辑设备"), 420, new DeviceEditDialog(state, std::move(serial)));
+}
+
+void DeviceEditDialog::build_ui() {
+    const tarvintel_core::Device* record = first_record(state_, serial_);
+    name_input_ = small_input("device-edit-name", record ? text_of(record->name) : QString(), QStringLiteral("显示名称"));
+    group_input_ = small_input("device-edit-group", record ? text_of(record->group) : QString(), QStringLiteral("分组"));
+    delete_ = small_button("device-edit-delete", QStringLiteral("删除记录"), "danger");
+    disconnect_ = small_button("device-edit-disconnect", QStringLiteral("断开连接"), "danger");
+    cancel_ = small_button("device-edit-cancel", QStringLiteral("取消"), nullptr);
+    save_ = small_button("device-edit-save", QStringLiteral("保存"), "primary");
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QWidget* serial_field = form_field_text(QStringLiteral("序列号（只读）"), QString::fromStdString(serial_));
+    const QList<QLabel*> serial_labels = serial_field->findChildren<QLabel*>();
+    if (!serial_labels.isEmpty()) theme::set_text_size(serial_labels.back(), 13);
+    column->addWidget(serial_field);
+    column->addWidget(form_field(QStringLiteral("显示名称"), name_input_));
+    column->addWidget(form_field(QStringLiteral("分组"), group_input_));
+
+    QHBoxLayout* row = nullptr;
+    column->addWidget(top_bordered_row(row));
+    row->addWidget(delete_);
+    row->addWidget(disconnect_);
+    row->addStretch(1);
+    row->addWidget(cancel_);
+    row->addWidget(save_);
+
+    auto* hint = new QLabel(QStringLiteral("提示：清空「显示名称」或「分组」将移除对应信息。"));
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    theme::set_text_size(hint, 11);
+    theme::set_text_role(hint, theme::TextRole::Muted);
+    column->addWidget(hint);
+}
+
+void DeviceEditDialog::connect_signals() {
+    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { confirm_delete(); });
+    connect(disconnect_, &QPushButton::clicked, this, [this] { disconnect_device(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { close_dialog_of(this); });
+}
+
+void DeviceEditDialog::refresh() { disconnect_->setVisible(state_.is_online(serial_)); }
+
+void DeviceEditDialog::save() {
+    auto [name, group] = trim_optional_pair(name_input_->text(), group_input_->text());
+    for (tarvintel_core::Device& device : state_.devices) {
+        if (device.serial != serial_) continue;
+        device.name = std::move(name);
+        device.group = std::move(group);
+        break;
+    }
+    // The change stands in memory even when the file cannot be written; the
+    // next write of the history catches up.
+    (void)tarvintel_core::save_devices(state_.data_dir, state_.devices);
+    state_.notify();
+    refresh_devices(state_);
+    close_dialog_of(this);
+}
+
+void DeviceEditDialog::confirm_delete() { confirm_delete_device_record(this, state_, serial_); }
+
+void DeviceEditDialog::disconnect_device() {
+    // Bound to the window: the toast and the refresh still come when this
+    // dialog has been closed meanwhile.
+    QWidget* window = dialog_host(this);
+    QPointer<AppState> shared = &state_;
+    run_job(window, [adb = state_.adb_path.string(), serial = serial_] { return tarvintel_core::adb_disconnect(adb, serial); },
+            [window, shared](const tarvintel_core::Result<tarvintel_core::AdbOutput>& result) {
+                if (result.ok()) {
+                    components::toast(window, ToastKind::Success, QStringLiteral("已断开连接"));
+                } else {
+                    components::toast(window, ToastKind::Error,
+                                      QStringLiteral("断开失败：") + QString::fromStdString(result.error().fmt()));
+                }
+                if (shared) refresh_devices(*shared);
+            });
 }
 
 }  // namespace tarvintel_ui::dialogs

@@ -1,12 +1,422 @@
 #include "pages/devices_page.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "adb_apps.h"
+#include "adb_server.h"
+#include "app_log.h"
 #include "app_state.h"
+#include "components/error_bar.h"
+#include "components/toast_host.h"
+#include "device_overview.h"
+#include "forward.h"
+#include "dialogs/adb_service_dialog.h"
+#include "dialogs/connect_dialog.h"
+#include "dialogs/device_edit_dialog.h"
+#include "dialogs/discover_dialog.h"
+#include "dialogs/output_dialog.h"
+#include "dialogs/power_dialog.h"
 #include "dialogs/refresh_devices.h"
+#include "dialogs/screenshot_dialog.h"
+#include "dialogs/virtual_remote_dialog.h"
+#include "pages/devices/apk_install.h"
+#include "pages/devices/device_list_view.h"
+#include "pages/devices/list_steps.h"
+#include "pages/devices/page_widgets.h"
+#include "pages/devices/preview_panel.h"
+#include "pages/devices/quick_mirror.h"
+#include "pages/devices/reconnect.h"
+#include "run_job.h"
+#include "screenshot.h"
+#include "theme/theme.h"
+
+// The page's own icons; resources of a static library are registered by name.
+static void register_devices_icons() { Q_INIT_RESOURCE(devices_icons); }
 
 namespace tarvintel_ui::pages::devices {
+namespace {
 
-DevicesPage::DevicesPage(AppState& state, QWidget* parent) : PagePlaceholder(QStringLiteral("设备"), QStringLiteral("hard-drive"), parent), state_(state) {}
+using tarvintel_core::LogLevel;
 
-void DevicesPage::refresh_devices() { dialogs::refresh_devices(state_); }
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+}  // namespace
+
+DevicesPage::DevicesPage(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), quick_mirror_(std::make_unique<QuickMirror>()) {
+    register_devices_icons();
+    build_ui();
+    connect_signals();
+    refresh();
+    tick();
+}
+
+// The quick-mirroring child ends with the page.
+DevicesPage::~DevicesPage() = default;
+
+void DevicesPage::build_ui() {
+    setObjectName(QStringLiteral("devices-page"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(build_header());
+
+    error_bar_ = new components::ErrorBar(QString(), nullptr, this);
+    error_bar_->setObjectName(QStringLiteral("devices-refresh-error"));
+    root->addWidget(error_bar_);
+
+    notice_bar_ = new QFrame(this);
+    notice_bar_->setObjectName(QStringLiteral("devices-status"));
+    const theme::Palette& p = theme::current_palette();
+    notice_bar_->setStyleSheet(QStringLiteral("QFrame#devices-status { background: %1; } QLabel { color: %2; }")
+                                   .arg(rgba(theme::with_alpha(p.warning, 0.12F)), rgba(theme::to_qcolor(p.warning))));
+    auto* notice_row = new QHBoxLayout(notice_bar_);
+    notice_row->setContentsMargins(16, 8, 16, 8);
+    notice_row->setSpacing(8);
+    notice_row->addWidget(plain_label(QStringLiteral("⚠"), 12, notice_bar_));
+    notice_text_ = plain_label(QString(), 12, notice_bar_);
+    notice_text_->setObjectName(QStringLiteral("devices-status-text"));
+    notice_text_->setWordWrap(true);
+    notice_text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notice_row->addWidget(notice_text_, 1);
+    root->addWidget(notice_bar_);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto* list_column = new QFrame(this);
+    list_column->setObjectName(QStringLiteral("devices-list-column"));
+    list_column->setFixedWidth(264);
+    list_column->setStyleSheet(QStringLiteral("QFrame#devices-list-column { border-right: 1px solid %1; }")
+                                   .arg(rgba(theme::to_qcolor(p.border))));
+    auto* list_layout = new QVBoxLayout(list_column);
+    list_layout->setContentsMargins(0, 0, 1, 0);
+    list_ = new DeviceListView(list_column);
+    list_layout->addWidget(list_);
+    body->addWidget(list_column);
+    auto* preview_column = new QVBoxLayout;
+    preview_column->setContentsMargins(16, 16, 16, 16);
+    preview_panel_ = new PreviewPanel(this);
+    preview_column->addWidget(preview_panel_);
+    body->addLayout(preview_column, 1);
+    root->addLayout(body, 1);
+
+    watch_timer_ = new QTimer(this);
+    watch_timer_->setObjectName(QStringLiteral("devices-watch"));
+    watch_timer_->setSingleShot(true);
+    watch_timer_->setInterval(kWatchIntervalMs);
+}
+
+QWidget* DevicesPage::build_header() {
+    const theme::Palette& p = theme::current_palette();
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("devices-header"));
+    header->setFixedHeight(48);
+    header->setStyleSheet(QStringLiteral("QFrame#devices-header { border-bottom: 1px solid %1; }")
+                              .arg(rgba(theme::to_qcolor(p.border))));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+    row->addWidget(plain_label(QStringLiteral("设备"), 15, header));
+    row->addStretch(1);
+    refresh_button_ = make_button(QStringLiteral("devices-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"),
+                                  ButtonSize::Small, header);
+    connect_button_ = make_button(QStringLiteral("devices-connect"), QStringLiteral("plus"), QStringLiteral("连接"),
+                                  ButtonSize::Small, header);
+    discover_button_ = make_button(QStringLiteral("devices-discover"), QStringLiteral("search"),
+                                   QStringLiteral("发现设备"), ButtonSize::Small, header);
+    adb_service_button_ = make_button(QStringLiteral("devices-adb-service"), QStringLiteral("settings"),
+                                      QStringLiteral("ADB 服务"), ButtonSize::Small, header);
+    for (QPushButton* button : {refresh_button_, connect_button_, discover_button_, adb_service_button_}) {
+        row->addWidget(button);
+    }
+    return header;
+}
+
+void DevicesPage::connect_signals() {
+    connect(&state_, &AppState::changed, this, [this] { on_app_state_changed(); });
+    connect(refresh_button_, &QPushButton::clicked, this, [this] { refresh_devices(); });
+    connect(connect_button_, &QPushButton::clicked, this,
+            [this] { dialogs::ConnectDialog::open(window_for_dialogs(), state_, false); });
+    connect(discover_button_, &QPushButton::clicked, this,
+            [this] { dialogs::DiscoverDialog::open(window_for_dialogs(), state_); });
+    connect(adb_service_button_, &QPushButton::clicked, this,
+            [this] { dialogs::AdbServiceDialog::open(window_for_dialogs(), state_); });
+    connect(list_, &DeviceListView::row_clicked, this, [this](const std::string& serial) { on_row_clicked(serial); });
+    connect(list_, &DeviceListView::detail_clicked, this, [this](const std::string& serial) {
+        dialogs::DeviceEditDialog::open(window_for_dialogs(), state_, serial);
+    });
+    connect(preview_panel_, &PreviewPanel::quick_mirror_clicked, this, [this] { toggle_quick_mirror(); });
+    connect(preview_panel_, &PreviewPanel::install_clicked, this, [this] { pick_apk(); });
+    connect(preview_panel_, &PreviewPanel::power_clicked, this,
+            [this] { dialogs::PowerDialog::open(window_for_dialogs(), state_); });
+    connect(preview_panel_, &PreviewPanel::remote_clicked, this,
+            [this] { dialogs::VirtualRemoteDialog::open(window_for_dialogs(), state_); });
+    connect(preview_panel_, &PreviewPanel::screenshot_clicked, this,
+            [this] { dialogs::ScreenshotDialog::open(window_for_dialogs(), state_); });
+    connect(preview_panel_, &PreviewPanel::refresh_clicked, this, [this] { capture_preview(); });
+    connect(preview_panel_, &PreviewPanel::clear_clicked, this, [this] {
+        preview_ = QPixmap();
+        refresh_preview();
+    });
+    connect(watch_timer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+QWidget* DevicesPage::window_for_dialogs() { return window(); }
+
+// ---- drawing -------------------------------------------------------------
+
+void DevicesPage::refresh() {
+    refresh_list();
+    refresh_bars();
+    refresh_preview();
+}
+
+void DevicesPage::refresh_list() {
+    const std::vector<std::string> online_list = state_.online_serials();
+    std::set<std::string> online(online_list.begin(), online_list.end());
+    auto shown = std::make_tuple(split_sections(state_.devices, online), online, state_.active_serial);
+    set_button_state(refresh_button_, true, state_.refreshing);
+    if (shown_list_ == shown) return;
+    list_->show_devices(std::get<0>(shown), online, state_.active_serial);
+    shown_list_ = std::move(shown);
+}
+
+void DevicesPage::refresh_bars() {
+    error_bar_->setVisible(state_.refresh_error.has_value());
+    if (state_.refresh_error) error_bar_->set_message(qs(*state_.refresh_error));
+    notice_bar_->setVisible(status_.has_value());
+    notice_text_->setText(status_ ? qs(*status_) : QString());
+}
+
+void DevicesPage::refresh_preview() {
+    PreviewView view;
+    view.device_online = state_.active_serial.has_value() && state_.is_online(*state_.active_serial);
+    view.quick_mirror_running = quick_mirror_->running();
+    view.installing = installing_;
+    view.capturing = capturing_;
+    view.preview = &preview_;
+    view.overview = &overview_;
+    view.overview_error = &overview_error_;
+    view.figures = &figures_;
+    preview_panel_->show_view(view);
+}
+
+void DevicesPage::set_status(std::optional<std::string> status) {
+    status_ = std::move(status);
+    refresh_bars();
+}
+
+void DevicesPage::report(const PageNotice& notice) {
+    tarvintel_core::app_log(notice.level, notice.log_line);
+    set_status(notice.status);
+}
+
+// ---- refresh and selection -----------------------------------------------
+
+void DevicesPage::refresh_devices() {
+    dialogs::mark_refreshing(state_);
+    refresh();
+    const std::string adb_path = state_.adb_path.string();
+    // The state takes the result even when the page is gone by then.
+    run_job(
+        &state_, [adb_path] { return tarvintel_core::adb_devices(adb_path); },
+        [&state = state_, page = QPointer<DevicesPage>(this)](DeviceListing result) {
+            apply_refresh_result(state, result);
+            if (page) page->after_refresh();
+        });
+}
+
+void DevicesPage::after_refresh() {
+    collect_device_data();
+    refresh();
+}
+
+void DevicesPage::on_row_clicked(const std::string& serial) {
+    if (state_.is_online(serial)) {
+        select_and_save(state_, serial);
+        set_status(std::nullopt);
+        return;
+    }
+    if (!tarvintel_core::is_tcp_serial(serial)) {
+        tarvintel_core::app_log(LogLevel::Warn, usb_hint_log_line(serial));
+        set_status(std::string(kUsbHint));
+        return;
+    }
+    if (reconnecting_.has_value()) {
+        tarvintel_core::app_log(LogLevel::Warn, "已有重连进行中，忽略对 " + serial + " 的重复点击");
+        return;
+    }
+    start_reconnect(serial);
+}
+
+void DevicesPage::start_reconnect(const std::string& serial) {
+    reconnecting_ = serial;
+    set_status("正在重新连接 " + serial + " …");
+    run_job(
+        this, [adb_path = state_.adb_path.string(), serial] { return reconnect_job(adb_path, serial); },
+        [this, serial](ReconnectOutcome outcome) {
+            reconnecting_.reset();
+            report(judge_reconnect(serial, outcome.connect));
+            apply_reconnect_listing(state_, outcome.listing);
+            refresh();
+        });
+}
+
+// ---- preview, information and figures -------------------------------------
+
+void DevicesPage::on_app_state_changed() {
+    const std::optional<std::string>& selected = state_.active_serial;
+    const bool online = selected_connected_device(state_).has_value();
+    bool collect = false;
+    if (selected != observed_serial_) {
+        observed_serial_ = selected;
+        preview_ = QPixmap();
+        overview_.reset();
+        overview_error_.reset();
+        figures_ = QuickFigures();
+        auto_collected_ = online;
+        collect = online;
+    } else if (online && !auto_collected_) {
+        auto_collected_ = true;
+        collect = true;
+    } else if (!online) {
+        auto_collected_ = false;
+    }
+    if (collect) {
+        tarvintel_core::app_log(LogLevel::Info, "活动设备已连接，自动采集屏幕预览 / 设备信息 / 性能采样");
+        collect_device_data();
+    }
+    refresh();
+}
+
+void DevicesPage::collect_device_data() {
+    capture_preview();
+    if (const auto serial = selected_connected_device(state_)) {
+        run_job(
+            this, [adb_path = state_.adb_path.string(), serial = *serial] {
+                return tarvintel_core::adb_device_overview(adb_path, serial);
+            },
+            [this](tarvintel_core::Result<tarvintel_core::DeviceOverview> result) {
+                if (result.ok()) {
+                    overview_ = std::move(result.value());
+                    overview_error_.reset();
+                } else {
+                    overview_error_ = result.error().fmt();
+                    tarvintel_core::app_log(LogLevel::Warn, "读取设备信息失败：" + *overview_error_);
+                }
+                refresh_preview();
+            });
+    }
+    take_sample();
+}
+
+void DevicesPage::capture_preview() {
+    const auto serial = selected_connected_device(state_);
+    if (!serial) return;
+    capturing_ = true;
+    refresh_preview();
+    run_job(
+        this, [adb_path = state_.adb_path.string(), serial = *serial] {
+            return tarvintel_core::adb_screenshot(adb_path, serial);
+        },
+        [this](tarvintel_core::Result<std::string> result) {
+            capturing_ = false;
+            if (result.ok()) {
+                QPixmap image;
+                image.loadFromData(QByteArray::fromStdString(result.value()), "PNG");
+                preview_ = image;
+            } else {
+                tarvintel_core::app_log(LogLevel::Error, "截图失败：" + result.error().fmt());
+            }
+            refresh_preview();
+        });
+}
+
+void DevicesPage::take_sample() {
+    const auto serial = selected_connected_device(state_);
+    if (!serial) return;
+    const bool read_battery = figures_.start_sample();
+    run_job(
+        this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery] {
+            return sample_job(adb_path, serial, read_battery);
+        },
+        [this](SampleResult result) {
+            apply_sample_result(figures_, result);
+            refresh_preview();
+        });
+}
+
+void DevicesPage::tick() {
+    if (auto ended = quick_mirror_->take_if_ended()) {
+        report(*ended);
+        refresh_preview();
+    }
+    take_sample();
+    watch_timer_->start();
+}
+
+// ---- quick mirroring ------------------------------------------------------
+
+void DevicesPage::toggle_quick_mirror() {
+    if (quick_mirror_->running()) {
+        report(quick_mirror_->stop());
+        refresh_preview();
+        return;
+    }
+    const auto serial = selected_connected_device(state_);
+    if (!serial) {
+        set_status("请先选择一台已连接的设备");
+        return;
+    }
+    const QuickMirror::StartReport started = quick_mirror_->start(*serial, state_.data_dir);
+    report(started.notice);
+    if (started.tool_missing) {
+        dialogs::open_output_dialog(this, QStringLiteral("未找到 scrcpy"), qs(QuickMirror::missing_tool_hint(state_.data_dir)));
+    }
+    refresh_preview();
+}
+
+// ---- APK install ----------------------------------------------------------
+
+void DevicesPage::pick_apk() {
+    if (installing_) return;
+    const auto serial = selected_connected_device(state_);
+    if (!serial) {
+        set_status("请先选择一台已连接的设备");
+        return;
+    }
+    pick_apk_file(window_for_dialogs(),
+                  guarded(this, [this, serial = *serial](std::optional<std::filesystem::path> path) {
+                      if (path) install_apk(serial, *path);
+                  }));
+}
+
+void DevicesPage::install_apk(const std::string& serial, const std::filesystem::path& path) {
+    const std::string name = apk_display_name(path);
+    installing_ = true;
+    set_status("正在安装 " + name + " …");
+    refresh_preview();
+    run_job(
+        this, [adb_path = state_.adb_path.string(), serial, path] {
+            return tarvintel_core::adb_install(adb_path, serial, path, page_install_options());
+        },
+        [this, name](tarvintel_core::Result<tarvintel_core::AdbOutput> outcome) {
+            installing_ = false;
+            const InstallReport result = judge_install(name, outcome);
+            report(result.notice);
+            if (result.toast) components::toast(this, components::ToastKind::Info, qs(*result.toast));
+            refresh_preview();
+        });
+}
 
 }  // namespace tarvintel_ui::pages::devices

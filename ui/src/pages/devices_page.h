@@ -1,22 +1,109 @@
 #pragma once
 
-#include "pages/page_placeholder.h"
+#include <QPixmap>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "device_overview.h"
+#include "pages/devices/device_sections.h"
+#include "pages/devices/page_notice.h"
+#include "pages/devices/quick_figures.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
 
 namespace tarvintel_ui {
 class AppState;
+namespace components {
+class ErrorBar;
 }
+}  // namespace tarvintel_ui
 
 namespace tarvintel_ui::pages::devices {
 
-class DevicesPage : public PagePlaceholder {
+class DeviceListView;
+class PreviewPanel;
+class QuickMirror;
+
+// The first page: the device list in three sections and the preview panel
+// of the selected device. Device data lives in AppState; the page holds what
+// belongs to the preview and its one status line.
+class DevicesPage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kWatchIntervalMs = 2000;
+
     DevicesPage(AppState& state, QWidget* parent = nullptr);
-    // Lists the devices through adb in the background and merges them into the state.
+    ~DevicesPage() override;
+
+    // Lists the devices through adb in the background, merges and logs the
+    // result, then collects the selected device's preview.
     void refresh_devices();
 
+    // Selects an online device, or reconnects a network device.
+    void on_row_clicked(const std::string& serial);
+    void capture_preview();
+    void collect_device_data();
+    void take_sample();
+    // One run of the 2-second watcher: notices an ended quick mirror and
+    // samples the selected device.
+    void tick();
+    void toggle_quick_mirror();
+    void pick_apk();
+    void install_apk(const std::string& serial, const std::filesystem::path& path);
+
+    const std::optional<std::string>& status() const { return status_; }
+    const QuickFigures& figures() const { return figures_; }
+
 private:
+    void build_ui();
+    QWidget* build_header();
+    void connect_signals();
+    void refresh();
+    void refresh_list();
+    void refresh_bars();
+    void refresh_preview();
+
+    void on_app_state_changed();
+    void after_refresh();
+    void start_reconnect(const std::string& serial);
+    void report(const PageNotice& notice);
+    void set_status(std::optional<std::string> status);
+    QWidget* window_for_dialogs();
+
     AppState& state_;
+    std::optional<std::string> status_;
+    std::optional<std::string> reconnecting_;
+    std::optional<tarvintel_core::DeviceOverview> overview_;
+    std::optional<std::string> overview_error_;
+    std::optional<std::string> observed_serial_;
+    QuickFigures figures_;
+    QPixmap preview_;
+    bool capturing_ = false;
+    bool auto_collected_ = false;
+    bool installing_ = false;
+    std::unique_ptr<QuickMirror> quick_mirror_;
+
+    // What the list shows now; it is rebuilt only when this changes.
+    std::optional<std::tuple<DeviceSections, std::set<std::string>, std::optional<std::string>>> shown_list_;
+
+    QPushButton* refresh_button_ = nullptr;
+    QPushButton* connect_button_ = nullptr;
+    QPushButton* discover_button_ = nullptr;
+    QPushButton* adb_service_button_ = nullptr;
+    components::ErrorBar* error_bar_ = nullptr;
+    QWidget* notice_bar_ = nullptr;
+    QLabel* notice_text_ = nullptr;
+    DeviceListView* list_ = nullptr;
+    PreviewPanel* preview_panel_ = nullptr;
+    QTimer* watch_timer_ = nullptr;
 };
 
 }  // namespace tarvintel_ui::pages::devices

@@ -48,8 +48,7 @@ void FilesPage::build_ui() {
     QFrame* nav = make_bar(this, 48);
     crumbs_ = new BreadcrumbBar(nav);
     up_ = tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
-    refresh_ = new components::BusyButton(QStringLiteral("files-refresh"), QStringLiteral("refresh-cw"),
-                                          QStringLiteral("刷新"), nav);
+    refresh_ = new components::BusyButton(QStringLiteral("files-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), nav);
     new_folder_ = tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"), QStringLiteral("新建文件夹"), nav);
     bar_layout(nav)->addWidget(crumbs_, 1);
     bar_layout(nav)->addWidget(up_);
@@ -62,8 +61,7 @@ void FilesPage::build_ui() {
     upload_input_->setObjectName(QStringLiteral("files-upload-path"));
     upload_input_->setPlaceholderText(QStringLiteral("本地文件路径，例如 /tmp/a.txt"));
     upload_input_->setFixedWidth(240);
-    upload_ = new components::BusyButton(QStringLiteral("files-upload"), QStringLiteral("arrow-up"),
-                                         QStringLiteral("上传"), actions);
+    upload_ = new components::BusyButton(QStringLiteral("files-upload"), QStringLiteral("上传"), QStringLiteral("arrow-up"), actions);
     download_ = tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"), QStringLiteral("下载"), actions);
     rename_ = tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"), QStringLiteral("重命名"), actions);
     delete_ = tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"), actions);
@@ -148,8 +146,8 @@ void FilesPage::connect_signals() {
 
 void FilesPage::render() {
     crumbs_->show_path(current_path_);
-    refresh_->set_loading(loading_);
-    upload_->set_loading(busy_);
+    refresh_->set_busy(loading_);
+    upload_->set_busy(busy_);
     const bool has_selection = selected_.has_value();
     download_->setEnabled(has_selection);
     rename_->setEnabled(has_selection);

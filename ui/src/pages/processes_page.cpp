@@ -89,8 +89,7 @@ void ProcessesPage::build_header_bar() {
         sort_buttons_[key] = button;
         row->addWidget(button);
     }
-    refresh_ = new components::BusyButton(QStringLiteral("proc-refresh"), QStringLiteral("refresh-cw"),
-                                          QStringLiteral("刷新"), bar);
+    refresh_ = new components::BusyButton(QStringLiteral("proc-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), bar);
     row->addWidget(refresh_);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
@@ -159,7 +158,7 @@ void ProcessesPage::render() {
     for (size_t key = 0; key < sort_buttons_.size(); ++key) {
         sort_buttons_[key]->setChecked(static_cast<size_t>(sort_key_) == key);
     }
-    refresh_->set_loading(loading_);
+    refresh_->set_busy(loading_);
     memory_->setText(memory_text(meminfo_));
     detail_->setEnabled(selected_pid_.has_value());
     kill_->setEnabled(selected_pid_.has_value());

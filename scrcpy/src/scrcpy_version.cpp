@@ -1,0 +1,75 @@
+#include "scrcpy_version.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "scrcpy_child.h"
+#include "text.h"
+#include "unicode.h"
+
+namespace scrcpy::process {
+namespace {
+
+using tarvintel_core::UniqueFd;
+
+void read_some(UniqueFd& fd, std::string* into) {
+    char buffer[8192];
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n > 0) {
+        if (into != nullptr) into->append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+        fd.reset();
+    }
+}
+
+// Reads both pipes to their end, keeping only the standard output.
+std::string drain_output(StartedChild& child) {
+    std::string out;
+    while (child.out.valid() || child.err.valid()) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (child.out.valid()) fds[count++] = {child.out.get(), POLLIN, 0};
+        if (child.err.valid()) fds[count++] = {child.err.get(), POLLIN, 0};
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == child.out.get()) read_some(child.out, &out);
+            else read_some(child.err, nullptr);
+        }
+    }
+    return out;
+}
+
+void wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> parse_version(std::string_view text) {
+    for (std::string_view line : tarvintel_core::text::split_lines(text)) {
+        const auto words = tarvintel_core::unicode::split_white_space(line);
+        if (words.empty()) continue;
+        if (words[0] == "scrcpy" && words.size() >= 2) return std::string(words[1]);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+ScrcpyResult<std::string> probe_version(const std::filesystem::path& executable) {
+    auto started = start_child(executable, {"--version"}, std::nullopt, ChildInput::Empty);
+    if (!started) return started.error();
+    const std::string output = tarvintel_core::text::lenient_utf8(drain_output(started.value()));
+    wait_for(started->pid);
+    if (auto version = parse_version(output)) return *version;
+    return ScrcpyError::spawn("无法解析 scrcpy 版本输出: " + std::string(tarvintel_core::unicode::trim(output)));
+}
+
+}  // namespace scrcpy::process

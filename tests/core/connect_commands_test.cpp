@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "connect_commands.h"
+#include "fake_adb_scenario.h"
+
+using tarvintel_core::CoreError;
+using tarvintel_core::PairOutcome;
+using tarvintel_core::run_adb_connect;
+using tarvintel_core::run_adb_pair;
+using tarvintel_test::FakeAdb;
+using Args = std::vector<std::string>;
+
+namespace {
+
+nlohmann::json answer(const std::string& out, const std::string& err, int exit_code) {
+    return {{"stdout", out}, {"stderr", err}, {"exit", exit_code}};
+}
+
+struct ConnectCase {
+    const char* name;
+    std::string host;
+    std::vector<uint16_t> ports;
+    std::vector<std::pair<std::string, nlohmann::json>> answers;  // address -> answer
+    std::optional<std::string> connected;                         // else the failure message
+    std::string failure;
+    std::vector<Args> calls;
+};
+
+const ConnectCase kConnectCases[] = {
+    {"AlreadyConnectedCountsAsSuccess", "192.168.1.5", {5555},
+     {{"192.168.1.5:5555", answer("already connected to 192.168.1.5:5555\n", "", 0)}}, "192.168.1.5:5555", "",
+     {{"connect", "192.168.1.5:5555"}}},
+    {"FailureReportedWithExitZero", "192.168.1.5", {5555},
+     {{"192.168.1.5:5555", answer("failed to connect to '192.168.1.5:5555': Connection refused\n", "", 0)}},
+     std::nullopt, "adb 命令失败 (exit=0): failed to connect to '192.168.1.5:5555': Connection refused",
+     {{"connect", "192.168.1.5:5555"}}},
+    {"FailureWordsInAnyCase", "10.0.0.2", {5555},
+     {{"10.0.0.2:5555", answer("", "UNABLE to reach host", 0)}}, std::nullopt,
+     "adb 命令失败 (exit=0): UNABLE to reach host", {{"connect", "10.0.0.2:5555"}}},
+    {"WindowsSocketCodeInEitherStream", "10.0.0.2", {5555},
+     {{"10.0.0.2:5555", answer("connected to 10.0.0.2:5555", "error 10060", 0)}}, std::nullopt,
+     "adb 命令失败 (exit=0): connected to 10.0.0.2:5555\nerror 10060", {{"connect", "10.0.0.2:5555"}}},
+    {"NonZeroExitJoinsBothStreams", "10.0.0.2", {5555},
+     {{"10.0.0.2:5555", answer("  out text \n", "\n err text", 1)}}, std::nullopt,
+     "adb 命令失败 (exit=1): out text\nerr text", {{"connect", "10.0.0.2:5555"}}},
+    {"SecondPortConnectsAfterFirstFails", "10.0.0.2", {5555, 7000},
+     {{"10.0.0.2:5555", answer("failed to connect", "", 1)}, {"10.0.0.2:7000", answer("connected to 10.0.0.2:7000", "", 0)}},
+     "10.0.0.2:7000", "", {{"connect", "10.0.0.2:5555"}, {"connect", "10.0.0.2:7000"}}},
+    {"FirstPortConnectsAndStops", "10.0.0.2", {5555, 7000},
+     {{"10.0.0.2:5555", answer("connected to 10.0.0.2:5555", "", 0)}}, "10.0.0.2:5555", "",
+     {{"connect", "10.0.0.2:5555"}}},
+    {"TwoFailuresReportTheLast", "10.0.0.2", {5555, 7000},
+     {{"10.0.0.2:5555", answer("first refused", "", 1)}, {"10.0.0.2:7000", answer("second refused", "", 2)}},
+     std::nullopt, "adb 命令失败 (exit=2): second refused", {{"connect", "10.0.0.2:5555"}, {"connect", "10.0.0.2:7000"}}},
+    {"EmptyPortListRunsNothing", "10.0.0.2", {}, {}, std::nullopt, "adb 命令失败 (exit=-1): 没有可尝试的端口: 10.0.0.2", {}},
+    {"Ipv6HostJoinedUnchanged", "fe80::1", {5555},
+     {{"fe80::1:5555", answer("connected to fe80::1:5555", "", 0)}}, "fe80::1:5555", "", {{"connect", "fe80::1:5555"}}},
+};
+
+class RunAdbConnectTest : public ::testing::TestWithParam<ConnectCase> {};
+
+}  // namespace
+
+TEST_P(RunAdbConnectTest, TriesPortsInOrderAndJudgesTheText) {
+    const ConnectCase& c = GetParam();
+    FakeAdb fake;
+    for (const auto& [address, reply] : c.answers) fake.on({"connect", address}, reply);
+    fake.otherwise(answer("", "unexpected call", 1));
+
+    const auto result = run_adb_connect(fake.path(), c.host, c.ports);
+
+    if (c.connected) {
+        ASSERT_TRUE(result.ok()) << result.error().fmt();
+        EXPECT_EQ(result->address, *c.connected);
+        EXPECT_TRUE(result->output.succeeded());
+    } else {
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind(), CoreError::Kind::CommandFailed);
+        EXPECT_EQ(result.error().fmt(), c.failure);
+    }
+    EXPECT_EQ(fake.calls(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunAdbConnectTest, ::testing::ValuesIn(kConnectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunAdbConnect, AdbThatCannotStartIsTheRunnersError) {
+    const auto result = run_adb_connect("/nonexistent/adb", "10.0.0.2", {5555, 7000});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), CoreError::Kind::AdbNotFound);
+}
+
+TEST(RunAdbPair, PassesAddressAndCodeAndJudgesTheAnswer) {
+    struct Case {
+        const char* name;
+        nlohmann::json reply;
+        PairOutcome expected;
+    };
+    const Case cases[] = {
+        {"paired", answer("Successfully paired to 192.168.1.20:37123 [guid=adb-X]\n", "", 0), {true, "192.168.1.20:37123"}},
+        {"wrong code", answer("  Failed: Wrong password or connection was dropped.\n", "", 1),
+         {false, "Failed: Wrong password or connection was dropped."}},
+        {"failure with exit zero", answer("", "error: unable to pair", 0), {false, "error: unable to pair"}},
+        {"silent failure", answer("", "", 1), {false, "配对失败"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAdb fake;
+        fake.on({"pair", "192.168.1.20:37123", "012345"}, c.reply);
+        EXPECT_EQ(run_adb_pair(fake.path(), "192.168.1.20", 37123, "012345"), c.expected);
+        EXPECT_EQ(fake.calls(), (std::vector<Args>{{"pair", "192.168.1.20:37123", "012345"}}));
+    }
+}
+
+TEST(RunAdbPair, AdbThatCannotStartGivesTheRunnersMessage) {
+    const PairOutcome outcome = run_adb_pair("/nonexistent/adb", "192.168.1.20", 37123, "012345");
+    EXPECT_FALSE(outcome.paired);
+    EXPECT_EQ(outcome.text.rfind("找不到 adb 可执行文件: ", 0), 0u) << outcome.text;
+}

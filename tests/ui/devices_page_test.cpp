@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_log.h"
+#include "app_state.h"
+#include "components/error_bar.h"
+#include "components/toast_host.h"
+#include "device_store.h"
+#include "dialog_test_support.h"
+#include "fake_adb_scenario.h"
+#include "fake_scrcpy_scenario.h"
+#include "pages/devices/apk_install.h"
+#include "pages/devices/page_widgets.h"
+#include "pages/devices/reconnect.h"
+#include "pages/devices/screen_image.h"
+#include "pages/devices_page.h"
+#include "run_job.h"
+#include "test_env.h"
+
+using namespace tarvintel_ui;
+using tarvintel_core::Device;
+using tarvintel_test::FakeAdb;
+using tarvintel_test::PrivateHome;
+using tarvintel_test::ScopedEnv;
+using tarvintel_ui::pages::devices::DevicesPage;
+namespace devices = tarvintel_ui::pages::devices;
+
+namespace {
+
+using Calls = std::vector<std::vector<std::string>>;
+
+const char* const kListing =
+    "List of devices attached\n"
+    "R58M                   device usb:1-1 product:beyond model:SM_G973F transport_id:3\n"
+    "192.168.1.5:5555       offline\n"
+    "UNAUTH                 unauthorized\n";
+
+std::string log_text() {
+    const std::filesystem::path path = tarvintel_core::today_log_path();
+    return std::filesystem::exists(path) ? tarvintel_test::read_file(path) : std::string();
+}
+
+Device record(const std::string& serial, std::optional<int64_t> last_connected = std::nullopt) {
+    Device device;
+    device.serial = serial;
+    device.last_connected = last_connected;
+    return device;
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A window holding the devices page over a fake adb in a private home. The
+// state starts with two stored records and no listing; the watcher is
+// stopped so that only what a test starts reaches adb.
+class DevicesPageTest : public ::testing::Test {
+protected:
+    DevicesPageTest() {
+        state_.adb_path = fake_.path();
+        state_.data_dir = home_.data_dir();
+        state_.devices = {record("192.168.1.5:5555", 200), record("USB-OLD", 100)};
+        fake_.otherwise(tarvintel_test::fail("no rule", 1));
+    }
+
+    // No job of this test may start adb while the next test's fake is set.
+    ~DevicesPageTest() override { job_pool().waitForDone(30000); }
+
+    DevicesPage& page() {
+        if (page_ == nullptr) {
+            auto* layout = new QVBoxLayout(&window_);
+            page_ = new DevicesPage(state_, &window_);
+            layout->addWidget(page_);
+            toasts_ = new components::ToastHost(&window_);
+            page_->findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
+        }
+        return *page_;
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& id) {
+        T* widget = page().findChild<T*>(id);
+        EXPECT_NE(widget, nullptr) << id.toStdString();
+        return widget;
+    }
+
+    QString status_text() {
+        auto* bar = find(QStringLiteral("devices-status"));
+        return bar->isVisibleTo(&page()) ? find<QLabel>(QStringLiteral("devices-status-text"))->text() : QString();
+    }
+
+    // Lists R58M online, the network device offline, UNAUTH unauthorized.
+    void list_devices(const char* listing = kListing) {
+        state_.apply_device_scan(tarvintel_core::parse_device_list(listing));
+        state_.notify();
+    }
+
+    void click_row(const std::string& serial) {
+        QWidget* main = find(qs("device-main:" + serial));
+        QTest::mouseClick(main, Qt::LeftButton);
+    }
+
+    bool wait(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+
+    size_t count_calls(const std::vector<std::string>& args) {
+        size_t n = 0;
+        for (const auto& call : fake_.calls()) n += call == args ? 1 : 0;
+        return n;
+    }
+
+    PrivateHome home_;
+    FakeAdb fake_;
+    ScopedEnv adb_env_{"TARVINTEL_ADB", fake_.path()};
+    AppState state_;
+    DialogHostWindow window_;
+    DevicesPage* page_ = nullptr;
+    components::ToastHost* toasts_ = nullptr;
+};
+
+struct SectionView {
+    QString count;
+    QString empty;
+    std::vector<QString> rows;
+};
+
+}  // namespace
+
+TEST_F(DevicesPageTest, SectionsAndRowsFollowTheState) {
+    list_devices();
+    page();
+    auto section = [&](const char* key) {
+        QWidget* box = find(QStringLiteral("devices-section:") + QLatin1String(key));
+        SectionView view;
+        view.count = box->findChild<QLabel*>(QStringLiteral("section-count"))->text();
+        if (auto* empty = box->findChild<QLabel*>(QStringLiteral("section-empty"))) view.empty = empty->text();
+        for (QWidget* w : box->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(QStringLiteral("device-row:"))) view.rows.push_back(w->objectName());
+        }
+        return view;
+    };
+    const SectionView connected = section("connected");
+    EXPECT_EQ(connected.count, QStringLiteral("1"));
+    EXPECT_EQ(connected.rows, (std::vector<QString>{QStringLiteral("device-row:R58M")}));
+    const SectionView recent = section("recent");
+    EXPECT_EQ(recent.rows, (std::vector<QString>{QStringLiteral("device-row:192.168.1.5:5555"),
+                                                 QStringLiteral("device-row:USB-OLD")}));
+    const SectionView history = section("history");
+    EXPECT_EQ(history.count, QStringLiteral("1"));  // UNAUTH: offline, no time
+    EXPECT_EQ(history.rows, (std::vector<QString>{QStringLiteral("device-row:UNAUTH")}));
+
+    auto* selected = find(QStringLiteral("device-row:R58M"));
+    EXPECT_TRUE(selected->property("selected").toBool());
+    EXPECT_EQ(selected->findChild<QLabel*>(QStringLiteral("device-name"))->text(), QStringLiteral("SM G973F"));
+    EXPECT_EQ(selected->findChild<QLabel*>(QStringLiteral("device-subtitle"))->text(), QStringLiteral("USB · 已连接"));
+    EXPECT_TRUE(selected->findChild<QWidget*>(QStringLiteral("device-dot"))->property("online").toBool());
+    auto* network = find(QStringLiteral("device-row:192.168.1.5:5555"));
+    EXPECT_FALSE(network->property("selected").toBool());
+    EXPECT_EQ(network->findChild<QLabel*>(QStringLiteral("device-subtitle"))->text(),
+              QStringLiteral("192.168.1.5 · 未连接"));
+    EXPECT_NE(find<QPushButton>(QStringLiteral("device-detail:UNAUTH")), nullptr);
+}
+
+TEST_F(DevicesPageTest, NoRecordsShowThreeEmptySections) {
+    state_.devices.clear();
+    page();
+    const std::pair<const char*, const char*> expected[] = {
+        {"connected", "暂无已连接设备"}, {"recent", "暂无最近使用记录"}, {"history", "暂无历史设备"}};
+    for (const auto& [key, text] : expected) {
+        SCOPED_TRACE(key);
+        QWidget* box = find(QStringLiteral("devices-section:") + QLatin1String(key));
+        EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("section-count"))->text(), QStringLiteral("0"));
+        EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("section-empty"))->text(), QString::fromUtf8(text));
+    }
+    EXPECT_TRUE(find(QStringLiteral("preview-empty-offline"))->isVisibleTo(&page()));
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("preview-refresh"))->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("preview-clear"))->isEnabled());
+}
+
+TEST_F(DevicesPageTest, RefreshLogsTheOutcomeAndShowsAFailureInTheErrorBar) {
+    fake_.on_sequence({"devices", "-l"}, {tarvintel_test::out("List of devices attached\n")});
+    page().refresh_devices();
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("devices-refresh"))->property("loading").toBool());
+    ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
+    EXPECT_NE(log_text().find("[INFO] 设备刷新完成，无已连接设备"), std::string::npos);
+    EXPECT_EQ(state_.active_serial, std::nullopt);
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("devices-refresh"))->property("loading").toBool());
+
+    state_.adb_path = home_.root() / "no-such-adb";
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("devices-refresh")), Qt::LeftButton);
+    ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
+    auto* bar = find<components::ErrorBar>(QStringLiteral("devices-refresh-error"));
+    EXPECT_TRUE(bar->isVisibleTo(&page()));
+    EXPECT_TRUE(bar->message().startsWith(QStringLiteral("找不到 adb 可执行文件: ")));
+    EXPECT_NE(log_text().find("[ERROR] 刷新设备失败：找不到 adb 可执行文件: "), std::string::npos);
+    EXPECT_NE(find(QStringLiteral("device-row:USB-OLD")), nullptr);  // the records stay
+}
+
+TEST_F(DevicesPageTest, RefreshWithAnOnlineDeviceNamesItAndCollects) {
+    fake_.on({"devices", "-l"}, tarvintel_test::out(kListing));
+    page().refresh_devices();
+    ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
+    EXPECT_NE(log_text().find("[INFO] 设备刷新完成，当前活动设备：R58M"), std::string::npos);
+    EXPECT_NE(log_text().find("[INFO] 活动设备已连接，自动采集屏幕预览 / 设备信息 / 性能采样"), std::string::npos);
+    // Observer and refresh both collect: two information loads.
+    ASSERT_TRUE(wait([this] { return count_calls({"-s", "R58M", "shell", "getprop"}) == 2; }));
+    EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
+}
+
+TEST_F(DevicesPageTest, OnlineRowClickSelectsAndSavesTheHistory) {
+    list_devices("List of devices attached\nR58M device\nSECOND device\n");
+    page();
+    ASSERT_EQ(state_.active_serial, "R58M");
+    click_row("SECOND");
+    EXPECT_EQ(state_.active_serial, "SECOND");
+    EXPECT_TRUE(find(qs("device-row:SECOND"))->property("selected").toBool());
+    const auto saved = tarvintel_core::load_devices(state_.data_dir);
+    EXPECT_EQ(saved.size(), state_.devices.size());
+    EXPECT_EQ(status_text(), QString());
+}
+
+TEST_F(DevicesPageTest, UsbRowThatIsNotOnlineGetsTheHint) {
+    page();
+    click_row("USB-OLD");
+    EXPECT_EQ(status_text(), QString::fromUtf8(devices::kUsbHint));
+    EXPECT_NE(log_text().find("[WARN] 忽略点击未连接设备 USB-OLD（序列号非网络地址，无法自动重连）"), std::string::npos);
+    EXPECT_TRUE(fake_.calls().empty());
+}
+
+TEST_F(DevicesPageTest, ReconnectRunsConnectThenListsAndIgnoresASecondClick) {
+    const std::string serial = "192.168.1.5:5555";
+    fake_.on({"connect", serial},
+             {{"stdout", "already connected to " + serial + "\n"}, {"exit", 1}, {"delay_ms", 400}});
+    fake_.on({"devices", "-l"}, tarvintel_test::out("List of devices attached\n" + serial + " device\n"));
+    list_devices();
+    page();
+    click_row(serial);  // offline counts as not online
+    EXPECT_EQ(status_text(), qs("正在重新连接 " + serial + " …"));
+    click_row(serial);
+    EXPECT_NE(log_text().find("[WARN] 已有重连进行中，忽略对 " + serial + " 的重复点击"), std::string::npos);
+
+    ASSERT_TRUE(wait([&] { return status_text() == qs("已重新连接 " + serial); }));
+    EXPECT_NE(log_text().find("[INFO] 重连成功 " + serial + "：already connected to " + serial), std::string::npos);
+    EXPECT_EQ(count_calls({"connect", serial}), 1u);
+    EXPECT_TRUE(state_.is_online(serial));
+    // The listing picked the only online device; nothing is written.
+    EXPECT_EQ(state_.active_serial, serial);
+    EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
+}
+
+TEST_F(DevicesPageTest, ReconnectWithoutAdbReportsTheErrorAndStoresTheListingFailure) {
+    state_.adb_path = home_.root() / "no-such-adb";
+    page();
+    click_row("192.168.1.5:5555");
+    ASSERT_TRUE(wait([&] { return status_text().startsWith(QStringLiteral("重连失败：")); }));
+    EXPECT_TRUE(status_text().startsWith(QStringLiteral("重连失败：找不到 adb 可执行文件: ")));
+    EXPECT_NE(log_text().find("[ERROR] 重连失败 192.168.1.5:5555：找不到 adb 可执行文件: "), std::string::npos);
+    ASSERT_TRUE(state_.refresh_error.has_value());
+    EXPECT_TRUE(find(QStringLiteral("devices-refresh-error"))->isVisibleTo(&page()));
+}
+
+// Answers for the online device R58M: a picture, properties and figures.
+class DevicesPreviewTest : public DevicesPageTest {
+protected:
+    DevicesPreviewTest() {
+        QImage image(8, 16, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        png_path_ = fake_.dir() / "shot.png";
+        image.save(QString::fromStdString(png_path_.string()), "PNG");
+        fake_.on({"-s", "R58M", "exec-out", "screencap", "-p"}, {{"stdout_file", png_path_.string()}});
+        fake_.on({"-s", "R58M", "shell", "cat", "/proc/meminfo"},
+                 tarvintel_test::out("MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\n"));
+        fake_.on({"-s", "R58M", "shell", "cat", "/sys/class/thermal/thermal_zone0/temp"},
+                 tarvintel_test::out("36540\n"));
+        fake_.on({"-s", "R58M", "shell", "dumpsys", "battery"}, tarvintel_test::out("  level: 80\n  scale: 100\n"));
+    }
+
+    QString figure(const char* key) {
+        return find(QStringLiteral("preview-figure:") + QLatin1String(key))
+            ->findChild<QLabel*>(QStringLiteral("figure-text"))
+            ->text();
+    }
+    QString info(const char* key) {
+        return find(QStringLiteral("preview-info:") + QLatin1String(key))
+            ->findChild<devices::ElidedLabel*>(QStringLiteral("info-value"))
+            ->text();
+    }
+
+    std::filesystem::path png_path_;
+};
+
+TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigures) {
+    fake_.on({"-s", "R58M", "shell", "getprop"},
+             tarvintel_test::out("[ro.product.model]: [Galaxy S10]\n[ro.build.version.release]: [12]\n"
+                                 "[ro.build.version.sdk]: [31]\n[ro.serialno]: [R58M]\n"));
+    page();
+    list_devices();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("preview-info-message"))->text(), QStringLiteral("正在读取设备信息…"));
+    ASSERT_TRUE(wait([&] { return !find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull(); }));
+    EXPECT_TRUE(find(QStringLiteral("preview-image"))->isVisibleTo(&page()));
+    EXPECT_EQ(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().size(), QSize(8, 16));
+    ASSERT_TRUE(wait([&] { return find(QStringLiteral("preview-info-grid"))->isVisibleTo(&page()); }));
+    EXPECT_EQ(info("model"), QStringLiteral("Galaxy S10"));
+    EXPECT_EQ(info("system"), QStringLiteral("Android 12 (API 31)"));
+    EXPECT_EQ(info("gpu"), QStringLiteral("—"));
+    EXPECT_EQ(info("memory").contains(QStringLiteral(" / ")), true);
+    ASSERT_TRUE(wait([&] { return figure("battery") == QStringLiteral("80%"); }));
+    EXPECT_EQ(figure("temperature"), QStringLiteral("36.5°C"));
+    EXPECT_EQ(figure("memory"), QStringLiteral("60%"));
+
+    // Still selected but offline: everything hides but stays; "preview-clear"
+    // drops the picture.
+    state_.connected[0].state = tarvintel_core::DeviceState::from_word("offline");
+    state_.notify();
+    EXPECT_TRUE(find(QStringLiteral("preview-empty-offline"))->isVisibleTo(&page()));
+    EXPECT_FALSE(find(QStringLiteral("preview-figures"))->isVisibleTo(&page()));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("preview-info-message"))->text(),
+              QStringLiteral("请选择一台已连接的设备后查看信息"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("preview-clear")), Qt::LeftButton);
+    EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull());
+    EXPECT_EQ(page().figures().battery_percent, 80u);
+}
+
+TEST_F(DevicesPreviewTest, FailedInformationLoadShowsItsTextAndIsLogged) {
+    fake_.on({"-s", "R58M", "shell", "getprop"}, tarvintel_test::fail("device offline", 1));
+    page();
+    list_devices();
+    const QString expected = QStringLiteral("读取设备信息失败：adb 命令失败 (exit=1): device offline");
+    ASSERT_TRUE(wait([&] { return find<QLabel>(QStringLiteral("preview-info-message"))->text() == expected; }));
+    EXPECT_NE(log_text().find("[WARN] 读取设备信息失败：adb 命令失败 (exit=1): device offline"), std::string::npos);
+}
+
+TEST_F(DevicesPreviewTest, BatteryIsReadOnTheFirstSampleAndEveryFifth) {
+    page();
+    list_devices();  // the collection takes sample 1
+    const std::vector<std::string> battery = {"-s", "R58M", "shell", "dumpsys", "battery"};
+    const std::vector<std::string> meminfo = {"-s", "R58M", "shell", "cat", "/proc/meminfo"};
+    for (int i = 0; i < 4; ++i) page().take_sample();
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    EXPECT_EQ(count_calls(meminfo), 5u);
+    EXPECT_EQ(count_calls(battery), 1u);
+    page().take_sample();
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    EXPECT_EQ(count_calls(battery), 2u);
+    EXPECT_EQ(page().figures().sample_count, 6u);
+
+    // Another selection starts counting afresh.
+    list_devices("List of devices attached\nOTHER device\n");
+    EXPECT_EQ(page().figures().sample_count, 1u);
+    ASSERT_TRUE(wait([&] { return count_calls({"-s", "OTHER", "shell", "dumpsys", "battery"}) == 1; }));
+}
+
+TEST_F(DevicesPreviewTest, ApkInstallPassesReplaceOnlyAndReportsTheOutcome) {
+    const auto previous = devices::set_apk_picker([](QWidget*, devices::ApkPicked done) {
+        done(std::filesystem::path("/home/me/Downloads/app-release.apk"));
+    });
+    fake_.on_sequence({"-s", "R58M", "install", "**"},
+                      {{{"stdout", "Success\n"}, {"delay_ms", 300}},
+                       tarvintel_test::out("Performing Streamed Install\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\n", 1)});
+    page();
+    list_devices();
+    auto* install = find<QPushButton>(QStringLiteral("preview-install-apk"));
+    QTest::mouseClick(install, Qt::LeftButton);
+    EXPECT_EQ(status_text(), QStringLiteral("正在安装 app-release.apk …"));
+    EXPECT_TRUE(install->property("loading").toBool());
+    EXPECT_FALSE(install->isEnabled());
+    page().pick_apk();  // ignored while installing
+    ASSERT_TRUE(wait([&] { return status_text() == QStringLiteral("已安装 app-release.apk"); }));
+    EXPECT_EQ(toasts_->shown(), (std::vector<components::ShownToast>{
+                                    {components::ToastKind::Info, QStringLiteral("已安装 app-release.apk")}}));
+    EXPECT_NE(log_text().find("[INFO] 已安装 app-release.apk"), std::string::npos);
+    EXPECT_EQ(count_calls({"-s", "R58M", "install", "-r", "/home/me/Downloads/app-release.apk"}), 1u);
+
+    QTest::mouseClick(install, Qt::LeftButton);
+    ASSERT_TRUE(wait([&] { return status_text().startsWith(QStringLiteral("安装 app-release.apk 失败")); }));
+    EXPECT_EQ(status_text(), QStringLiteral("安装 app-release.apk 失败：Performing Streamed Install\n"
+                                            "Failure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
+    EXPECT_NE(log_text().find("[ERROR] 安装 app-release.apk 失败（退出码 1）：Performing Streamed Install"),
+              std::string::npos);
+    EXPECT_EQ(toasts_->shown().size(), 1u);
+    devices::set_apk_picker(previous);
+}
+
+TEST_F(DevicesPageTest, ActionsWithoutAnOnlineDeviceAskForOne) {
+    bool picker_ran = false;
+    const auto previous = devices::set_apk_picker([&](QWidget*, devices::ApkPicked) { picker_ran = true; });
+    page().pick_apk();
+    EXPECT_EQ(status_text(), QStringLiteral("请先选择一台已连接的设备"));
+    EXPECT_FALSE(picker_ran);
+    page().toggle_quick_mirror();
+    EXPECT_EQ(status_text(), QStringLiteral("请先选择一台已连接的设备"));
+    page().capture_preview();
+    page().take_sample();
+    EXPECT_TRUE(fake_.calls().empty());
+    devices::set_apk_picker(previous);
+}
+
+namespace {
+
+// The online device R58M and a fake mirroring tool.
+class QuickMirrorTest : public DevicesPageTest {
+protected:
+    QuickMirrorTest() { list_devices(); }
+
+    QPushButton* mirror_button() { return find<QPushButton>(QStringLiteral("preview-quick-mirror")); }
+
+    tarvintel_test::FakeScrcpy scrcpy_;
+};
+
+}  // namespace
+
+TEST_F(QuickMirrorTest, StartsWithTheDefaultOptionsAndStopsOnTheSecondClick) {
+    scrcpy_.on_run({{"hang", true}});
+    QTest::mouseClick(mirror_button(), Qt::LeftButton);
+    EXPECT_EQ(status_text(), QStringLiteral("极速投屏已启动（R58M）"));
+    EXPECT_EQ(mirror_button()->text(), QStringLiteral("停止投屏"));
+    EXPECT_EQ(mirror_button()->property("variant").toString(), QStringLiteral("danger"));
+    ASSERT_TRUE(wait([&] { return !scrcpy_.calls().empty(); }));
+    EXPECT_EQ(scrcpy_.calls()[0].args,
+              (std::vector<std::string>{"-s", "R58M", "--video-codec=h264", "--audio-codec=opus"}));
+    EXPECT_NE(log_text().find("[INFO] 极速投屏已启动：" + tarvintel_test::FakeScrcpy::path() +
+                              " -s R58M --video-codec=h264 --audio-codec=opus（设备 R58M）"),
+              std::string::npos);
+
+    // The stop does not look at the selection.
+    state_.active_serial.reset();
+    state_.notify();
+    page().toggle_quick_mirror();
+    EXPECT_EQ(status_text(), QStringLiteral("极速投屏已停止"));
+    EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
+    EXPECT_NE(log_text().find("[INFO] 极速投屏已停止"), std::string::npos);
+}
+
+TEST_F(QuickMirrorTest, TheWatcherReportsHowTheChildEnded) {
+    struct Case {
+        int exit_code;
+        const char* status;
+        const char* log_line;
+    };
+    const Case cases[] = {
+        {0, "极速投屏已结束", "[INFO] 极速投屏进程已结束"},
+        {1, "极速投屏已结束（退出码 1）", "[WARN] 极速投屏进程异常退出（退出码 1）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit_code);
+        scrcpy_.on_run({{"exit", c.exit_code}});
+        page().toggle_quick_mirror();
+        ASSERT_EQ(mirror_button()->text(), QStringLiteral("停止投屏"));
+        ASSERT_TRUE(wait([&] {
+            page().tick();
+            return status_text() == QString::fromUtf8(c.status);
+        }));
+        EXPECT_NE(log_text().find(c.log_line), std::string::npos);
+        EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
+    }
+    page().findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
+}
+
+TEST_F(QuickMirrorTest, AMissingToolIsReportedWithTheHintDialog) {
+    ScopedEnv no_tool("TARVINTEL_SCRCPY", std::nullopt);
+    QTest::mouseClick(mirror_button(), Qt::LeftButton);
+    EXPECT_EQ(status_text(), QStringLiteral("未找到 scrcpy 可执行文件"));
+    EXPECT_NE(log_text().find("[ERROR] 极速投屏失败：未找到 scrcpy 可执行文件"), std::string::npos);
+    QDialog* hint = nullptr;
+    for (QDialog* dialog : window_.findChildren<QDialog*>()) {
+        if (dialog->windowTitle() == QStringLiteral("未找到 scrcpy")) hint = dialog;
+    }
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "components/error_bar.h"
+#include "discover_test_support.h"
+#include "http_test_server.h"
+#include "settings.h"
+
+using namespace tarvintel_ui;
+using namespace tarvintel_ui::dialogs;
+using tarvintel_test::HttpTestServer;
+
+namespace {
+
+const char* const kThreeEntries = R"({"data": [
+    {"title": "Bench A", "drive_ip": "10.0.0.8"},
+    {"name": "Loopback", "ip": "127.0.0.5"},
+    {"ip": "192.168.1.9:5556"},
+    {"addr": " 192.168.1.20 "}
+]})";
+
+// An endpoint on 127.0.0.1 answering every request with one response.
+class DiscoverApiTest : public DiscoverDialogTest {
+protected:
+    void answer(int status, const std::string& body) {
+        status_ = status;
+        body_ = body;
+    }
+    void fetch(const QString& address) {
+        find<QLineEdit>(QStringLiteral("discover-api-url"))->setText(address);
+        QTest::mouseClick(button("discover-api-fetch"), Qt::LeftButton);
+    }
+    void wait_until_fetched() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button("discover-api-fetch")->isEnabled(); }, 15000));
+    }
+    QString error_bar() const {
+        auto* bar = find(QStringLiteral("discover-page-api"))->findChild<components::ErrorBar*>();
+        return bar ? bar->message() : QString();
+    }
+    std::filesystem::path settings_file() const { return state_.data_dir / "settings.json"; }
+
+    int status_ = 200;
+    std::string body_;
+    HttpTestServer server_{[this](const tarvintel_test::HttpTestRequest&) {
+        return HttpTestServer::response(status_, status_ == 200 ? "OK" : "Error", body_);
+    }};
+};
+
+}  // namespace
+
+TEST_F(DiscoverApiTest, TheInputStartsWithTheSavedAddressOrTheBuiltInOne) {
+    struct Case {
+        std::optional<std::string> saved;
+        QString shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, QString::fromLatin1(tarvintel_core::kDefaultApiUrl)},
+        {"   ", QString::fromLatin1(tarvintel_core::kDefaultApiUrl)},
+        {" http://10.0.0.2/index/ip ", QStringLiteral("http://10.0.0.2/index/ip")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.value_or("<none>"));
+        state_.settings.api_url = c.saved;
+        open_dialog();
+        auto* input = find<QLineEdit>(QStringLiteral("discover-api-url"));
+        EXPECT_EQ(input->text(), c.shown);
+        EXPECT_EQ(input->placeholderText(), QString::fromLatin1(tarvintel_core::kDefaultApiUrl));
+        close_dialog();
+    }
+}
+
+TEST_F(DiscoverApiTest, FetchSavesTheTrimmedAddressAndListsTheUsableEntries) {
+    answer(200, kThreeEntries);
+    open_dialog();
+    choose_tab(1);
+    EXPECT_EQ(empty_title("discover-page-api"), QStringLiteral("尚未获取设备"));
+    const std::string url = server_.url("/index/ip");
+    const std::string before = log_text();
+
+    fetch(QStringLiteral("  %1  ").arg(QString::fromStdString(url)));
+    EXPECT_FALSE(button("discover-api-fetch")->isEnabled());
+    EXPECT_EQ(text("discover-api-fetching"), QStringLiteral("正在获取设备…"));
+    EXPECT_EQ(state_.settings.api_url, url);
+    EXPECT_EQ(tarvintel_core::Settings::load_from(state_.data_dir).api_url, url);
+    wait_until_fetched();
+
+    ASSERT_EQ(server_.requests().size(), 1u);
+    EXPECT_EQ(server_.requests()[0].target, "/index/ip");
+    EXPECT_EQ(text("discover-api-count"), QStringLiteral("共 2 台（已过滤 2 台不可用）"));
+    ASSERT_NE(button("discover-api-connect:10.0.0.8:5555"), nullptr);
+    ASSERT_NE(button("discover-api-connect:192.168.1.20:5555"), nullptr);
+    QStringList texts;
+    for (QLabel* label : find(QStringLiteral("discover-api-list"))->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts.join('|').toStdString(), "Bench A|10.0.0.8|192.168.1.20|192.168.1.20");
+    EXPECT_NE(log_since(before).find("[INFO] 接口发现：共 4 台，过滤 2 台不可用，可用 2 台"), std::string::npos)
+        << log_since(before);
+
+    // The same address again writes no settings file.
+    std::filesystem::remove(settings_file());
+    fetch(QString::fromStdString(url));
+    wait_until_fetched();
+    EXPECT_FALSE(std::filesystem::exists(settings_file()));
+    EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+TEST_F(DiscoverApiTest, ABlankAddressShowsOnlyTheErrorAndTheNextFetchReplacesIt) {
+    answer(200, kThreeEntries);
+    open_dialog();
+    choose_tab(1);
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    const auto settings_before = state_.settings;
+
+    fetch(QStringLiteral("   "));
+    EXPECT_EQ(error_bar(), QStringLiteral("请输入接口地址"));
+    EXPECT_EQ(find(QStringLiteral("discover-api-list")), nullptr);
+    EXPECT_EQ(state_.settings, settings_before);
+    EXPECT_EQ(server_.requests().size(), 1u);
+
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    EXPECT_EQ(error_bar(), QString());
+    EXPECT_NE(find(QStringLiteral("discover-api-list")), nullptr);
+}
+
+TEST_F(DiscoverApiTest, FailuresShowTheClientsTextAndLogIt) {
+    struct Case {
+        int status;
+        std::string body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {500, "{}", "解析失败: 接口返回 HTTP 状态码 500"},
+        {200, "{\"list\": []}", "解析失败: 接口返回 JSON 既不是数组，也不含 data 数组"},
+    };
+    answer(200, kThreeEntries);
+    open_dialog();
+    choose_tab(1);
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        answer(c.status, c.body);
+        const std::string before = log_text();
+        fetch(QString::fromStdString(server_.url("/index/ip")));
+        wait_until_fetched();
+        EXPECT_EQ(error_bar(), QString::fromStdString(c.shown));
+        EXPECT_EQ(find(QStringLiteral("discover-api-list")), nullptr);
+        EXPECT_NE(log_since(before).find("[ERROR] 接口发现失败：" + c.shown), std::string::npos) << log_since(before);
+    }
+}
+
+TEST_F(DiscoverApiTest, AnEndpointWithNoUsableEntrySaysSo) {
+    answer(200, R"([{"ip": "0.0.0.0"}, {"ip": "::1"}, {"ip": "phone.lan"}, 7])");
+    open_dialog();
+    choose_tab(1);
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    EXPECT_EQ(empty_title("discover-page-api"), QStringLiteral("未获取到可用设备"));
+    EXPECT_EQ(button("discover-api-connect-all"), nullptr);
+}

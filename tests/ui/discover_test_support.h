@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include "app_log.h"
+#include "app_state.h"
+#include "dialog_test_support.h"
+#include "dialogs/dialog_stack.h"
+#include "dialogs/discover_dialog.h"
+#include "dialogs/discover_scan.h"
+#include "fake_adb_scenario.h"
+#include "fake_mdns_browser.h"
+#include "test_env.h"
+
+// Puts a scan seam in for one scope.
+class ScopedScanSeam {
+public:
+    explicit ScopedScanSeam(tarvintel_ui::dialogs::discover::ScanSeam seam)
+        : previous_(tarvintel_ui::dialogs::discover::set_scan_seam(std::move(seam))) {}
+    ~ScopedScanSeam() { tarvintel_ui::dialogs::discover::set_scan_seam(std::move(previous_)); }
+
+private:
+    tarvintel_ui::dialogs::discover::ScanSeam previous_;
+};
+
+inline tarvintel_core::lan_scan::LocalInterface local_interface(const std::string& name, const std::string& address,
+                                                                uint8_t prefix) {
+    return {name, *tarvintel_core::lan_scan::Ipv4Address::parse(address), prefix};
+}
+
+inline std::string log_text() {
+    const std::filesystem::path path = tarvintel_core::today_log_path();
+    return std::filesystem::exists(path) ? tarvintel_test::read_file(path) : std::string();
+}
+
+// The lines written to the log since `before` was read.
+inline std::string log_since(const std::string& before) { return log_text().substr(before.size()); }
+
+// A discover dialog over a window, in a private home, with the fake adb,
+// stand-in mDNS browsers and two made-up interfaces (nothing touches the
+// network unless a test puts its own scan in).
+class DiscoverDialogTest : public ::testing::Test {
+protected:
+    DiscoverDialogTest() { state_.adb_path = fake_.path(); }
+
+    tarvintel_ui::dialogs::DiscoverDialog* open_dialog() {
+        tarvintel_ui::dialogs::DiscoverDialog::open(&window_, state_);
+        dialog_ = tarvintel_ui::dialogs::top_dialog(&window_);
+        return dialog_->findChild<tarvintel_ui::dialogs::DiscoverDialog*>();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& id) const {
+        return dialog_->findChild<T*>(id);
+    }
+    QPushButton* button(const QString& id) const { return find<QPushButton>(id); }
+    QString text(const QString& id) const {
+        QLabel* label = find<QLabel>(id);
+        return label ? label->text() : QStringLiteral("<none: %1>").arg(id);
+    }
+    // The title of the empty state a tab page shows, or "" without one.
+    QString empty_title(const char* page) const {
+        QWidget* holder = find(QString::fromLatin1(page));
+        QLabel* title = holder ? holder->findChild<QLabel*>(QStringLiteral("empty-state-title")) : nullptr;
+        return title ? title->text() : QString();
+    }
+    void choose_tab(int index) { find<QTabBar>(QStringLiteral("discover-tabs"))->setCurrentIndex(index); }
+    void close_dialog() {
+        dialog_->close();
+        flush_deletions();
+    }
+
+    tarvintel_test::PrivateHome home_;
+    tarvintel_test::FakeAdb fake_;
+    tarvintel_test::ScopedEnv adb_env_{"TARVINTEL_ADB", fake_.path()};
+    FakeMdnsBrowsers browsers_;
+    static std::vector<tarvintel_core::lan_scan::LocalInterface> two_interfaces() {
+        return {local_interface("eth0", "192.168.7.20", 24), local_interface("wlan0", "10.1.2.3", 16)};
+    }
+    // These interfaces and a scan that finds nothing at once.
+    static tarvintel_ui::dialogs::discover::ScanSeam quiet_seam() {
+        return {two_interfaces, [](std::chrono::milliseconds, std::atomic<size_t>&, std::atomic<size_t>&) {
+                    return std::vector<tarvintel_core::lan_scan::Ipv4Address>{};
+                }};
+    }
+    ScopedScanSeam seam_{quiet_seam()};
+    tarvintel_ui::AppState state_;
+    DialogHostWindow window_;
+    QDialog* dialog_ = nullptr;
+};

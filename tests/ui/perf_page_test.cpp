@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <string>
+
+#include "app_log.h"
+#include "app_state.h"
+#include "fake_adb_scenario.h"
+#include "files.h"
+#include "pages/perf/perf_chart.h"
+#include "pages/perf/perf_readings.h"
+#include "pages/command_output.h"
+#include "pages/perf_page.h"
+#include "test_env.h"
+
+using namespace tarvintel_ui;
+using namespace tarvintel_ui::pages::perf;
+using tarvintel_core::CoreError;
+using tarvintel_core::CpuTimes;
+using tarvintel_core::process::MemInfo;
+
+namespace {
+
+PerfReadings good(uint64_t total, uint64_t idle, std::optional<float> temperature = std::nullopt) {
+    MemInfo mem;
+    mem.mem_total = 4000;
+    mem.mem_available = 1000;
+    return {CpuTimes{total, idle}, mem, temperature};
+}
+
+PerfReadings failing(bool cpu_fails, bool mem_fails) {
+    PerfReadings readings = good(100, 50);
+    if (cpu_fails) readings.cpu = CoreError::device_unavailable("cpu gone");
+    if (mem_fails) readings.mem = CoreError::device_unavailable("mem gone");
+    return readings;
+}
+
+class PerfPageTest : public ::testing::Test {
+protected:
+    QString count() const { return page_->findChild<QLabel*>(QStringLiteral("perf-count"))->text(); }
+    int shown_body() const { return page_->findChild<QStackedWidget*>(QStringLiteral("perf-content"))->currentIndex(); }
+    void select(const char* serial) {
+        state_.active_serial = serial;
+        state_.notify();
+    }
+
+    tarvintel_test::PrivateHome home_;
+    tarvintel_test::ScopedEnv adb_env_{"TARVINTEL_ADB", (home_.root() / "no-adb").string()};
+    AppState state_;
+    std::unique_ptr<PerfPage> page_ = std::make_unique<PerfPage>(state_);
+};
+
+TEST_F(PerfPageTest, WithoutADeviceTheHeaderStaysAndTheHintShows) {
+    EXPECT_EQ(count(), QStringLiteral("0 个采样点"));
+    EXPECT_EQ(shown_body(), 0);
+    EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("perf-toggle"))->text(), QStringLiteral("暂停"));
+    EXPECT_TRUE(page_->findChild<QPushButton*>(QStringLiteral("perf-interval:1"))->isChecked());
+    page_->take_sample();
+    QTest::qWait(50);
+    EXPECT_EQ(page_->sample_count(), 0u);
+}
+
+TEST_F(PerfPageTest, CpuPercentNeedsABaseAndFailuresKeepTheData) {
+    select("dev1");
+    EXPECT_EQ(shown_body(), 1);  // waiting for the first sample
+    page_->apply_sample(good(1000, 500, 41.5f), std::nullopt);
+    ASSERT_TRUE(page_->last_sample());
+    EXPECT_EQ(page_->last_sample()->cpu_percent, 0.0f);
+    EXPECT_EQ(shown_body(), 2);
+    page_->apply_sample(good(1200, 550), CpuTimes{1000, 500});
+    EXPECT_FLOAT_EQ(page_->last_sample()->cpu_percent, 75.0f);
+    EXPECT_EQ(page_->last_sample()->temperature, 41.5f);  // carried over
+    EXPECT_EQ(count(), QStringLiteral("2 个采样点"));
+    EXPECT_EQ(page_->findChild<PerfChart*>()->points().size(), 2);
+
+    const struct {
+        const char* name;
+        bool cpu_fails, mem_fails;
+        std::string shown;
+    } cases[] = {
+        {"cpu", true, false, "设备未连接或不可用: cpu gone"},
+        {"memory", false, true, "设备未连接或不可用: mem gone"},
+        {"both: the cpu message", true, true, "设备未连接或不可用: cpu gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page_->apply_sample(failing(c.cpu_fails, c.mem_fails), CpuTimes{1200, 550});
+        EXPECT_EQ(page_->error(), c.shown);
+        EXPECT_EQ(page_->history().samples().size(), 2u);
+        EXPECT_EQ(page_->prev_cpu(), (CpuTimes{1200, 550}));
+        const std::string log = tarvintel_test::read_file(tarvintel_core::today_log_path());
+        EXPECT_NE(log.find("[WARN] 性能采样失败：" + c.shown), std::string::npos);
+    }
+    page_->apply_sample(good(1300, 600), CpuTimes{1200, 550});
+    EXPECT_FALSE(page_->error());
+}
+
+TEST_F(PerfPageTest, ResetsOnADeviceChangeOrClearButNotOnTheSameSerial) {
+    select("dev1");
+    page_->apply_sample(good(1000, 500, 40.0f), std::nullopt);
+    const uint64_t seq = page_->last_sample()->seq;
+    select("dev1");
+    EXPECT_TRUE(page_->last_sample());
+    select("dev2");
+    EXPECT_FALSE(page_->last_sample());
+    EXPECT_FALSE(page_->last_meminfo());
+    EXPECT_FALSE(page_->prev_cpu());
+    EXPECT_EQ(page_->sample_count(), 0u);
+    page_->apply_sample(good(1000, 500), std::nullopt);
+    EXPECT_GT(page_->last_sample()->seq, seq);  // sequence numbers run on
+    EXPECT_FALSE(page_->last_sample()->temperature);
+    page_->findChild<QPushButton*>(QStringLiteral("perf-clear"))->click();
+    EXPECT_TRUE(page_->history().samples().empty());
+}
+
+TEST_F(PerfPageTest, ControlsChangeIntervalAndPause) {
+    select("dev1");
+    page_->apply_sample(good(1000, 500), std::nullopt);
+    page_->findChild<QPushButton*>(QStringLiteral("perf-interval:5"))->click();
+    EXPECT_EQ(page_->interval_secs(), 5u);
+    page_->findChild<QPushButton*>(QStringLiteral("perf-interval:5"))->click();
+    EXPECT_TRUE(page_->findChild<QPushButton*>(QStringLiteral("perf-interval:5"))->isChecked());
+    EXPECT_FALSE(page_->findChild<QPushButton*>(QStringLiteral("perf-interval:1"))->isChecked());
+
+    auto* toggle = page_->findChild<QPushButton*>(QStringLiteral("perf-toggle"));
+    toggle->click();
+    EXPECT_FALSE(page_->running());
+    EXPECT_EQ(toggle->text(), QStringLiteral("开始"));
+    EXPECT_TRUE(page_->prev_cpu());  // pausing keeps the base
+    toggle->click();
+    EXPECT_FALSE(page_->prev_cpu());  // resuming starts without one
+    EXPECT_EQ(page_->history().samples().size(), 1u);
+}
+
+TEST(PerfTexts, CardTexts) {
+    const struct {
+        uint64_t kb;
+        const char* text;
+    } cases[] = {{0, "0 B"}, {1, "1.0 KB"}, {1024, "1.0 MB"}, {1536 * 1024, "1.5 GB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kb);
+        EXPECT_EQ(pages::format_kb(c.kb), QString::fromUtf8(c.text));
+    }
+    // kB beyond what 64 bits hold as bytes stay at the largest value.
+    EXPECT_EQ(pages::format_kb(UINT64_MAX), QString::fromStdString(tarvintel_core::files::format_size(UINT64_MAX)));
+    EXPECT_EQ(percent_text(12.34f), QStringLiteral("12.3%"));
+    EXPECT_EQ(percent_text(std::nullopt), QStringLiteral("—"));
+    EXPECT_EQ(temperature_text(std::nullopt), QStringLiteral("—"));
+    EXPECT_EQ(temperature_text(36.25f), QStringLiteral("36.2 °C"));
+}
+
+// The loop through a stand-in adb: the first tick comes at once and reads
+// the temperature; the next one, a second later, does not.
+TEST(PerfSampling, TheFirstTickSamplesAtOnceWithTheTemperature) {
+    tarvintel_test::PrivateHome home;
+    tarvintel_test::FakeAdb adb;
+    adb.on({"-s", "dev1", "shell", "cat", "/proc/stat"}, tarvintel_test::out("cpu  100 0 50 800 50 0 0 0 0 0\n"));
+    adb.on({"-s", "dev1", "shell", "cat", "/proc/meminfo"},
+           tarvintel_test::out("MemTotal: 4000 kB\nMemFree: 500 kB\nMemAvailable: 1000 kB\n"));
+    adb.on({"-s", "dev1", "shell", "cat", "/sys/class/thermal/thermal_zone0/temp"}, tarvintel_test::out("42000\n"));
+    tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
+    AppState state;
+    state.adb_path = adb.path();
+    state.active_serial = "dev1";
+    PerfPage page(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.history().samples().size() >= 2; }, 5000));
+    EXPECT_EQ(page.history().samples()[0].temperature, 42.0f);
+    int thermal_reads = 0;
+    for (const auto& call : adb.calls()) {
+        if (call.back() == "/sys/class/thermal/thermal_zone0/temp") ++thermal_reads;
+    }
+    EXPECT_EQ(thermal_reads, 1);
+}
+
+}  // namespace

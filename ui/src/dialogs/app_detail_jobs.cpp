@@ -1,0 +1,41 @@
+#include "dialogs/app_detail_jobs.h"
+
+#include "adb_apps.h"
+#include "agent.h"
+#include "app_log.h"
+#include "pages/command_output.h"
+
+namespace tarvintel_ui::dialogs {
+
+using tarvintel_core::Result;
+
+Result<AppDetailData> load_app_details(const std::string& adb_path, const std::optional<AgentSession>& agent,
+                                       const std::string& serial, const std::string& package) {
+    if (agent) {
+        auto details = tarvintel_core::agent::app_details(*agent, package);
+        if (!details) return details.error();
+        return AppDetailData{std::move(details->version_name), details->version_code, details->uid,
+                             std::move(details->permissions)};
+    }
+    const auto dump = tarvintel_core::adb_dumpsys_package(adb_path, serial, package);
+    if (!dump) return dump.error();
+    const tarvintel_core::apps::DumpsysAppDetails parsed = tarvintel_core::apps::parse_dumpsys_package(*dump);
+    return AppDetailData{parsed.version_name, parsed.version_code, parsed.uid,
+                         tarvintel_core::apps::parse_runtime_permissions(*dump)};
+}
+
+Result<QString> change_permission(const std::string& adb_path, const std::optional<AgentSession>& agent,
+                                  const std::string& serial, const std::string& package, const std::string& permission,
+                                  bool grant) {
+    if (agent) {
+        const auto output = tarvintel_core::agent::set_permission(*agent, package, permission, grant);
+        if (output) return QStringLiteral("助手：") + QString::fromStdString(*output);
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "助手设置权限失败，回退 adb：" + output.error().fmt());
+    }
+    const auto ran = grant ? tarvintel_core::adb_grant_permission(adb_path, serial, package, permission)
+                           : tarvintel_core::adb_revoke_permission(adb_path, serial, package, permission);
+    if (!ran) return ran.error();
+    return pages::command_output_text(*ran);
+}
+
+}  // namespace tarvintel_ui::dialogs

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent_session.h"
+#include "apps.h"
+#include "result.h"
+
+// The background work of the app detail dialog: through the device agent
+// when a session is given, else over adb.
+namespace tarvintel_ui::dialogs {
+
+struct AppDetailData {
+    std::optional<std::string> version_name;
+    std::optional<uint64_t> version_code;
+    std::optional<uint32_t> uid;
+    std::vector<tarvintel_core::apps::PermissionState> permissions;
+};
+
+// With an agent, its details (every requested permission) and no fallback;
+// without one, the package dump's versions, uid and runtime permissions.
+tarvintel_core::Result<AppDetailData> load_app_details(const std::string& adb_path,
+                                                       const std::optional<AgentSession>& agent,
+                                                       const std::string& serial, const std::string& package);
+
+// Grants or revokes through the agent ("助手：" and its output); when that
+// fails, logs a warning and does it over adb, whose output counts whatever
+// its exit code. Fails only when adb did not run.
+tarvintel_core::Result<QString> change_permission(const std::string& adb_path, const std::optional<AgentSession>& agent,
+                                                  const std::string& serial, const std::string& package,
+                                                  const std::string& permission, bool grant);
+
+}  // namespace tarvintel_ui::dialogs

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device_list.h"
+#include "result.h"
+
+namespace tarvintel_ui {
+class AppState;
+}
+
+// Connecting what the discover dialog found and remembering it.
+namespace tarvintel_ui::dialogs::discover {
+
+// An address handed to adb after "connect" (host and port joined by a
+// colon) and the name the device is remembered under.
+struct ConnectTarget {
+    std::string address;
+    std::string label;
+
+    bool operator==(const ConnectTarget&) const = default;
+};
+
+using DeviceListing = tarvintel_core::Result<std::vector<tarvintel_core::AdbDeviceEntry>>;
+
+// The outcome of one connect run, in input order.
+struct ConnectReport {
+    std::vector<ConnectTarget> connected;
+    std::vector<std::pair<std::string, std::string>> failed;  // address, message
+    DeviceListing listing;
+};
+
+// Blocking: adb "connect" for each target in turn, then one device listing.
+// Exit code 0 counts as connected whatever adb printed; another exit code
+// counts only when the output says "already connected".
+ConnectReport connect_job(const std::string& adb_path, const std::vector<ConnectTarget>& targets);
+
+// Stamps each connected target into the history (named by its label, as a
+// network device, connected at `now`), merges a successful listing or
+// stores the listing's error as the refresh error, writes devices.json and
+// notifies.
+void record_connected_devices(AppState& state, const std::vector<ConnectTarget>& connected,
+                              const DeviceListing& listing, int64_t now);
+
+// Seconds since 1970 (0 for a clock set before it).
+int64_t unix_now();
+
+// The dialog's status line after a run; none when a single connect neither
+// connected nor failed.
+std::optional<std::string> connect_status(const ConnectReport& report, bool all);
+
+}  // namespace tarvintel_ui::dialogs::discover

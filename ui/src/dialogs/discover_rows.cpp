@@ -1,0 +1,117 @@
+#include "dialogs/discover_rows.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "theme/theme.h"
+
+namespace tarvintel_ui::dialogs::discover {
+
+using tarvintel_core::DiscoveredService;
+using tarvintel_core::LanApiDevice;
+using tarvintel_core::ServiceKind;
+using tarvintel_core::lan_scan::Ipv4Address;
+using tarvintel_core::lan_scan::LocalInterface;
+
+namespace {
+
+QString text_of(const std::string& text) { return QString::fromStdString(text); }
+
+QLabel* line(const QString& text, int px, theme::TextRole role) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    theme::set_text_size(label, px);
+    theme::set_text_role(label, role);
+    return label;
+}
+
+// The text lines of a row, stacked, taking the free width.
+QWidget* text_column(const QString& first, const QString& second) {
+    auto* column = new QWidget;
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(line(first, 12, theme::TextRole::Normal));
+    layout->addWidget(line(second, 11, theme::TextRole::Muted));
+    return column;
+}
+
+// The shared frame: the content on the left, "连接" on the right.
+QWidget* result_row(QWidget* content, const QString& id_prefix, const ConnectTarget& target, bool enabled,
+                    QObject* context, const ConnectHandler& on_connect) {
+    auto* row = new QFrame;
+    row->setObjectName(QStringLiteral("discover-row"));
+    row->setStyleSheet(QStringLiteral("#discover-row { border-radius: 6px; }"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(content, 1);
+    auto* connect = new QPushButton(QStringLiteral("连接"));
+    connect->setObjectName(id_prefix + text_of(target.address));
+    connect->setEnabled(enabled);
+    QObject::connect(connect, &QPushButton::clicked, context, [on_connect, target] { on_connect(target); });
+    layout->addWidget(connect, 0, Qt::AlignVCenter);
+    return row;
+}
+
+}  // namespace
+
+ConnectTarget scan_target(const Ipv4Address& address) {
+    return {tarvintel_core::with_default_port(address.text()), address.text()};
+}
+
+ConnectTarget api_target(const LanApiDevice& device) {
+    return {tarvintel_core::with_default_port(device.address), device.label};
+}
+
+std::optional<ConnectTarget> mdns_target(const DiscoveredService& service) {
+    const std::optional<std::string>& host = service.address ? service.address : service.host;
+    if (!host || host->empty()) return std::nullopt;
+    std::string address = *host + ":" + std::to_string(service.port);
+    std::string label = service.name.empty() ? address : service.name;
+    return ConnectTarget{std::move(address), std::move(label)};
+}
+
+QString kind_text(ServiceKind kind) {
+    switch (kind) {
+    case ServiceKind::Connect: return QStringLiteral("可连接");
+    case ServiceKind::Pairing: return QStringLiteral("可配对");
+    case ServiceKind::Other: break;
+    }
+    return QStringLiteral("未知");
+}
+
+QWidget* interface_line(const LocalInterface& interface) {
+    const QString text = QStringLiteral("%1 %2/%3")
+                             .arg(text_of(interface.name), text_of(interface.address.text()))
+                             .arg(interface.prefix_len);
+    return line(text, 11, theme::TextRole::Muted);
+}
+
+QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* context,
+                      const ConnectHandler& on_connect) {
+    const ConnectTarget target = scan_target(address);
+    QLabel* text = line(text_of(target.address), 12, theme::TextRole::Normal);
+    return result_row(text, QStringLiteral("discover-scan-connect:"), target, !connecting, context, on_connect);
+}
+
+QWidget* api_device_row(const LanApiDevice& device, bool connecting, QObject* context,
+                        const ConnectHandler& on_connect) {
+    const ConnectTarget target = api_target(device);
+    QWidget* text = text_column(text_of(device.label), text_of(device.address));
+    return result_row(text, QStringLiteral("discover-api-connect:"), target, !connecting, context, on_connect);
+}
+
+QWidget* mdns_service_row(const DiscoveredService& service, bool connecting, QObject* context,
+                          const ConnectHandler& on_connect) {
+    const std::optional<ConnectTarget> target = mdns_target(service);
+    if (!target) return nullptr;
+    const QString title = QStringLiteral("%1 [%2]").arg(text_of(target->label), kind_text(service.kind));
+    QWidget* text = text_column(text_of(target->address), title);
+    const bool enabled = service.kind == ServiceKind::Connect && !connecting;
+    return result_row(text, QStringLiteral("discover-mdns-connect:"), *target, enabled, context, on_connect);
+}
+
+}  // namespace tarvintel_ui::dialogs::discover

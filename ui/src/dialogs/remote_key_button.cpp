@@ -1,0 +1,28 @@
+#include "dialogs/remote_key_button.h"
+
+#include <QMouseEvent>
+
+namespace tarvintel_ui::dialogs {
+
+RemoteKeyButton::RemoteKeyButton(const QString& face, int width, QWidget* parent)
+    : QPushButton(face, parent), width_(width) {
+    // Little padding keeps the faces readable when the media row shrinks.
+    setStyleSheet(QStringLiteral("QPushButton { padding-left: 2px; padding-right: 2px; }"));
+    setMinimumWidth(24);
+    setMaximumWidth(width);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize RemoteKeyButton::sizeHint() const { return {width_, QPushButton::sizeHint().height()}; }
+
+void RemoteKeyButton::mousePressEvent(QMouseEvent* event) {
+    QPushButton::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) emit held();
+}
+
+void RemoteKeyButton::mouseReleaseEvent(QMouseEvent* event) {
+    QPushButton::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit let_go();
+}
+
+}  // namespace tarvintel_ui::dialogs

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace tarvintel_ui::dialogs {
+
+// A key of the virtual remote: as wide as its key (`width`) when the row has
+// room, narrower when it has not. It reports the left mouse button going
+// down on it, and coming up while the pointer is still over it; dragging off
+// and releasing elsewhere reports nothing, and coming back over it does not
+// report a new press.
+class RemoteKeyButton : public QPushButton {
+    Q_OBJECT
+public:
+    RemoteKeyButton(const QString& face, int width, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+signals:
+    void held();
+    void let_go();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int width_;
+};
+
+}  // namespace tarvintel_ui::dialogs

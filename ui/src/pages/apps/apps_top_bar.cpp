@@ -1,0 +1,99 @@
+#include "pages/apps/apps_top_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include "components/busy_button.h"
+#include "theme/theme.h"
+
+namespace tarvintel_ui::pages::apps {
+namespace {
+
+QLabel* text_label(const QString& id, int px, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(id);
+    label->setTextFormat(Qt::PlainText);
+    theme::set_text_size(label, px);
+    return label;
+}
+
+}  // namespace
+
+AppsTopBar::AppsTopBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("apps-top-bar"));
+    build_ui();
+    connect_signals();
+}
+
+void AppsTopBar::build_ui() {
+    setFixedHeight(48);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(10);
+
+    QLabel* title = text_label(QStringLiteral("apps-title"), 15, this);
+    title->setText(QStringLiteral("应用"));
+    row->addWidget(title);
+    count_ = text_label(QStringLiteral("apps-count"), 12, this);
+    theme::set_text_role(count_, theme::TextRole::Muted);
+    row->addWidget(count_);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("apps-filter"));
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(false);
+    for (AppFilter filter : {AppFilter::User, AppFilter::System, AppFilter::All}) tabs_->addTab(filter_tab_label(filter));
+    row->addWidget(tabs_);
+
+    agent_ = text_label(QStringLiteral("apps-agent-status"), 12, this);
+    row->addWidget(agent_);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("apps-search"));
+    search_->setPlaceholderText(QStringLiteral("搜索包名或应用名"));
+    search_->setFixedWidth(200);
+    theme::set_text_size(search_, 12);
+    row->addWidget(search_);
+    row->addStretch(1);
+
+    enable_ = new components::BusyButton(QStringLiteral("apps-agent-enable"), QStringLiteral("启用助手"),
+                                QStringLiteral("sparkles"), this);
+    disable_ = new components::BusyButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(), this);
+    disable_->setProperty("variant", QStringLiteral("ghost"));
+    refresh_ = new components::BusyButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), this);
+    install_ = new components::BusyButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"), QStringLiteral("plus"), this);
+    for (components::BusyButton* button : {enable_, disable_, refresh_, install_}) {
+        theme::set_text_size(button, 12);
+        row->addWidget(button);
+    }
+}
+
+void AppsTopBar::connect_signals() {
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0) emit filter_selected(index);
+    });
+    connect(search_, &QLineEdit::textEdited, this, &AppsTopBar::query_edited);
+    connect(enable_, &QPushButton::clicked, this, &AppsTopBar::enable_agent_clicked);
+    connect(disable_, &QPushButton::clicked, this, &AppsTopBar::disable_agent_clicked);
+    connect(refresh_, &QPushButton::clicked, this, &AppsTopBar::refresh_clicked);
+    connect(install_, &QPushButton::clicked, this, &AppsTopBar::install_clicked);
+}
+
+void AppsTopBar::show_state(const TopBarState& state) {
+    count_->setText(state.count_text);
+    agent_->setText(state.agent_text);
+    theme::set_text_role(agent_, state.agent_running ? theme::TextRole::Accent : theme::TextRole::Muted);
+    {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(static_cast<int>(state.filter));
+    }
+    enable_->set_busy(state.enable_loading, state.enable_disabled);
+    disable_->set_busy(false, state.disable_disabled);
+    refresh_->set_busy(state.refresh_loading, false);
+    install_->set_busy(state.install_loading, state.install_disabled);
+}
+
+}  // namespace tarvintel_ui::pages::apps

@@ -1,0 +1,87 @@
+#include "pages/devices/page_widgets.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
+#include "icons.h"
+#include "theme/theme.h"
+
+namespace tarvintel_ui::pages::devices {
+
+QPushButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
+                         QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(id);
+    button->setProperty("iconName", icon);
+    button->setProperty("loading", false);
+    const int icon_px = size == ButtonSize::ExtraSmall ? 12 : 14;
+    button->setIconSize(QSize(icon_px, icon_px));
+    theme::set_text_size(button, size == ButtonSize::ExtraSmall ? 11 : 12);
+    if (size == ButtonSize::ExtraSmall) button->setFixedHeight(24);
+    button->setIcon(icons::icon(icon));
+    return button;
+}
+
+void set_button_icon(QPushButton* button, const QString& icon) {
+    button->setProperty("iconName", icon);
+    if (!button->property("loading").toBool()) button->setIcon(icons::icon(icon));
+}
+
+void set_button_variant(QPushButton* button, const QString& variant) {
+    if (button->property("variant").toString() == variant) return;
+    button->setProperty("variant", variant.isEmpty() ? QVariant() : QVariant(variant));
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+void set_button_state(QPushButton* button, bool enabled, bool loading) {
+    button->setEnabled(enabled && !loading);
+    if (button->property("loading").toBool() == loading) return;
+    button->setProperty("loading", loading);
+    button->setIcon(icons::icon(loading ? QStringLiteral("loader") : button->property("iconName").toString()));
+}
+
+QLabel* plain_label(const QString& text, int px, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    theme::set_text_size(label, px);
+    return label;
+}
+
+ClickableFrame::ClickableFrame(QWidget* parent) : QFrame(parent) { setCursor(Qt::PointingHandCursor); }
+
+void ClickableFrame::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+}  // namespace tarvintel_ui::pages::devices
+
+namespace tarvintel_ui::pages::devices {
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QFrame(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+}
+
+}  // namespace tarvintel_ui::pages::devices

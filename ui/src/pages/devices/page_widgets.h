@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+// Small widgets shared by the devices page's list and preview panel.
+namespace tarvintel_ui::pages::devices {
+
+enum class ButtonSize { ExtraSmall, Small };
+
+// A button with an icon (by name) and a label (empty for an icon-only one).
+QPushButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
+                         QWidget* parent = nullptr);
+void set_button_icon(QPushButton* button, const QString& icon);
+// The style sheet's "primary", "danger", or empty for the default style.
+void set_button_variant(QPushButton* button, const QString& variant);
+
+// A loading button shows the "loader" icon and takes no clicks, like a
+// disabled one. The property "loading" tells tests which it is.
+void set_button_state(QPushButton* button, bool enabled, bool loading);
+
+// A plain-text label of `px` pixels.
+QLabel* plain_label(const QString& text, int px, QWidget* parent = nullptr);
+
+// A frame that reports a left click released inside it.
+class ClickableFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit ClickableFrame(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace tarvintel_ui::pages::devices
+
+namespace tarvintel_ui::pages::devices {
+
+// One line of text cut with "…" when it does not fit; text() stays whole.
+class ElidedLabel : public QFrame {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+}  // namespace tarvintel_ui::pages::devices

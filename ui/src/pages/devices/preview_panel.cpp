@@ -1,0 +1,277 @@
+#include "pages/devices/preview_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "components/card.h"
+#include "components/empty_state.h"
+#include "icons.h"
+#include "pages/devices/page_widgets.h"
+#include "pages/devices/preview_text.h"
+#include "pages/devices/screen_image.h"
+#include "theme/theme.h"
+
+namespace tarvintel_ui::pages::devices {
+namespace {
+
+// The two fixed figure colours beside the palette's roles.
+constexpr theme::Rgb kViolet = 0x805AD5;
+constexpr theme::Rgb kTeal = 0x0EA5B7;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QLabel* icon_label(const QString& icon, int px, theme::Rgb colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(icons::pixmap(icon, px, theme::to_qcolor(colour)));
+    label->setFixedSize(px, px);
+    return label;
+}
+
+struct InfoCellSpec {
+    const char* key;
+    const char* label;
+    const char* icon;
+    theme::Rgb colour;
+};
+
+// Built on use so that the palette's colours are the current ones.
+std::vector<std::vector<InfoCellSpec>> info_rows() {
+    const theme::Palette& p = theme::current_palette();
+    return {{{"model", "型号", "microchip", p.accent},
+             {"system", "系统", "bot", p.success},
+             {"kernel", "内核", "layers", kViolet},
+             {"cpu", "CPU", "cpu", p.warning}},
+            {{"gpu", "GPU", "monitor", p.danger},
+             {"memory", "内存", "memory-stick", kTeal},
+             {"storage", "存储", "hard-drive", p.success},
+             {"serial", "序列号", "hash", kViolet}}};
+}
+
+std::map<std::string, std::string> info_values(const tarvintel_core::DeviceOverview& o) {
+    return {{"model", value_or_dash(o.model)},
+            {"system", system_text(o.android_version, o.sdk)},
+            {"kernel", value_or_dash(o.kernel)},
+            {"cpu", value_or_dash(o.cpu)},
+            {"gpu", value_or_dash(o.gpu)},
+            {"memory", tarvintel_core::format_used_total(o.mem_used, o.mem_total)},
+            {"storage", tarvintel_core::format_used_total(o.data_used, o.data_total)},
+            {"serial", value_or_dash(o.serial)}};
+}
+
+}  // namespace
+
+PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("preview-panel"));
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    column->addWidget(build_header());
+    column->addWidget(build_screen_area(), 1);
+    column->addWidget(build_info(inner));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(components::card::container(inner, this));
+    connect_signals();
+}
+
+QWidget* PreviewPanel::build_header() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(plain_label(QStringLiteral("设备信息"), 13, header));
+    row->addStretch(1);
+    quick_mirror_ = make_button(QStringLiteral("preview-quick-mirror"), QStringLiteral("monitor-play"),
+                                QStringLiteral("极速投屏"), ButtonSize::Small, header);
+    install_ = make_button(QStringLiteral("preview-install-apk"), QStringLiteral("package"), QStringLiteral("安装应用"),
+                           ButtonSize::Small, header);
+    power_ = make_button(QStringLiteral("preview-power"), QStringLiteral("power"), QStringLiteral("电源"),
+                         ButtonSize::Small, header);
+    remote_ = make_button(QStringLiteral("preview-remote"), QStringLiteral("gamepad"), QStringLiteral("遥控器"),
+                          ButtonSize::Small, header);
+    screenshot_ = make_button(QStringLiteral("preview-screenshot"), QStringLiteral("camera"), QStringLiteral("截图"),
+                              ButtonSize::Small, header);
+    refresh_ = make_button(QStringLiteral("preview-refresh"), QStringLiteral("refresh-cw"), QString(),
+                           ButtonSize::ExtraSmall, header);
+    clear_ = make_button(QStringLiteral("preview-clear"), QStringLiteral("trash"), QString(), ButtonSize::ExtraSmall,
+                         header);
+    for (QPushButton* button : {quick_mirror_, install_, power_, remote_, screenshot_, refresh_, clear_}) {
+        row->addWidget(button);
+    }
+    return header;
+}
+
+QWidget* PreviewPanel::build_screen_area() {
+    const theme::Palette& p = theme::current_palette();
+    auto* area = new QFrame;
+    area->setObjectName(QStringLiteral("preview-screen"));
+    area->setMinimumHeight(200);
+    area->setStyleSheet(QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: %1; border: 1px solid %2; }")
+                            .arg(rgba(theme::with_alpha(p.muted, 0.5F)), rgba(theme::to_qcolor(p.border))));
+    screen_stack_ = new QStackedLayout(area);
+    empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
+                                                QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
+    empty_offline_->setObjectName(QStringLiteral("preview-empty-offline"));
+    empty_capture_ = new components::EmptyState(QStringLiteral("eye"), QStringLiteral("点击刷新获取屏幕画面"),
+                                                QStringLiteral("点右上角刷新按钮截取当前屏幕"), area);
+    empty_capture_->setObjectName(QStringLiteral("preview-empty-capture"));
+    image_ = new ScreenImage(area);
+    screen_stack_->addWidget(empty_offline_);
+    screen_stack_->addWidget(empty_capture_);
+    screen_stack_->addWidget(image_);
+    figures_ = build_figures(area);
+    return area;
+}
+
+QWidget* PreviewPanel::build_figures(QWidget* parent) {
+    const theme::Palette& p = theme::current_palette();
+    auto* figures = new QWidget(parent);
+    figures->setObjectName(QStringLiteral("preview-figures"));
+    auto* row = new QHBoxLayout(figures);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto pill = [&](const char* key, const char* icon, theme::Rgb colour) {
+        auto* frame = new QFrame(figures);
+        frame->setObjectName(QStringLiteral("preview-figure:") + QLatin1String(key));
+        frame->setStyleSheet(QStringLiteral("QFrame { border-radius: 6px; border: 1px solid %1; background: %2; }"
+                                            "QLabel { border: none; background: transparent; color: %3; }")
+                                 .arg(rgba(theme::to_qcolor(p.border)), rgba(theme::with_alpha(p.background, 0.85F)),
+                                      rgba(theme::to_qcolor(colour))));
+        auto* layout = new QHBoxLayout(frame);
+        layout->setContentsMargins(8, 4, 8, 4);
+        layout->setSpacing(4);
+        layout->addWidget(icon_label(QLatin1String(icon), 12, colour, frame));
+        auto* text = plain_label(QString::fromUtf8(kDash), 11, frame);
+        text->setObjectName(QStringLiteral("figure-text"));
+        layout->addWidget(text);
+        row->addWidget(frame);
+        return text;
+    };
+    temperature_ = pill("temperature", "thermometer", p.success);
+    memory_ = pill("memory", "memory-stick", kViolet);
+    battery_ = pill("battery", "battery-full", kTeal);
+    figures->move(8, 8);
+    return figures;
+}
+
+QWidget* PreviewPanel::build_info(QWidget* parent) {
+    const theme::Palette& p = theme::current_palette();
+    auto* info = new QWidget(parent);
+    info->setObjectName(QStringLiteral("preview-info"));
+    info->setStyleSheet(QStringLiteral("QWidget#preview-info { border-top: 1px solid %1; }").arg(rgba(theme::to_qcolor(p.border))));
+    info->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(info);
+    column->setContentsMargins(0, 8, 0, 0);
+    info_message_ = plain_label(QString(), 12, info);
+    info_message_->setObjectName(QStringLiteral("preview-info-message"));
+    info_message_->setAlignment(Qt::AlignCenter);
+    info_message_->setFixedHeight(68);
+    theme::set_text_role(info_message_, theme::TextRole::Muted);
+    column->addWidget(info_message_);
+
+    info_grid_ = new QWidget(info);
+    info_grid_->setObjectName(QStringLiteral("preview-info-grid"));
+    auto* rows = new QVBoxLayout(info_grid_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    for (const auto& specs : info_rows()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        for (const InfoCellSpec& spec : specs) {
+            auto* cell = new QWidget(info_grid_);
+            cell->setObjectName(QStringLiteral("preview-info:") + QLatin1String(spec.key));
+            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            auto* layout = new QHBoxLayout(cell);
+            layout->setContentsMargins(8, 4, 8, 4);
+            layout->setSpacing(8);
+            layout->addWidget(icon_label(QLatin1String(spec.icon), 16, spec.colour, cell));
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            auto* label = plain_label(QString::fromUtf8(spec.label), 10, cell);
+            theme::set_text_role(label, theme::TextRole::Muted);
+            auto* value = new ElidedLabel(cell);
+            value->setObjectName(QStringLiteral("info-value"));
+            theme::set_text_size(value, 12);
+            texts->addWidget(label);
+            texts->addWidget(value);
+            layout->addLayout(texts, 1);
+            row->addWidget(cell, 1);
+            info_values_[spec.key] = value;
+        }
+        rows->addLayout(row);
+    }
+    column->addWidget(info_grid_);
+    return info;
+}
+
+void PreviewPanel::connect_signals() {
+    connect(quick_mirror_, &QPushButton::clicked, this, &PreviewPanel::quick_mirror_clicked);
+    connect(install_, &QPushButton::clicked, this, &PreviewPanel::install_clicked);
+    connect(power_, &QPushButton::clicked, this, &PreviewPanel::power_clicked);
+    connect(remote_, &QPushButton::clicked, this, &PreviewPanel::remote_clicked);
+    connect(screenshot_, &QPushButton::clicked, this, &PreviewPanel::screenshot_clicked);
+    connect(refresh_, &QPushButton::clicked, this, &PreviewPanel::refresh_clicked);
+    connect(clear_, &QPushButton::clicked, this, &PreviewPanel::clear_clicked);
+}
+
+void PreviewPanel::show_view(const PreviewView& view) {
+    show_buttons(view);
+    show_screen(view);
+    show_info(view);
+}
+
+void PreviewPanel::show_buttons(const PreviewView& view) {
+    const bool online = view.device_online;
+    quick_mirror_->setText(view.quick_mirror_running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
+    set_button_icon(quick_mirror_, view.quick_mirror_running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
+    set_button_variant(quick_mirror_, view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
+    set_button_state(quick_mirror_, online, false);
+    set_button_state(install_, online, view.installing);
+    set_button_state(power_, online, false);
+    set_button_state(remote_, online, false);
+    set_button_state(screenshot_, online, false);
+    set_button_state(refresh_, online, view.capturing);
+    set_button_state(clear_, true, false);
+}
+
+void PreviewPanel::show_screen(const PreviewView& view) {
+    const bool has_image = view.preview != nullptr && !view.preview->isNull();
+    if (!view.device_online) screen_stack_->setCurrentWidget(empty_offline_);
+    else if (!has_image) screen_stack_->setCurrentWidget(empty_capture_);
+    else screen_stack_->setCurrentWidget(image_);
+    image_->set_pixmap(has_image ? *view.preview : QPixmap());
+
+    figures_->setVisible(view.device_online);
+    if (view.figures != nullptr) {
+        temperature_->setText(qs(temperature_text(view.figures->temperature)));
+        memory_->setText(qs(memory_text(view.figures->memory_percent)));
+        battery_->setText(qs(battery_text(view.figures->battery_percent)));
+    }
+    figures_->adjustSize();
+    figures_->raise();
+}
+
+void PreviewPanel::show_info(const PreviewView& view) {
+    const bool has_overview = view.overview != nullptr && view.overview->has_value();
+    const bool has_error = view.overview_error != nullptr && view.overview_error->has_value();
+    const bool grid = view.device_online && has_overview;
+    info_grid_->setVisible(grid);
+    info_message_->setVisible(!grid);
+    if (grid) {
+        for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->setText(qs(text));
+        return;
+    }
+    if (!view.device_online) info_message_->setText(QStringLiteral("请选择一台已连接的设备后查看信息"));
+    else if (has_error) info_message_->setText(QStringLiteral("读取设备信息失败：") + qs(**view.overview_error));
+    else info_message_->setText(QStringLiteral("正在读取设备信息…"));
+}
+
+}  // namespace tarvintel_ui::pages::devices

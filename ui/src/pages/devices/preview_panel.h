@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QWidget>
+#include <QPixmap>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "device_overview.h"
+#include "pages/devices/quick_figures.h"
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace tarvintel_ui::pages::devices {
+
+class ElidedLabel;
+class ScreenImage;
+
+// What the preview panel draws; the page fills it on every refresh.
+struct PreviewView {
+    bool device_online = false;
+    bool quick_mirror_running = false;
+    bool installing = false;
+    bool capturing = false;
+    const QPixmap* preview = nullptr;  // the last capture, if any
+    const std::optional<tarvintel_core::DeviceOverview>* overview = nullptr;
+    const std::optional<std::string>* overview_error = nullptr;
+    const QuickFigures* figures = nullptr;
+};
+
+// The right-hand card of the devices page: the header with its seven
+// buttons, the screen area with the quick figures over it, and the device
+// information. Keeps no state: show() writes a PreviewView into it.
+class PreviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewPanel(QWidget* parent = nullptr);
+
+    void show_view(const PreviewView& view);
+
+signals:
+    void quick_mirror_clicked();
+    void install_clicked();
+    void power_clicked();
+    void remote_clicked();
+    void screenshot_clicked();
+    void refresh_clicked();
+    void clear_clicked();
+
+private:
+    QWidget* build_header();
+    QWidget* build_screen_area();
+    QWidget* build_figures(QWidget* parent);
+    QWidget* build_info(QWidget* parent);
+    void connect_signals();
+    void show_buttons(const PreviewView& view);
+    void show_screen(const PreviewView& view);
+    void show_info(const PreviewView& view);
+
+    QPushButton* quick_mirror_ = nullptr;
+    QPushButton* install_ = nullptr;
+    QPushButton* power_ = nullptr;
+    QPushButton* remote_ = nullptr;
+    QPushButton* screenshot_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QStackedLayout* screen_stack_ = nullptr;
+    QWidget* empty_offline_ = nullptr;
+    QWidget* empty_capture_ = nullptr;
+    ScreenImage* image_ = nullptr;
+    QWidget* figures_ = nullptr;
+    QLabel* temperature_ = nullptr;
+    QLabel* memory_ = nullptr;
+    QLabel* battery_ = nullptr;
+    QLabel* info_message_ = nullptr;
+    QWidget* info_grid_ = nullptr;
+    std::map<std::string, ElidedLabel*> info_values_;
+};
+
+}  // namespace tarvintel_ui::pages::devices
