@@ -1,9 +1,163 @@
 #include "pages/settings_page.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "adb_lookup.h"
 #include "app_state.h"
+#include "components/toast_host.h"
+#include "locations.h"
+#include "pages/settings/setting_inputs.h"
+#include "settings_normalize.h"
+#include "theme/theme.h"
 
 namespace tarvintel_ui::pages::settings {
 
-SettingsPage::SettingsPage(AppState& state, QWidget* parent) : PagePlaceholder(QStringLiteral("设置"), QStringLiteral("settings"), parent), state_(state) {}
+using tarvintel_core::Settings;
+using tarvintel_core::Skin;
+using tarvintel_core::ThemePreference;
+
+SettingsPage::SettingsPage(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), settings_(state.settings) {
+    build_ui();
+    connect_signals();
+    refresh();
+}
+
+QLineEdit* SettingsPage::make_input(const QString& id, const QString& initial_text, const QString& placeholder) {
+    auto* input = new QLineEdit(initial_text, this);
+    input->setObjectName(id);
+    input->setPlaceholderText(placeholder);
+    return input;
+}
+
+void SettingsPage::connect_signals() {
+    // textEdited fires for the user's edits only; texts written by the page
+    // itself (setText) save nothing.
+    connect(accent_input_, &QLineEdit::textEdited, this, [this] { save_accent(); });
+    connect(font_scale_input_, &QLineEdit::textEdited, this, [this] { save_font_scale(); });
+    connect(terminal_font_size_input_, &QLineEdit::textEdited, this, [this] { save_terminal_font_size(); });
+    connect(history_days_input_, &QLineEdit::textEdited, this, [this] { save_history_days(); });
+    connect(adb_path_input_, &QLineEdit::textEdited, this, [this] { save_adb_path(); });
+    font_scale_input_->installEventFilter(this);
+    terminal_font_size_input_->installEventFilter(this);
+
+    connect(theme_group_, &QButtonGroup::idClicked, this, [this](int index) { set_theme(theme_from_index(index)); });
+    for (size_t i = 0; i < swatches_.size(); ++i) {
+        connect(swatches_[i], &QPushButton::clicked, this, [this, skin = static_cast<Skin>(i)] { set_skin(skin); });
+    }
+    connect(always_on_top_, &QCheckBox::clicked, this, [this](bool on) { set_always_on_top(on); });
+    connect(findChild<QPushButton*>(QStringLiteral("settings-pick-adb")), &QPushButton::clicked, this,
+            [this] { pick_adb_path(); });
+    connect(findChild<QPushButton*>(QStringLiteral("settings-clear-history")), &QPushButton::clicked, this,
+            [this] { open_clear_history_confirm(); });
+    connect(findChild<QPushButton*>(QStringLiteral("settings-open-config-dir")), &QPushButton::clicked, this,
+            [this] { open_config_dir(); });
+    connect(findChild<QPushButton*>(QStringLiteral("settings-reset")), &QPushButton::clicked, this,
+            [this] { open_reset_confirm(); });
+}
+
+bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving a float input shows what was stored: the clamped value, or
+        // the last accepted one after a text that was not a number.
+        if (watched == font_scale_input_) font_scale_input_->setText(number_text(settings_.font_scale));
+        if (watched == terminal_font_size_input_) {
+            terminal_font_size_input_->setText(number_text(settings_.terminal_font_size));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsPage::save_accent() {
+    const QString text = accent_input_->text().trimmed();
+    if (text.isEmpty()) {
+        settings_.accent.reset();
+        accent_invalid_ = false;
+    } else {
+        settings_.accent = tarvintel_core::normalize_accent(text.toStdString());
+        accent_invalid_ = !settings_.accent.has_value();
+    }
+    commit_edit();
+}
+
+void SettingsPage::save_font_scale() {
+    const std::optional<float> value = read_float_input(font_scale_input_->text());
+    if (!value) return;
+    settings_.font_scale = tarvintel_core::clamp_font_scale(*value);
+    commit_edit();
+}
+
+void SettingsPage::save_terminal_font_size() {
+    const std::optional<float> value = read_float_input(terminal_font_size_input_->text());
+    if (!value) return;
+    settings_.terminal_font_size = tarvintel_core::clamp_terminal_font_size(*value);
+    commit_edit();
+}
+
+void SettingsPage::save_history_days() {
+    const std::optional<uint32_t> value = read_days_input(history_days_input_->text());
+    if (!value) return;
+    settings_.history_days = tarvintel_core::clamp_history_days(*value);
+    commit_edit();
+}
+
+void SettingsPage::save_adb_path() {
+    settings_.adb_path = read_optional_text(adb_path_input_->text());
+    adopt_unedited_keys();
+    save_and_apply();
+    refresh_adb_path();
+    show_settings_toast(QStringLiteral("设置已保存"));
+}
+
+void SettingsPage::set_theme(ThemePreference theme) {
+    settings_.theme = theme;
+    commit_edit();
+}
+
+void SettingsPage::set_skin(Skin skin) {
+    settings_.skin = skin;
+    commit_edit();
+}
+
+void SettingsPage::set_always_on_top(bool on) {
+    settings_.always_on_top = on;
+    commit_edit();
+}
+
+void SettingsPage::adopt_unedited_keys() {
+    settings_.window_title = state_.settings.window_title;
+    settings_.file_sort = state_.settings.file_sort;
+    settings_.api_url = state_.settings.api_url;
+}
+
+void SettingsPage::commit_edit() {
+    adopt_unedited_keys();
+    save_and_apply();
+    show_settings_toast(QStringLiteral("设置已保存"));
+}
+
+void SettingsPage::save_and_apply() {
+    (void)settings_.save(tarvintel_core::data_dir());  // a failed write is not reported
+    state_.settings = settings_;
+    state_.notify();
+    theme::apply_theme(settings_.theme, settings_.skin, settings_.accent);
+    window()->setWindowTitle(QString::fromStdString(settings_.window_title_or_default()));
+    refresh();
+}
+
+void SettingsPage::refresh_adb_path() {
+    // The resolver reads settings.json, so this runs after the write.
+    state_.adb_path = resolve_adb_path_or_bare_name();
+    state_.notify();
+}
+
+void SettingsPage::show_settings_toast(const QString& text) {
+    components::toast(this, components::ToastKind::Success, text);
+}
 
 }  // namespace tarvintel_ui::pages::settings

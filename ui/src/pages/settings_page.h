@@ -1,6 +1,19 @@
 #pragma once
 
-#include "pages/page_placeholder.h"
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "settings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tarvintel_ui {
 class AppState;
@@ -8,13 +21,88 @@ class AppState;
 
 namespace tarvintel_ui::pages::settings {
 
-class SettingsPage : public PagePlaceholder {
+// The program's preferences. There is no save button: every accepted edit
+// changes the page's copy, is written to settings.json, published to the
+// shared state and applied to the window at once, then toasted.
+class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     SettingsPage(AppState& state, QWidget* parent = nullptr);
 
+    // The input saves, run after every edit of the matching input.
+    void save_accent();
+    void save_font_scale();
+    void save_terminal_font_size();
+    void save_history_days();
+    void save_adb_path();
+
+    void set_theme(tarvintel_core::ThemePreference theme);
+    void set_skin(tarvintel_core::Skin skin);
+    void set_always_on_top(bool on);
+
+    // Writes settings.json, publishes to the shared state, applies theme and
+    // window title, redraws. A failed write is not reported.
+    void save_and_apply();
+    // Resolves the shared adb path again from the saved settings.
+    void refresh_adb_path();
+
+    // The actions behind the page's buttons.
+    void pick_adb_path();
+    void set_adb_path(const std::filesystem::path& path);
+    void open_config_dir();
+    void open_clear_history_confirm();
+    void open_reset_confirm();
+    void reset();
+
+    const tarvintel_core::Settings& settings() const { return settings_; }
+    bool accent_invalid() const { return accent_invalid_; }
+
+    // Where the file dialog of pick_adb_path opens.
+    std::optional<std::filesystem::path> adb_picker_start_dir() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void build_ui();
+    QWidget* build_header();
+    QWidget* build_form();
+    QWidget* build_footer();
+    QWidget* build_appearance_section();
+    QWidget* build_window_section();
+    QWidget* build_terminal_section();
+    QWidget* build_device_section();
+    QWidget* build_advanced_section();
+    QLineEdit* make_input(const QString& id, const QString& initial_text, const QString& placeholder);
+    void connect_signals();
+
+    // Before an edit is saved: takes the keys this page never edits from the
+    // shared copy, so that values saved elsewhere since are not overwritten.
+    void adopt_unedited_keys();
+    void commit_edit();
+    void show_settings_toast(const QString& text);
+
+    void refresh();
+    void refresh_swatches();
+    void refresh_adb_status();
+
     AppState& state_;
+    tarvintel_core::Settings settings_;
+    bool accent_invalid_ = false;
+
+    QLineEdit* accent_input_ = nullptr;
+    QLineEdit* font_scale_input_ = nullptr;
+    QLineEdit* terminal_font_size_input_ = nullptr;
+    QLineEdit* history_days_input_ = nullptr;
+    QLineEdit* adb_path_input_ = nullptr;
+
+    QButtonGroup* theme_group_ = nullptr;
+    std::array<QPushButton*, 6> swatches_{};
+    std::array<QLabel*, 6> swatch_names_{};
+    QLabel* accent_warning_ = nullptr;
+    QLabel* window_title_ = nullptr;
+    QCheckBox* always_on_top_ = nullptr;
+    QLabel* adb_status_ = nullptr;
 };
 
 }  // namespace tarvintel_ui::pages::settings

@@ -1,0 +1,267 @@
+// The settings page's widgets and their redraw from the page state.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+#include "icons.h"
+#include "locations.h"
+#include "pages/settings/form_rows.h"
+#include "pages/settings/setting_inputs.h"
+#include "pages/settings_page.h"
+#include "pages/toolbar.h"
+#include "theme/theme.h"
+
+namespace tarvintel_ui::pages::settings {
+namespace {
+
+constexpr int kSwatchSize = 28;
+constexpr int kFormMaxWidth = 760;
+
+const std::array<QString, 6> kSkinNames = {
+    QStringLiteral("经典蓝"), QStringLiteral("商务绿"), QStringLiteral("典雅紫"),
+    QStringLiteral("活力橙"), QStringLiteral("中国红"), QStringLiteral("深邃蓝"),
+};
+
+QPushButton* action_button(const QString& id, const QString& text, bool danger) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(id);
+    if (danger) button->setProperty("variant", QStringLiteral("danger"));
+    return button;
+}
+
+QLabel* muted_note(const QString& text, int px) {
+    QLabel* label = text_label(text, px);
+    theme::set_text_role(label, theme::TextRole::Muted);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString swatch_style(size_t index, bool selected) {
+    const theme::Palette& p = theme::current_palette();
+    const QString fill = theme::to_qcolor(theme::skin_accents[index]).name();
+    const QString border =
+        selected ? QStringLiteral("2px solid %1").arg(theme::to_qcolor(p.ring).name()) : QStringLiteral("none");
+    return QStringLiteral("QPushButton { background: %1; border: %2; border-radius: 6px; padding: 0;"
+                          " min-width: %3px; max-width: %3px; min-height: %3px; max-height: %3px; }")
+        .arg(fill, border)
+        .arg(kSwatchSize);
+}
+
+QString swatch_name_style(bool selected) {
+    const theme::Palette& p = theme::current_palette();
+    return QStringLiteral("color: %1;").arg(theme::to_qcolor(selected ? p.ring : p.muted_foreground).name());
+}
+
+// The stored path itself, untrimmed, names an existing file that is not a folder.
+bool names_existing_file(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    return std::filesystem::exists(target, ec) && !std::filesystem::is_directory(target, ec);
+}
+
+}  // namespace
+
+void SettingsPage::build_ui() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(build_header());
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settings-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget(scroll);
+    auto* holder_row = new QHBoxLayout(holder);
+    holder_row->setContentsMargins(16, 16, 16, 16);
+    holder_row->addWidget(build_form(), 1, Qt::AlignTop);
+    holder_row->addStretch(0);
+    scroll->setWidget(holder);
+    root->addWidget(scroll, 1);
+
+    root->addWidget(build_footer());
+}
+
+QWidget* SettingsPage::build_header() {
+    QFrame* header = make_bar(this, 48);
+    QHBoxLayout* row = bar_layout(header);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->addWidget(text_label(QStringLiteral("设置"), 15));
+    row->addStretch(1);
+    return header;
+}
+
+QWidget* SettingsPage::build_footer() {
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("settings-footer-bar"));
+    footer->setFixedHeight(30);
+    footer->setStyleSheet(QStringLiteral("QFrame#settings-footer-bar { border: none; border-top: 1px solid %1; }")
+                              .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 0, 16, 0);
+    QLabel* note = text_label(QStringLiteral("所有更改即时保存并生效"), 11);
+    theme::set_text_role(note, theme::TextRole::Muted);
+    note->setObjectName(QStringLiteral("settings-footer"));
+    row->addWidget(note, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return footer;
+}
+
+QWidget* SettingsPage::build_form() {
+    // The inputs first, in the order the page creates them.
+    accent_input_ = make_input(QStringLiteral("settings-accent"), QString::fromStdString(settings_.accent.value_or("")),
+                               QStringLiteral("#RRGGBB（留空用默认品牌蓝）"));
+    font_scale_input_ =
+        make_input(QStringLiteral("settings-font-scale"), number_text(settings_.font_scale), QStringLiteral("0.8 – 1.5"));
+    terminal_font_size_input_ = make_input(QStringLiteral("settings-terminal-font-size"),
+                                           number_text(settings_.terminal_font_size), QStringLiteral("10 – 24"));
+    history_days_input_ = make_input(QStringLiteral("settings-history-days"), QString::number(settings_.history_days),
+                                     QStringLiteral("0 = 不清理"));
+    adb_path_input_ = make_input(QStringLiteral("settings-adb-path"),
+                                 QString::fromStdString(settings_.adb_path.value_or("")),
+                                 QStringLiteral("如 /usr/bin/%1，留空自动查找").arg(tarvintel_core::kAdbExecutable));
+
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("settings-form"));
+    form->setMaximumWidth(kFormMaxWidth);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(build_appearance_section());
+    column->addWidget(build_window_section());
+    column->addWidget(build_terminal_section());
+    column->addWidget(build_device_section());
+    column->addWidget(build_advanced_section());
+    column->addStretch(1);
+    return form;
+}
+
+QWidget* SettingsPage::build_appearance_section() {
+    auto* themes = new QWidget(this);
+    themes->setObjectName(QStringLiteral("settings-theme"));
+    auto* theme_row = new QHBoxLayout(themes);
+    theme_row->setContentsMargins(0, 0, 0, 0);
+    theme_row->setSpacing(12);
+    theme_group_ = new QButtonGroup(themes);
+    const QString theme_texts[] = {QStringLiteral("跟随系统"), QStringLiteral("浅色"), QStringLiteral("深色")};
+    for (int i = 0; i < 3; ++i) {
+        auto* option = new QRadioButton(theme_texts[i], themes);
+        option->setObjectName(QStringLiteral("settings-theme:%1").arg(i));
+        theme_group_->addButton(option, i);
+        theme_row->addWidget(option);
+    }
+
+    auto* skins = new QWidget(this);
+    auto* skin_row = new QHBoxLayout(skins);
+    skin_row->setContentsMargins(0, 0, 0, 0);
+    skin_row->setSpacing(12);
+    for (size_t i = 0; i < swatches_.size(); ++i) {
+        swatches_[i] = new QPushButton(skins);
+        swatches_[i]->setObjectName(QStringLiteral("skin-swatch:%1").arg(i));
+        swatches_[i]->setToolTip(kSkinNames[i]);
+        swatches_[i]->setCursor(Qt::PointingHandCursor);
+        swatches_[i]->setIconSize(QSize(16, 16));
+        swatch_names_[i] = text_label(kSkinNames[i], 11);
+        QWidget* swatch_column = tight_column({swatches_[i], swatch_names_[i]});
+        swatch_column->layout()->setAlignment(swatches_[i], Qt::AlignHCenter);
+        swatch_names_[i]->setAlignment(Qt::AlignHCenter);
+        skin_row->addWidget(swatch_column);
+    }
+    skin_row->addStretch(1);
+
+    accent_warning_ = text_label(QStringLiteral("格式无效，已回退默认品牌蓝（示例：#0F6CBD）"), 12);
+    accent_warning_->setObjectName(QStringLiteral("settings-accent-invalid"));
+    theme::set_text_role(accent_warning_, theme::TextRole::Danger);
+
+    return section(QStringLiteral("外观"),
+                   {labeled_row(QStringLiteral("主题"), themes), labeled_field(QStringLiteral("皮肤"), skins),
+                    tight_column({labeled_field(QStringLiteral("强调色（#RRGGBB，留空用默认品牌蓝）"), accent_input_),
+                                  accent_warning_}),
+                    labeled_field(QStringLiteral("界面字体缩放（0.8 – 1.5，重启后生效）"), font_scale_input_)});
+}
+
+QWidget* SettingsPage::build_window_section() {
+    window_title_ = text_label(QString(), 13);
+    window_title_->setObjectName(QStringLiteral("settings-window-title"));
+    always_on_top_ = new QCheckBox(this);
+    always_on_top_->setObjectName(QStringLiteral("settings-always-on-top"));
+    return section(QStringLiteral("窗口"),
+                   {labeled_row(QStringLiteral("窗口标题（不可修改）"), window_title_),
+                    labeled_row(QStringLiteral("窗口置顶"), always_on_top_),
+                    muted_note(QStringLiteral("说明：窗口置顶已持久化，当前渲染后端暂不支持运行时置顶。"), 11)});
+}
+
+QWidget* SettingsPage::build_terminal_section() {
+    return section(QStringLiteral("终端"),
+                   {labeled_field(QStringLiteral("终端字号（10 – 24）"), terminal_font_size_input_)});
+}
+
+QWidget* SettingsPage::build_device_section() {
+    auto* path_row = new QWidget(this);
+    auto* row = new QHBoxLayout(path_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(adb_path_input_, 1, Qt::AlignVCenter);
+    row->addWidget(action_button(QStringLiteral("settings-pick-adb"), QStringLiteral("选择文件…"), false), 0,
+                   Qt::AlignVCenter);
+
+    adb_status_ = text_label(QString(), 12);
+    adb_status_->setObjectName(QStringLiteral("settings-adb-status"));
+
+    return section(
+        QStringLiteral("设备"),
+        {tight_column({labeled_field(QStringLiteral("adb 可执行文件路径（留空自动查找）"), path_row), adb_status_}),
+         labeled_field(QStringLiteral("历史保留天数（0 = 不清理）"), history_days_input_),
+         labeled_row(QStringLiteral("设备历史"),
+                     action_button(QStringLiteral("settings-clear-history"), QStringLiteral("清空设备历史"), true))});
+}
+
+QWidget* SettingsPage::build_advanced_section() {
+    return section(
+        QStringLiteral("高级"),
+        {labeled_row(QStringLiteral("配置目录"),
+                     action_button(QStringLiteral("settings-open-config-dir"), QStringLiteral("打开配置目录"), false)),
+         labeled_row(QStringLiteral("恢复默认"),
+                     action_button(QStringLiteral("settings-reset"), QStringLiteral("重置设置"), true))});
+}
+
+void SettingsPage::refresh() {
+    theme_group_->button(theme_index(settings_.theme))->setChecked(true);
+    refresh_swatches();
+    accent_warning_->setVisible(accent_invalid_);
+    window_title_->setText(QString::fromStdString(settings_.window_title_or_default()));
+    always_on_top_->setChecked(settings_.always_on_top);
+    refresh_adb_status();
+}
+
+void SettingsPage::refresh_swatches() {
+    const auto selected = static_cast<size_t>(settings_.skin);
+    for (size_t i = 0; i < swatches_.size(); ++i) {
+        const bool on = i == selected;
+        swatches_[i]->setStyleSheet(swatch_style(i, on));
+        swatches_[i]->setIcon(on ? icons::icon(QStringLiteral("check"), Qt::white) : QIcon());
+        swatch_names_[i]->setStyleSheet(swatch_name_style(on));
+    }
+}
+
+void SettingsPage::refresh_adb_status() {
+    const bool shown = settings_.adb_path_override().has_value();
+    adb_status_->setVisible(shown);
+    if (!shown) return;
+    const bool found = names_existing_file(*settings_.adb_path);
+    adb_status_->setText(found ? QStringLiteral("已找到") : QStringLiteral("路径不存在"));
+    theme::set_text_role(adb_status_, found ? theme::TextRole::Success : theme::TextRole::Danger);
+}
+
+}  // namespace tarvintel_ui::pages::settings
