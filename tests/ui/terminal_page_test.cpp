@@ -149,7 +149,7 @@ TEST_F(TerminalPageTest, ClosingTabsKeepsTheActiveTabWherePossible) {
 
 TEST_F(TerminalPageTest, ClosingTheOnlyTabOpensAFreshOne) {
     auto page = make_page();
-    page->tab(0)->write_line("echo old");
+    ASSERT_TRUE(page->tab(0)->write_line("echo old").ok());
     page->close_tab(0);
     ASSERT_EQ(page->tab_count(), 1u);
     EXPECT_EQ(page->active(), 0u);

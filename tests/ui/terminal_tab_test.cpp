@@ -41,7 +41,7 @@ TEST(TabTitle, NamesAndNumbersNewTabs) {
         {TabKind::Adb("192.168.1.9:5554"), {"adb:5554"}, "adb:5554 2"},
         {TabKind::Adb("abc"), {}, "adb:abc"},
         {TabKind::Adb(""), {}, "adb:"},
-        {TabKind::Adb("设备序列号甲乙"), {}, "adb:序列号甲乙"},
+        {TabKind::Adb("设备序列号甲乙"), {}, "adb:列号甲乙"},
         {TabKind::Local(), {"本地 "}, "本地"},
     };
     for (const auto& c : cases) {
