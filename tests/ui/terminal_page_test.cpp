@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -423,4 +425,18 @@ TEST_F(TerminalPageTest, QuickCommandLoadFailureReplacesThePanel) {
     EXPECT_EQ(failed->text().toStdString(), "快捷命令加载失败：" + CoreError::parse("顶层不是 JSON 数组").fmt());
     EXPECT_EQ(find<QWidget>(*page, "quick-commands-panel"), nullptr);
     EXPECT_EQ(page->tab_count(), 1u);
+}
+
+TEST_F(TerminalPageTest, OutputFollowsTheEndAsLinesArrive) {
+    env_.use_shell_script("seq 1 300\nexec cat > /dev/null");
+    auto page = make_page();
+    ASSERT_TRUE(wait_until([&] { return output_has(*page, "300"); }));
+    auto* bar = find<QAbstractItemView>(*page, "terminal-output")->verticalScrollBar();
+    ASSERT_TRUE(wait_until([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // Switching tabs shows the other tab's end too.
+    page->new_tab();
+    EXPECT_TRUE(output_has(*page, "输入命令并回车执行"));
+    page->select_tab(0);
+    EXPECT_TRUE(output_has(*page, "300"));
+    ASSERT_TRUE(wait_until([&] { return bar->value() == bar->maximum(); }));
 }

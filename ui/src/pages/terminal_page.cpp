@@ -146,6 +146,7 @@ void TerminalPage::build_ui() {
     input_->setMinimumWidth(0);
     input_->installEventFilter(this);
     input_layout->addWidget(input_, 1);
+    setFocusProxy(input_);
     main_column->addWidget(input_row);
 
     body->addWidget(build_side_panel());

@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "components/row_button.h"
 #include "theme/theme.h"
 
@@ -59,6 +61,11 @@ void SuggestionList::show_suggestions(const std::vector<CompletionSuggestion>& s
     }
     verticalScrollBar()->setValue(0);
     updateGeometry();
+}
+
+QSize SuggestionList::sizeHint() const {
+    const int rows_height = widget()->sizeHint().height() + 2 * frameWidth() + 1;
+    return QSize(QScrollArea::sizeHint().width(), std::min(rows_height, kMaxHeight));
 }
 
 void SuggestionList::clear_rows() {

@@ -22,6 +22,9 @@ public:
 
     void show_suggestions(const std::vector<tarvintel_core::specs::CompletionSuggestion>& suggestions);
 
+    // As high as the rows, up to kMaxHeight.
+    QSize sizeHint() const override;
+
 signals:
     void accept_requested(int index);
 
