@@ -23,11 +23,14 @@ bool open_web_address(const QString& address) {
     return true;
 }
 
-bool open_local_path(const QString& path) {
+bool open_local_path(const QString& path) { return open_local_path_reporting(path).isEmpty(); }
+
+QString open_local_path_reporting(const QString& path) {
     // A leading "/" only: Qt also calls ":/..." resource paths absolute.
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))) return false;
-    open_in_explorer(QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded));
-    return true;
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0'))) {
+        return QStringLiteral("不是绝对路径：%1").arg(path);
+    }
+    return open_in_explorer_reporting(QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded));
 }
 
 }  // namespace tarvintel_ui::components

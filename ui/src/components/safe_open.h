@@ -17,4 +17,9 @@ bool open_web_address(const QString& address);
 // address of any kind.
 bool open_local_path(const QString& path);
 
+// open_local_path telling why nothing was opened: an empty text on success,
+// else the reason (a path that is not absolute, or a handler that could not
+// be started).
+QString open_local_path_reporting(const QString& path);
+
 }  // namespace tarvintel_ui::components

@@ -1,20 +1,137 @@
 #pragma once
 
-#include "pages/page_placeholder.h"
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files.h"
+#include "result.h"
+#include "runner.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
 
 namespace tarvintel_ui {
 class AppState;
+namespace components {
+class BusyButton;
+class ErrorBar;
+}  // namespace components
+namespace dialogs {
+class OutputButton;
 }
+}  // namespace tarvintel_ui
 
 namespace tarvintel_ui::pages::files {
 
-class FilesPage : public PagePlaceholder {
+class BreadcrumbBar;
+class FilesModel;
+
+enum class PromptMode : uint8_t { None = 0, NewFolder = 1, Rename = 2 };
+
+// The remote file manager: one folder of the active device at a time, as
+// its "ls -la" lists it, with upload, download, new folder, rename and
+// delete. Every adb call runs as a job; results return to the UI thread and
+// are dropped once the page is gone.
+class FilesPage : public QWidget {
     Q_OBJECT
 public:
     FilesPage(AppState& state, QWidget* parent = nullptr);
 
+    // Navigation and listing.
+    void on_device_changed();
+    void refresh();
+    void activate_entry(size_t index);
+    void navigate_to(const std::string& path);
+    void go_up();
+
+    // File operations.
+    void upload();
+    void download_selected();
+    void begin_new_folder();
+    void prompt_rename();
+    void cancel_prompt();
+    void confirm_prompt();
+    void delete_selected();
+
+    const std::string& current_path() const { return current_path_; }
+    const std::vector<tarvintel_core::files::FileEntry>& entries() const { return entries_; }
+    std::optional<size_t> selected() const { return selected_; }
+    const std::optional<QString>& status() const { return status_; }
+    const std::optional<QString>& error() const { return error_; }
+    PromptMode prompt() const { return prompt_; }
+    bool loading() const { return loading_; }
+    bool busy() const { return busy_; }
+
 private:
+    using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
+
+    void build_ui();
+    void connect_signals();
+    // Writes the state into the widgets.
+    void render();
+    void render_content();
+    void show_entries();
+
+    void clear_listing();
+    void apply_listing(tarvintel_core::Result<std::vector<tarvintel_core::files::FileEntry>> result);
+    void open_folder(std::string path);
+    void set_status(QString text);
+    // Runs the checks every starter ends with; false (error set) without a device.
+    std::optional<std::pair<std::string, std::string>> device_or_error();
+    void on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive);
+    void run_op(const QString& name, bool list_again, OpJob job);
+    void apply_op_result(const QString& name, bool list_again,
+                         tarvintel_core::Result<tarvintel_core::AdbOutput> result);
+    const tarvintel_core::files::FileEntry* selected_entry() const;
+
     AppState& state_;
+
+    std::optional<size_t> selected_;
+    std::string current_path_ = "/sdcard";
+    std::vector<tarvintel_core::files::FileEntry> entries_;
+    std::optional<QString> error_;
+    std::optional<std::string> serial_;
+    std::optional<QString> status_;
+    std::optional<std::pair<QString, QString>> last_output_;
+    bool loading_ = false;
+    bool busy_ = false;
+    PromptMode prompt_ = PromptMode::None;
+
+    FilesModel* model_ = nullptr;
+    BreadcrumbBar* crumbs_ = nullptr;
+    QPushButton* up_ = nullptr;
+    components::BusyButton* refresh_ = nullptr;
+    QPushButton* new_folder_ = nullptr;
+    QLineEdit* upload_input_ = nullptr;
+    components::BusyButton* upload_ = nullptr;
+    QPushButton* download_ = nullptr;
+    QPushButton* rename_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QWidget* progress_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    dialogs::OutputButton* details_ = nullptr;
+    QFrame* prompt_bar_ = nullptr;
+    QLabel* prompt_label_ = nullptr;
+    QLineEdit* name_input_ = nullptr;
+    QPushButton* prompt_ok_ = nullptr;
+    QPushButton* prompt_cancel_ = nullptr;
+    components::ErrorBar* error_bar_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QTableView* list_ = nullptr;
+    QWidget* no_device_ = nullptr;
+    QWidget* loading_view_ = nullptr;
+    QWidget* empty_ = nullptr;
 };
 
 }  // namespace tarvintel_ui::pages::files

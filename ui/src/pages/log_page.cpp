@@ -1,10 +1,324 @@
 #include "pages/log_page.h"
 
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app_log.h"
+#include "components/empty_state.h"
+#include "components/safe_open.h"
+#include "components/toast_host.h"
+#include "dialogs/confirmations.h"
+#include "files.h"
+#include "icons.h"
+#include "theme/theme.h"
 
 namespace tarvintel_ui::pages::log {
+namespace {
 
-LogPage::LogPage(QWidget* parent) : PagePlaceholder(QStringLiteral("日志"), QStringLiteral("file-text"), parent) {}
+namespace fs = std::filesystem;
 
-void LogPage::reload() {}
+QString to_qstring(const std::string& text) { return QString::fromStdString(text); }
+
+QString log_dir_text() { return QString::fromStdString(tarvintel_core::log_dir().string()); }
+
+// Today's file name as listed, when it exists; else the newest; else none.
+std::optional<std::string> default_selection(const std::vector<std::string>& files) {
+    const std::string today = QString::fromStdString(tarvintel_core::today_log_path().filename().string()).toStdString();
+    if (std::find(files.begin(), files.end(), today) != files.end()) return today;
+    if (!files.empty()) return files.back();
+    return std::nullopt;
+}
+
+uint64_t size_on_disk(const std::string& name) {
+    std::error_code error;
+    const auto size = fs::file_size(tarvintel_core::log_dir() / name, error);
+    return error ? 0 : static_cast<uint64_t>(size);
+}
+
+QPushButton* tool_button(const QString& id, const QString& icon, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(icons::icon(icon), text, parent);
+    button->setObjectName(id);
+    return button;
+}
+
+QString row_style(bool selected) {
+    const theme::Palette& p = theme::current_palette();
+    const QString hover = theme::to_qcolor(p.muted).name();
+    if (selected) {
+        return QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
+                              " color: %1; background: %2; }")
+            .arg(theme::to_qcolor(p.foreground).name(), theme::with_alpha(p.accent, 0.15f).name(QColor::HexArgb));
+    }
+    return QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
+                          " color: %1; background: transparent; } QPushButton:hover { background: %2; }")
+        .arg(theme::to_qcolor(p.muted_foreground).name(), hover);
+}
+
+}  // namespace
+
+LogPage::LogPage(QWidget* parent) : QWidget(parent) {
+    build_ui();
+    connect_signals();
+    refresh();
+}
+
+void LogPage::build_ui() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(build_toolbar());
+
+    auto* body = new QWidget(this);
+    auto* body_row = new QHBoxLayout(body);
+    body_row->setContentsMargins(0, 0, 0, 0);
+    body_row->setSpacing(0);
+    body_row->addWidget(build_file_pane());
+    body_row->addWidget(build_content(), 1);
+    root->addWidget(body, 1);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("log-status"));
+    status_->setFixedHeight(28);
+    status_->setContentsMargins(16, 0, 16, 0);
+    theme::set_text_size(status_, 11);
+    theme::set_text_role(status_, theme::TextRole::Muted);
+    root->addWidget(status_);
+}
+
+QWidget* LogPage::build_toolbar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(48);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+
+    auto* title = new QLabel(QStringLiteral("日志"), bar);
+    theme::set_text_size(title, 15);
+    row->addWidget(title);
+
+    path_label_ = new QLabel(bar);
+    path_label_->setObjectName(QStringLiteral("log-dir"));
+    path_label_->setTextFormat(Qt::PlainText);
+    path_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // cut off where it does not fit
+    path_label_->setContentsMargins(8, 4, 8, 4);
+    theme::set_text_size(path_label_, 11);
+    theme::set_text_role(path_label_, theme::TextRole::Muted);
+    row->addWidget(path_label_, 1);
+
+    follow_switch_ = new QCheckBox(QStringLiteral("自动跟随"), bar);
+    follow_switch_->setObjectName(QStringLiteral("log-auto"));
+    row->addWidget(follow_switch_);
+
+    row->addWidget(tool_button(QStringLiteral("log-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"), bar));
+    row->addWidget(
+        tool_button(QStringLiteral("log-open-dir"), QStringLiteral("folder-open"), QStringLiteral("打开日志目录"), bar));
+    auto* clear = tool_button(QStringLiteral("log-clear"), QStringLiteral("trash"), QStringLiteral("清空日志"), bar);
+    clear->setProperty("variant", QStringLiteral("danger"));
+    row->addWidget(clear);
+    return bar;
+}
+
+QWidget* LogPage::build_file_pane() {
+    auto* pane = new QWidget(this);
+    pane->setFixedWidth(220);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* heading = new QLabel(QStringLiteral("日志文件"), pane);
+    heading->setFixedHeight(30);
+    heading->setContentsMargins(12, 0, 12, 0);
+    theme::set_text_size(heading, 11);
+    theme::set_text_role(heading, theme::TextRole::Muted);
+    column->addWidget(heading);
+
+    auto* scroll = new QScrollArea(pane);
+    scroll->setObjectName(QStringLiteral("log-file-list"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    file_rows_ = new QWidget(scroll);
+    file_rows_layout_ = new QVBoxLayout(file_rows_);
+    file_rows_layout_->setContentsMargins(8, 8, 8, 8);
+    file_rows_layout_->setSpacing(2);
+    scroll->setWidget(file_rows_);
+    column->addWidget(scroll, 1);
+    return pane;
+}
+
+QWidget* LogPage::build_content() {
+    content_ = new QStackedWidget(this);
+    content_->setObjectName(QStringLiteral("log-content"));
+    content_->addWidget(new components::EmptyState(QString(), QStringLiteral("暂无日志"),
+                                                   QStringLiteral("点击「刷新」或执行操作后生成日志。"), content_));
+    content_text_ = new QPlainTextEdit(content_);
+    content_text_->setObjectName(QStringLiteral("log-lines"));
+    content_text_->setReadOnly(true);
+    content_text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    content_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_text_->setFrameShape(QFrame::NoFrame);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    content_text_->setFont(mono);
+    content_text_->document()->setDocumentMargin(12);
+    content_->addWidget(content_text_);
+    return content_;
+}
+
+void LogPage::connect_signals() {
+    connect(follow_switch_, &QCheckBox::toggled, this, [this](bool on) { set_auto_follow(on); });
+    connect(findChild<QPushButton*>(QStringLiteral("log-refresh")), &QPushButton::clicked, this, [this] { reload(); });
+    connect(findChild<QPushButton*>(QStringLiteral("log-open-dir")), &QPushButton::clicked, this,
+            [this] { open_log_dir(); });
+    connect(findChild<QPushButton*>(QStringLiteral("log-clear")), &QPushButton::clicked, this,
+            [this] { confirm_clear_logs(); });
+}
+
+void LogPage::reload() {
+    files_ = tarvintel_core::list_log_files();
+    const bool still_listed = selected_ && std::find(files_.begin(), files_.end(), *selected_) != files_.end();
+    if (!still_listed) selected_ = default_selection(files_);
+    load_selected();
+    refresh();
+}
+
+void LogPage::load_selected() {
+    if (!selected_) {
+        lines_.clear();
+        selected_size_ = 0;
+        return;
+    }
+    auto tail = tarvintel_core::read_log_tail(*selected_, kLogViewMaxLines);
+    if (tail) {
+        lines_ = std::move(tail).value();
+        selected_size_ = size_on_disk(*selected_);
+    } else {
+        lines_.clear();
+        selected_size_ = 0;
+    }
+    refresh_content();
+    scroll_content_to_end();
+}
+
+void LogPage::select_file(const std::string& name) {
+    selected_ = name;
+    load_selected();
+    refresh();
+}
+
+void LogPage::set_auto_follow(bool on) {
+    auto_follow_ = on;
+    delete follow_timer_;
+    follow_timer_ = nullptr;
+    if (on) {
+        // Owned by the page: it stops with it. The first re-read comes a second later.
+        follow_timer_ = new QTimer(this);
+        follow_timer_->setInterval(kFollowIntervalMs);
+        connect(follow_timer_, &QTimer::timeout, this, [this] { auto_refresh_tick(); });
+        follow_timer_->start();
+    }
+    refresh();
+}
+
+void LogPage::auto_refresh_tick() {
+    if (!auto_follow_) return;
+    load_selected();
+    refresh();
+}
+
+void LogPage::open_log_dir() {
+    const fs::path dir = tarvintel_core::log_dir();
+    std::error_code ignored;
+    fs::create_directories(dir, ignored);
+    const QString failure = components::open_local_path_reporting(QString::fromStdString(dir.string()));
+    if (!failure.isEmpty()) {
+        components::toast(this, components::ToastKind::Error, QStringLiteral("打开日志目录失败：%1").arg(failure));
+    }
+}
+
+void LogPage::confirm_clear_logs() {
+    QPointer<LogPage> self(this);
+    dialogs::confirm_clear_logs(this, [self] {
+        if (self) self->on_clear_logs_confirmed();
+    });
+}
+
+void LogPage::on_clear_logs_confirmed() {
+    selected_.reset();
+    reload();
+}
+
+void LogPage::refresh() {
+    path_label_->setText(log_dir_text());
+    {
+        const QSignalBlocker quiet(follow_switch_);
+        follow_switch_->setChecked(auto_follow_);
+    }
+    refresh_file_rows();
+    status_->setText(QStringLiteral("%1 行 · %2 · %3")
+                         .arg(lines_.size())
+                         .arg(to_qstring(tarvintel_core::files::format_size(selected_size_)),
+                              selected_ ? to_qstring(*selected_) : QStringLiteral("未选择")));
+}
+
+void LogPage::refresh_file_rows() {
+    while (QLayoutItem* item = file_rows_layout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (files_.empty()) {
+        auto* none = new QLabel(QStringLiteral("暂无日志文件"), file_rows_);
+        none->setContentsMargins(8, 8, 8, 8);
+        theme::set_text_size(none, 12);
+        theme::set_text_role(none, theme::TextRole::Muted);
+        file_rows_layout_->addWidget(none);
+    }
+    for (const std::string& name : files_) {
+        auto* row = new QPushButton(to_qstring(name), file_rows_);
+        row->setObjectName(to_qstring(name));
+        row->setFixedHeight(28);
+        row->setCursor(Qt::PointingHandCursor);
+        theme::set_text_size(row, 12);
+        row->setStyleSheet(row_style(selected_ && *selected_ == name));
+        connect(row, &QPushButton::clicked, this, [this, name] { select_file(name); });
+        file_rows_layout_->addWidget(row);
+    }
+    file_rows_layout_->addStretch(1);
+}
+
+void LogPage::refresh_content() {
+    if (lines_.empty()) {
+        content_text_->clear();
+        content_->setCurrentIndex(0);
+        return;
+    }
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(lines_.size()));
+    for (const std::string& line : lines_) shown.append(to_qstring(line));
+    content_text_->setPlainText(shown.join(QLatin1Char('\n')));
+    content_->setCurrentIndex(1);
+}
+
+void LogPage::scroll_content_to_end() {
+    QScrollBar* bar = content_text_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    // Again once laid out: the document's height is known only then.
+    QTimer::singleShot(0, content_text_, [bar] { bar->setValue(bar->maximum()); });
+}
 
 }  // namespace tarvintel_ui::pages::log

@@ -1,9 +1,279 @@
 #include "pages/processes_page.h"
 
+#include <algorithm>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "adb_perf.h"
+#include "app_log.h"
 #include "app_state.h"
+#include "components/busy_button.h"
+#include "components/empty_state.h"
+#include "components/error_bar.h"
+#include "components/loading.h"
+#include "dialogs/output_button.h"
+#include "pages/list_table.h"
+#include "pages/processes/process_model.h"
+#include "pages/processes/process_texts.h"
+#include "pages/toolbar.h"
+#include "run_job.h"
+#include "theme/theme.h"
 
 namespace tarvintel_ui::pages::processes {
 
-ProcessesPage::ProcessesPage(AppState& state, QWidget* parent) : PagePlaceholder(QStringLiteral("进程"), QStringLiteral("cpu"), parent), state_(state) {}
+using tarvintel_core::process::ProcessEntry;
+using tarvintel_core::process::ProcessSortKey;
+
+namespace {
+
+constexpr std::array<const char*, 4> kSortLabels = {"PID", "名称", "内存", "CPU"};
+
+// The sort buttons and "查看输出": small plain buttons; a chosen sort key is
+// drawn filled.
+QString small_button_style() {
+    const theme::Palette& p = theme::current_palette();
+    return QStringLiteral("QPushButton { padding: 2px 8px; }"
+                          "QPushButton:checked { background: %1; color: %2; border-color: %1; }")
+        .arg(theme::to_qcolor(p.muted).name(QColor::HexRgb), theme::to_qcolor(p.accent).name(QColor::HexRgb));
+}
+
+}  // namespace
+
+ProcessesPage::ProcessesPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("processes-page"));
+    build_ui();
+    connect_signals();
+    show_rows();
+    on_device_changed();
+}
+
+void ProcessesPage::build_ui() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    build_header_bar();
+    build_action_bar();
+    error_bar_ = new components::ErrorBar(QString(), nullptr, this);
+    root->addWidget(error_bar_);
+    build_content();
+}
+
+void ProcessesPage::build_header_bar() {
+    QFrame* bar = make_bar(this, 48);
+    QHBoxLayout* row = bar_layout(bar);
+    row->addWidget(bar_label(QStringLiteral("进程"), 15, false, bar));
+    count_ = bar_label(QString(), 12, true, bar);
+    count_->setObjectName(QStringLiteral("proc-count"));
+    row->addWidget(count_);
+    search_input_ = new QLineEdit(bar);
+    search_input_->setObjectName(QStringLiteral("proc-search"));
+    search_input_->setPlaceholderText(QStringLiteral("搜索 PID 或进程名"));
+    search_input_->setFixedWidth(200);
+    row->addWidget(search_input_);
+    row->addStretch(1);
+    row->addWidget(bar_label(QStringLiteral("排序"), 12, true, bar));
+    for (size_t key = 0; key < sort_buttons_.size(); ++key) {
+        auto* button = new QPushButton(QString::fromUtf8(kSortLabels[key]), bar);
+        button->setObjectName(QStringLiteral("proc-sort:%1").arg(key));
+        button->setCheckable(true);
+        button->setProperty("variant", QStringLiteral("ghost"));
+        button->setStyleSheet(small_button_style());
+        theme::set_text_size(button, 12);
+        sort_buttons_[key] = button;
+        row->addWidget(button);
+    }
+    refresh_ = new components::BusyButton(QStringLiteral("proc-refresh"), QStringLiteral("refresh-cw"),
+                                          QStringLiteral("刷新"), bar);
+    row->addWidget(refresh_);
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+}
+
+void ProcessesPage::build_action_bar() {
+    QFrame* bar = make_bar(this, 46);
+    QHBoxLayout* row = bar_layout(bar);
+    memory_ = bar_label(QString(), 12, true, bar);
+    memory_->setObjectName(QStringLiteral("proc-memory"));
+    row->addWidget(memory_);
+    row->addStretch(1);
+    detail_ = tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
+    kill_ = tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
+    kill_->setProperty("variant", QStringLiteral("danger"));
+    progress_ = progress_box(QStringLiteral("proc-progress"), 120, bar);
+    status_label_ = status_label(QStringLiteral("proc-status"), 300, bar);
+    view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), bar);
+    view_output_->setProperty("variant", QStringLiteral("ghost"));
+    view_output_->setStyleSheet(small_button_style());
+    theme::set_text_size(view_output_, 12);
+    for (QWidget* item : {static_cast<QWidget*>(detail_), static_cast<QWidget*>(kill_), progress_,
+                          static_cast<QWidget*>(status_label_), static_cast<QWidget*>(view_output_)}) {
+        row->addWidget(item);
+    }
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+}
+
+void ProcessesPage::build_content() {
+    model_ = new ProcessModel(this);
+    list_ = make_list_table(QStringLiteral("proc-list"), model_, 32,
+                            {{ProcessModel::Pid, 90}, {ProcessModel::User, 110}, {ProcessModel::Memory, 100},
+                             {ProcessModel::Cpu, 80}, {ProcessModel::Name, 0}},
+                            this);
+    no_device_ = new components::EmptyState(QString(), QStringLiteral("请先连接设备"),
+                                            QStringLiteral("在「设备」页连接设备后即可查看进程"), this);
+    loading_view_ = new components::Loading(QStringLiteral("正在读取设备进程"), this);
+    no_match_ = new components::EmptyState(QString(), QStringLiteral("无匹配进程"), QStringLiteral("换个关键词试试"), this);
+    empty_ = new components::EmptyState(QString(), QStringLiteral("暂无进程"), QStringLiteral("点击「刷新」重新读取"), this);
+    content_ = new QStackedWidget(this);
+    content_->setObjectName(QStringLiteral("proc-content"));
+    content_->setMinimumHeight(0);
+    for (QWidget* view : {static_cast<QWidget*>(list_), no_device_, loading_view_, no_match_, empty_}) {
+        content_->addWidget(view);
+    }
+    static_cast<QVBoxLayout*>(layout())->addWidget(content_, 1);
+}
+
+void ProcessesPage::connect_signals() {
+    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
+    connect(search_input_, &QLineEdit::textEdited, this, [this](const QString& text) { on_search_changed(text); });
+    for (size_t key = 0; key < sort_buttons_.size(); ++key) {
+        connect(sort_buttons_[key], &QPushButton::clicked, this,
+                [this, key] { set_sort_key(static_cast<ProcessSortKey>(key)); });
+    }
+    connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
+    connect(detail_, &QPushButton::clicked, this, [this] { open_detail(); });
+    connect(kill_, &QPushButton::clicked, this, [this] { confirm_kill(); });
+    connect(list_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const QVariant pid = index.data(ProcessModel::PidRole);
+        if (pid.isValid()) select_row(pid.toUInt());
+    });
+}
+
+void ProcessesPage::render() {
+    count_->setText(QStringLiteral("%1 个").arg(rows_.size()));
+    for (size_t key = 0; key < sort_buttons_.size(); ++key) {
+        sort_buttons_[key]->setChecked(static_cast<size_t>(sort_key_) == key);
+    }
+    refresh_->set_loading(loading_);
+    memory_->setText(memory_text(meminfo_));
+    detail_->setEnabled(selected_pid_.has_value());
+    kill_->setEnabled(selected_pid_.has_value());
+    progress_->setVisible(killing_);
+    status_label_->setVisible(status_.has_value());
+    status_label_->setText(status_.value_or(QString()));
+    view_output_->setVisible(output_.has_value());
+    if (output_) view_output_->set_output(output_->first, output_->second);
+    error_bar_->setVisible(error_.has_value());
+    error_bar_->set_message(error_.value_or(QString()));
+    model_->set_selected_pid(selected_pid_);
+    render_content(model_->rows().size());
+}
+
+void ProcessesPage::render_content(size_t shown_count) {
+    if (!state_.active_serial) {
+        content_->setCurrentWidget(no_device_);
+    } else if (loading_ && rows_.empty()) {
+        content_->setCurrentWidget(loading_view_);
+    } else if (!rows_.empty() && shown_count == 0) {
+        content_->setCurrentWidget(no_match_);
+    } else if (rows_.empty()) {
+        content_->setCurrentWidget(empty_);
+    } else {
+        content_->setCurrentWidget(list_);
+    }
+}
+
+void ProcessesPage::show_rows() {
+    model_->set_rows(tarvintel_core::process::filter_processes(rows_, query_.toStdString()));
+    render();
+}
+
+void ProcessesPage::on_device_changed() {
+    const std::optional<std::string>& active = state_.active_serial;
+    if (active == serial_) return;
+    if (!active) {
+        serial_.reset();
+        clear_list();
+        return;
+    }
+    serial_ = active;
+    refresh();
+}
+
+void ProcessesPage::clear_list() {
+    rows_.clear();
+    selected_pid_.reset();
+    meminfo_.reset();
+    loading_ = false;
+    error_.reset();
+    show_rows();
+}
+
+void ProcessesPage::refresh() {
+    if (!state_.active_serial) {
+        clear_list();
+        return;
+    }
+    loading_ = true;
+    error_.reset();
+    render();
+    run_job(this,
+            [adb = state_.adb_path.string(), serial = *state_.active_serial] {
+                auto rows = tarvintel_core::adb_list_processes(adb, serial);
+                auto meminfo = tarvintel_core::adb_meminfo(adb, serial);
+                return LoadResult{std::move(rows), std::move(meminfo)};
+            },
+            [this](LoadResult result) { apply_load_result(std::move(result)); });
+}
+
+void ProcessesPage::apply_load_result(LoadResult result) {
+    loading_ = false;
+    if (result.rows) {
+        rows_ = std::move(*result.rows);
+        tarvintel_core::process::sort_processes(rows_, sort_key_);
+        error_.reset();
+        const bool still_listed =
+            selected_pid_ && std::any_of(rows_.begin(), rows_.end(),
+                                         [pid = *selected_pid_](const ProcessEntry& row) { return row.pid == pid; });
+        if (!still_listed) selected_pid_.reset();
+    } else {
+        const std::string text = result.rows.error().fmt();
+        error_ = QString::fromStdString(text);
+        rows_.clear();
+        selected_pid_.reset();
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "加载进程列表失败：" + text);
+    }
+    if (result.meminfo) {
+        meminfo_ = *result.meminfo;
+    } else {
+        meminfo_.reset();
+    }
+    show_rows();
+}
+
+void ProcessesPage::set_sort_key(ProcessSortKey key) {
+    if (key == sort_key_) {
+        render();  // a click on the checked button unchecked it
+        return;
+    }
+    sort_key_ = key;
+    tarvintel_core::process::sort_processes(rows_, sort_key_);
+    show_rows();
+}
+
+void ProcessesPage::select_row(uint32_t pid) {
+    selected_pid_ = pid;
+    render();
+}
+
+void ProcessesPage::on_search_changed(const QString& text) {
+    query_ = text;
+    show_rows();
+}
 
 }  // namespace tarvintel_ui::pages::processes

@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "components/busy_button.h"
+#include "components/error_bar.h"
+#include "dialogs/dialog_stack.h"
+#include "dialogs/output_button.h"
+#include "fake_adb_scenario.h"
+#include "page_test_support.h"
+#include "pages/files/files_model.h"
+#include "pages/files_page.h"
+#include "test_env.h"
+
+using namespace tarvintel_ui;
+using tarvintel_ui::pages::files::FilesModel;
+using tarvintel_ui::pages::files::FilesPage;
+using tarvintel_ui::pages::files::PromptMode;
+using tarvintel_test::FakeAdb;
+using tarvintel_test::PrivateHome;
+using tarvintel_test::ScopedEnv;
+using tarvintel_test::TempDir;
+using Args = std::vector<std::string>;
+
+namespace {
+
+// Sorted: . .. Download "it's here" a.txt music "my file's.txt"
+const char* const kSdcard =
+    "total 24\n"
+    "drwxrwx--x  3 root sdcard_rw 4096 2024-03-18 09:12 .\n"
+    "drwx--x--x  4 root everybody 4096 2024-03-18 09:12 ..\n"
+    "-rw-rw----  1 root sdcard_rw 1536 2024-03-18 09:12 my file's.txt\n"
+    "lrw-r--r--  1 root root        21 2024-03-18 09:12 music -> /storage/emulated/0/Music\n"
+    "drwxrwx--x  2 root sdcard_rw 4096 2024-03-18 09:12 it's here\n"
+    "-rw-rw----  1 root sdcard_rw   10 2024-03-18 09:12 a.txt\n"
+    "drwxrwx--x  2 root sdcard_rw 4096 2024-03-18 09:12 Download\n";
+
+constexpr int kDownload = 2;
+constexpr int kQuotedDir = 3;
+constexpr int kLink = 5;
+constexpr int kFile = 6;
+
+Args ls(const std::string& serial, const std::string& quoted_dir) {
+    return {"-s", serial, "shell", "ls", "-la", quoted_dir};
+}
+
+std::string log_since(size_t start) { return log_text().substr(start); }
+
+bool is_ls(const Args& call) { return call.size() == 6 && call[3] == "ls"; }
+
+class FilesPageTest : public ::testing::Test {
+public:
+    FilesPageTest() {
+        state_.adb_path = adb_.path();
+        page_ = new FilesPage(state_, &window_);
+        window_.hold(page_);
+    }
+
+    // Listings for /sdcard and /, an empty one for any other folder, and
+    // success for every other call.
+    void serve_listings() {
+        adb_.on(ls("*", "'/sdcard/'"), tarvintel_test::out(kSdcard));
+        adb_.on(ls("*", "'/'"), {{"stdout_file", std::string(TARVINTEL_DEVICE_FIXTURES) + "/ls_toybox_root.txt"}});
+        adb_.on(ls("*", "*"), tarvintel_test::out("total 0\n"));
+        adb_.otherwise(tarvintel_test::out("done\n"));
+    }
+
+    void select(std::optional<std::string> serial) {
+        state_.active_serial = std::move(serial);
+        state_.notify();
+    }
+
+    void settle() {
+        ASSERT_TRUE(wait_until([this] { return !page_->loading() && !page_->busy(); }));
+    }
+
+    void open_sdcard() {
+        serve_listings();
+        select("dev1");
+        settle();
+        ASSERT_EQ(page_->entries().size(), 7u);
+    }
+
+    template <class T = QPushButton>
+    T* find(const QString& id) {
+        T* widget = page_->findChild<T*>(id);
+        EXPECT_NE(widget, nullptr) << id.toStdString();
+        return widget;
+    }
+
+    QTableView* list() { return find<QTableView>(QStringLiteral("files-list")); }
+    QString placeholder() { return shown_placeholder(find<QStackedWidget>(QStringLiteral("files-content"))); }
+    QString row_name(int row) { return list()->model()->index(row, FilesModel::Name).data().toString(); }
+
+    size_t ls_calls() {
+        size_t count = 0;
+        for (const Args& call : adb_.calls()) count += is_ls(call) ? 1 : 0;
+        return count;
+    }
+
+    Args last_non_ls_call() {
+        const auto calls = adb_.calls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            if (!is_ls(*it)) return *it;
+        }
+        return {};
+    }
+
+    PrivateHome home_;
+    FakeAdb adb_;
+    AppState state_;
+    PageHostWindow window_;
+    FilesPage* page_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FilesPageTest, ListsSdcardOfANewDeviceOnceFoldersFirst) {
+    serve_listings();
+    EXPECT_EQ(placeholder(), QStringLiteral("请先连接设备"));
+    select("dev1");
+    settle();
+    state_.notify();  // same serial: nothing new
+    settle();
+    EXPECT_EQ(adb_.calls(), std::vector<Args>{ls("dev1", "'/sdcard/'")});
+    const QString expected[] = {".", "..", "Download", "it's here", "a.txt",
+                                "music", "my file's.txt"};
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(row_name(row), expected[row]);
+    EXPECT_EQ(list()->model()->index(kLink, 0).data(FilesModel::LinkTargetRole).toString(),
+              QStringLiteral("/storage/emulated/0/Music"));
+    EXPECT_EQ(list()->model()->index(kDownload, FilesModel::Size).data().toString(), QStringLiteral("—"));
+    EXPECT_EQ(list()->model()->index(kFile, FilesModel::Size).data().toString(), QStringLiteral("1.5 KB"));
+    EXPECT_EQ(list()->model()->index(kFile, 0).data(FilesModel::RowIdRole).toString(), QStringLiteral("files-row:6"));
+    EXPECT_EQ(find<QStackedWidget>(QStringLiteral("files-content"))->currentWidget(), list());
+}
+
+TEST_F(FilesPageTest, RowsOpenFoldersAndSelectEverythingElse) {
+    open_sdcard();
+    struct Case {
+        const char* name;
+        int row;
+        std::string quoted_dir;  // listed after the click; empty: nothing listed
+        std::string path_after;
+    };
+    const Case cases[] = {
+        {"dot lists the same folder", 0, "'/sdcard/'", "/sdcard"},
+        {"a link to a folder is selected, not opened", kLink, "", "/sdcard"},
+        {"a folder with a quote in its name", kQuotedDir, "'/sdcard/it'\\''s here/'", "/sdcard/it's here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = ls_calls();
+        click_row(list(), c.row);
+        settle();
+        if (c.quoted_dir.empty()) {
+            EXPECT_EQ(ls_calls(), before);
+            EXPECT_EQ(page_->selected(), std::optional<size_t>(c.row));
+            EXPECT_TRUE(find(QStringLiteral("files-download"))->isEnabled());
+        } else {
+            EXPECT_EQ(adb_.calls().back(), ls("dev1", c.quoted_dir));
+            EXPECT_EQ(page_->current_path(), c.path_after);
+            EXPECT_EQ(page_->selected(), std::nullopt);
+        }
+    }
+    // The quoted folder lists empty: "空目录", and up leads back.
+    EXPECT_EQ(placeholder(), QStringLiteral("空目录"));
+    find(QStringLiteral("files-up"))->click();
+    settle();
+    EXPECT_EQ(page_->current_path(), "/sdcard");
+    EXPECT_EQ(page_->entries().size(), 7u);
+    EXPECT_FALSE(find(QStringLiteral("files-delete"))->isEnabled());
+}
+
+TEST_F(FilesPageTest, BreadcrumbsFollowThePathAndNavigate) {
+    open_sdcard();
+    click_row(list(), kDownload);
+    settle();
+    EXPECT_EQ(page_->current_path(), "/sdcard/Download");
+    const QString labels[] = {"/", "sdcard", "Download"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(find(QStringLiteral("files-crumb:%1").arg(i))->text(), labels[i]);
+    }
+    EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("files-crumb:3")), nullptr);
+
+    find(QStringLiteral("files-crumb:0"))->click();
+    settle();
+    EXPECT_EQ(page_->current_path(), "/");
+    EXPECT_EQ(adb_.calls().back(), ls("dev1", "'/'"));
+    EXPECT_EQ(row_name(0), QStringLiteral("."));
+    // In "/" both up and ".." list "/" again.
+    find(QStringLiteral("files-up"))->click();
+    settle();
+    click_row(list(), 1);
+    settle();
+    EXPECT_EQ(page_->current_path(), "/");
+    const auto calls = adb_.calls();
+    EXPECT_EQ(calls[calls.size() - 1], ls("dev1", "'/'"));
+    EXPECT_EQ(calls[calls.size() - 2], ls("dev1", "'/'"));
+    EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("files-crumb:1")), nullptr);
+}
+
+TEST_F(FilesPageTest, AFailedListingShowsTheErrorUntilTheNextListingStarts) {
+    adb_.on_sequence(ls("dev1", "'/sdcard/'"),
+                     {tarvintel_test::fail("ls: /sdcard/: No such file or directory\n", 1),
+                      {{"stdout", "total 0\n"}, {"delay_ms", 300}}});
+    select("dev1");
+    settle();
+    const QString text = QStringLiteral("adb 命令失败 (exit=1): ls: /sdcard/: No such file or directory");
+    EXPECT_EQ(page_->error(), text);
+    auto* bar = find<components::ErrorBar>(QStringLiteral("error-bar"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->message(), text);
+    EXPECT_EQ(placeholder(), QStringLiteral("空目录"));
+    EXPECT_NE(log_text().find("[WARN] 加载目录失败：" + text.toStdString()), std::string::npos);
+
+    find<components::BusyButton>(QStringLiteral("files-refresh"))->click();  // the second listing is slow
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(page_->loading());
+    EXPECT_EQ(placeholder(), QStringLiteral("正在读取设备目录"));
+    settle();
+    EXPECT_EQ(page_->error(), std::nullopt);
+}
+
+TEST_F(FilesPageTest, ADeviceSwitchStartsAtSdcardAndClosesThePromptDeselectingEmpties) {
+    open_sdcard();
+    click_row(list(), kDownload);
+    settle();
+    find(QStringLiteral("files-new-folder"))->click();
+    page_->upload();  // leaves a status behind
+    ASSERT_EQ(page_->status(), QStringLiteral("请先填写要上传的本地文件路径"));
+
+    select("dev2");
+    settle();
+    EXPECT_EQ(adb_.calls().back(), ls("dev2", "'/sdcard/'"));
+    EXPECT_EQ(page_->current_path(), "/sdcard");
+    EXPECT_EQ(page_->prompt(), PromptMode::None);
+    EXPECT_EQ(page_->status(), QStringLiteral("请先填写要上传的本地文件路径"));
+
+    click_row(list(), kDownload);
+    settle();
+    select(std::nullopt);
+    EXPECT_TRUE(page_->entries().empty());
+    EXPECT_EQ(page_->current_path(), "/sdcard/Download");
+    EXPECT_EQ(placeholder(), QStringLiteral("请先连接设备"));
+}
+
+class FileOperationTest;
+
+struct OpCase {
+    const char* name;
+    QString label;
+    std::function<void(FileOperationTest&)> start;
+    Args (*expected)(const std::string& downloads);
+    bool lists_again;
+};
+
+
+class FileOperationTest : public FilesPageTest {
+public:
+    void type_name(const QString& text) {
+        auto* input = find<QLineEdit>(QStringLiteral("files-name"));
+        input->clear();
+        QTest::keyClicks(input, text);
+    }
+
+    void confirm_top_dialog() {
+        QDialog* dialog = dialogs::top_dialog(&window_);
+        ASSERT_NE(dialog, nullptr);
+        button(dialog, "dialog-ok")->click();
+    }
+
+    void run_case(const OpCase& c) {
+        click_row(list(), kFile);
+        const size_t lists_before = ls_calls();
+        c.start(*this);
+        EXPECT_EQ(page_->status(), c.label + QStringLiteral("…"));
+        settle();
+        EXPECT_EQ(last_non_ls_call(), c.expected(downloads_.path().string()));
+        EXPECT_EQ(page_->status(), c.label + QStringLiteral(" 完成"));
+        EXPECT_EQ(ls_calls(), lists_before + (c.lists_again ? 1 : 0));
+        auto* details = find<dialogs::OutputButton>(QStringLiteral("files-details"));
+        EXPECT_TRUE(details->isVisible());
+        EXPECT_EQ(details->output_title(), c.label);
+        EXPECT_EQ(details->output_text(), QStringLiteral("stdout:\ndone\n\nstderr:\n"));
+    }
+
+    TempDir downloads_;
+    ScopedEnv profile_{"USERPROFILE", downloads_.path().string()};
+};
+
+TEST_F(FileOperationTest, EachOperationRunsItsCommandWithQuotedPaths) {
+    open_sdcard();
+    const size_t log_start = log_text().size();
+    const OpCase cases[] = {
+        {"upload, blanks trimmed", QStringLiteral("上传"),
+         [](FileOperationTest& t) {
+             t.find<QLineEdit>(QStringLiteral("files-upload-path"))->setText(QStringLiteral("  /tmp/it's a file.txt \t"));
+             t.find<components::BusyButton>(QStringLiteral("files-upload"))->click();
+         },
+         [](const std::string&) { return Args{"-s", "dev1", "push", "/tmp/it's a file.txt", "/sdcard/it's a file.txt"}; },
+         true},
+        {"download into USERPROFILE/Downloads", QStringLiteral("下载"),
+         [](FileOperationTest& t) { t.find(QStringLiteral("files-download"))->click(); },
+         [](const std::string& home) {
+             return Args{"-s", "dev1", "pull", "/sdcard/my file's.txt", home + "/Downloads/my file's.txt"};
+         },
+         false},
+        {"new folder", QStringLiteral("新建文件夹"),
+         [](FileOperationTest& t) {
+             t.find(QStringLiteral("files-new-folder"))->click();
+             t.type_name(QStringLiteral(" new 'dir' "));
+             t.find(QStringLiteral("files-prompt-ok"))->click();
+         },
+         [](const std::string&) { return Args{"-s", "dev1", "shell", "mkdir", "-p", "'/sdcard/new '\\''dir'\\'''"}; },
+         true},
+        {"rename, confirmed with Enter", QStringLiteral("重命名"),
+         [](FileOperationTest& t) {
+             t.find(QStringLiteral("files-rename"))->click();
+             EXPECT_EQ(t.find<QLineEdit>(QStringLiteral("files-name"))->text(), QStringLiteral("my file's.txt"));
+             t.type_name(QStringLiteral("$(reboot) b.txt"));
+             QTest::keyClick(t.find<QLineEdit>(QStringLiteral("files-name")), Qt::Key_Return);
+         },
+         [](const std::string&) {
+             return Args{"-s", "dev1", "shell", "mv", "'/sdcard/my file'\\''s.txt'", "'/sdcard/$(reboot) b.txt'"};
+         },
+         true},
+        {"delete after the confirmation", QStringLiteral("删除"),
+         [](FileOperationTest& t) {
+             t.find(QStringLiteral("files-delete"))->click();
+             QDialog* dialog = dialogs::top_dialog(&t.window_);
+             ASSERT_NE(dialog, nullptr);
+             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("删除确认"));
+             EXPECT_EQ(t.page_->busy(), false);  // nothing runs before OK
+             t.confirm_top_dialog();
+         },
+         [](const std::string&) { return Args{"-s", "dev1", "shell", "rm", "-f", "'/sdcard/my file'\\''s.txt'"}; },
+         true},
+    };
+    for (const OpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_case(c);
+        EXPECT_EQ(page_->prompt(), PromptMode::None);
+    }
+    EXPECT_EQ(log_since(log_start), "");
+}
+
+TEST_F(FileOperationTest, FailuresReportTheExitCodeOrTheErrorText) {
+    open_sdcard();
+    adb_.on({"-s", "dev1", "shell", "rm", "**"},
+            {{"stdout", "partial\n\n"}, {"stderr", "rm: Permission denied \n"}, {"exit", 1}});
+    click_row(list(), kFile);
+    find(QStringLiteral("files-delete"))->click();
+    confirm_top_dialog();
+    settle();
+    EXPECT_EQ(page_->status(), QStringLiteral("删除 失败（退出码 1）"));
+    EXPECT_EQ(find<dialogs::OutputButton>(QStringLiteral("files-details"))->output_text(),
+              QStringLiteral("stdout:\npartial\n\nstderr:\nrm: Permission denied"));
+    EXPECT_TRUE(is_ls(adb_.calls().back()));  // listed again all the same
+    EXPECT_NE(log_text().find("[WARN] 删除 失败（退出码 1）"), std::string::npos);
+
+    // adb that cannot be started: the error text, an ERROR line, no listing.
+    state_.adb_path = home_.root() / "no-such-adb";
+    const size_t lists_before = ls_calls();
+    click_row(list(), kFile);
+    find(QStringLiteral("files-download"))->click();
+    settle();
+    const std::string status = page_->status()->toStdString();
+    EXPECT_EQ(status.rfind("下载 失败：找不到 adb 可执行文件", 0), 0u) << status;
+    EXPECT_FALSE(find<dialogs::OutputButton>(QStringLiteral("files-details"))->isVisible());
+    EXPECT_EQ(ls_calls(), lists_before);
+    EXPECT_NE(log_text().find("[ERROR] " + status), std::string::npos);
+}
+
+TEST_F(FileOperationTest, RefusedRequestsOnlySetTheStatus) {
+    open_sdcard();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString status;
+    };
+    auto* upload_path = find<QLineEdit>(QStringLiteral("files-upload-path"));
+    const Case cases[] = {
+        {"blank upload path", [&] { upload_path->setText(QStringLiteral("   ")); page_->upload(); },
+         QStringLiteral("请先填写要上传的本地文件路径")},
+        {"upload path ending in ..", [&] { upload_path->setText(QStringLiteral("/tmp/..")); page_->upload(); },
+         QStringLiteral("无法从本地路径解析文件名")},
+        {"upload of the root", [&] { upload_path->setText(QStringLiteral("/")); page_->upload(); },
+         QStringLiteral("无法从本地路径解析文件名")},
+        {"download without selection", [&] { page_->download_selected(); }, QStringLiteral("请先选择要下载的文件")},
+        {"rename without selection", [&] { page_->prompt_rename(); }, QStringLiteral("请先选择要重命名的文件或目录")},
+        {"delete without selection", [&] { page_->delete_selected(); }, QStringLiteral("请先选择要删除的文件或目录")},
+        {"empty name", [&] { page_->begin_new_folder(); type_name(QStringLiteral("  ")); page_->confirm_prompt(); },
+         QStringLiteral("名称不能为空")},
+        {"name with a slash", [&] { type_name(QStringLiteral("a/b")); page_->confirm_prompt(); },
+         QStringLiteral("名称不能包含 /")},
+    };
+    const size_t calls_before = adb_.calls().size();
+    const size_t log_start = log_text().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(page_->status(), c.status);
+    }
+    EXPECT_EQ(page_->prompt(), PromptMode::NewFolder);  // a refused name keeps it open
+    EXPECT_EQ(adb_.calls().size(), calls_before);
+    EXPECT_EQ(dialogs::top_dialog(&window_), nullptr);
+    EXPECT_EQ(log_since(log_start), "");
+
+    // Enter without an open prompt does nothing.
+    find(QStringLiteral("files-prompt-cancel"))->click();
+    QTest::keyClick(find<QLineEdit>(QStringLiteral("files-name")), Qt::Key_Return);
+    EXPECT_EQ(page_->status(), QStringLiteral("名称不能包含 /"));
+}
+
+TEST_F(FileOperationTest, WithoutADeviceTheErrorBarAsksForOne) {
+    open_sdcard();
+    click_row(list(), kFile);
+    state_.active_serial.reset();  // not yet noticed by the page
+    page_->download_selected();
+    EXPECT_EQ(page_->error(), QStringLiteral("请先连接设备"));
+    EXPECT_FALSE(page_->busy());
+}
+
+TEST_F(FileOperationTest, RenamePromptLosesItsEntryWhenTheUserNavigates) {
+    open_sdcard();
+    click_row(list(), kFile);
+    find(QStringLiteral("files-rename"))->click();
+    click_row(list(), kDownload);  // navigation leaves the prompt open
+    settle();
+    EXPECT_EQ(page_->prompt(), PromptMode::Rename);
+    const size_t calls_before = adb_.calls().size();
+    find(QStringLiteral("files-prompt-ok"))->click();
+    EXPECT_EQ(page_->prompt(), PromptMode::None);
+    EXPECT_EQ(adb_.calls().size(), calls_before);
+}
+
+TEST_F(FileOperationTest, DeleteActsOnWhatTheConfirmationWasOpenedFor) {
+    open_sdcard();
+    click_row(list(), kFile);
+    find(QStringLiteral("files-delete"))->click();
+    QPointer<QDialog> dialog = dialogs::top_dialog(&window_);
+    ASSERT_FALSE(dialog.isNull());
+    select("dev2");  // another device before OK
+    settle();
+    confirm_top_dialog();
+    settle();
+    EXPECT_EQ(last_non_ls_call(), (Args{"-s", "dev1", "shell", "rm", "-f", "'/sdcard/my file'\\''s.txt'"}));
+    EXPECT_EQ(adb_.calls().back(), ls("dev2", "'/sdcard/'"));
+
+    // Cancel runs nothing.
+    click_row(list(), kFile);
+    find(QStringLiteral("files-delete"))->click();
+    const size_t calls_before = adb_.calls().size();
+    button(dialogs::top_dialog(&window_), "dialog-cancel")->click();
+    flush_deletions();
+    EXPECT_EQ(adb_.calls().size(), calls_before);
+}
+
+TEST_F(FileOperationTest, TheProgressBarShowsWhileAnOperationRuns) {
+    open_sdcard();
+    adb_.on({"-s", "dev1", "push", "**"}, {{"stdout", "1 file pushed\n"}, {"delay_ms", 400}});
+    find<QLineEdit>(QStringLiteral("files-upload-path"))->setText(QStringLiteral("/tmp/a.bin"));
+    find<components::BusyButton>(QStringLiteral("files-upload"))->click();
+    auto* upload = find<components::BusyButton>(QStringLiteral("files-upload"));
+    EXPECT_TRUE(upload->loading());
+    EXPECT_TRUE(upload->isEnabled());
+    EXPECT_TRUE(find<QProgressBar>(QStringLiteral("files-progress"))->isVisible());
+    EXPECT_FALSE(find<dialogs::OutputButton>(QStringLiteral("files-details"))->isVisible());
+    upload->click();  // ignored while loading
+    settle();
+    size_t pushes = 0;
+    for (const Args& call : adb_.calls()) pushes += call[2] == "push" ? 1 : 0;
+    EXPECT_EQ(pushes, 1u);
+    EXPECT_FALSE(find<QProgressBar>(QStringLiteral("files-progress"))->isVisible());
+    EXPECT_EQ(page_->status(), QStringLiteral("上传 完成"));
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_log.h"
+#include "components/open_in_explorer.h"
+#include "components/toast_host.h"
+#include "dialog_test_support.h"
+#include "dialogs/dialog_stack.h"
+#include "pages/log_page.h"
+#include "test_env.h"
+
+using namespace tarvintel_ui;
+using tarvintel_ui::pages::log::LogPage;
+using Names = std::vector<std::string>;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogPageTest : public ::testing::Test {
+protected:
+    LogPageTest() { page_ = new LogPage(&window_); }
+
+    fs::path logs() const { return tarvintel_core::log_dir(); }
+    std::string today() const { return tarvintel_core::today_log_path().filename().string(); }
+
+    void write_log(const std::string& name, const std::string& text) {
+        fs::create_directories(logs());
+        tarvintel_test::write_file(logs() / name, text);
+    }
+
+    QString status() const { return page_->findChild<QLabel*>(QStringLiteral("log-status"))->text(); }
+    bool shows_empty_state() const {
+        return page_->findChild<QStackedWidget*>(QStringLiteral("log-content"))->currentIndex() == 0;
+    }
+    QString shown_text() const { return page_->findChild<QPlainTextEdit*>(QStringLiteral("log-lines"))->toPlainText(); }
+
+    tarvintel_test::PrivateHome home_;
+    DialogHostWindow window_;
+    components::ToastHost toasts_{&window_};
+    LogPage* page_ = nullptr;
+};
+
+TEST_F(LogPageTest, WithoutALogFolderNothingIsSelected) {
+    page_->reload();
+    EXPECT_TRUE(page_->files().empty());
+    EXPECT_FALSE(page_->selected().has_value());
+    EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · 未选择"));
+    EXPECT_TRUE(shows_empty_state());
+    EXPECT_NE(page_->findChild<QLabel*>(), nullptr);
+}
+
+TEST_F(LogPageTest, TheDefaultSelectionIsTodayElseTheNewest) {
+    const struct {
+        const char* name;
+        Names files;
+        bool with_today;
+        std::string want;
+    } cases[] = {
+        {"older files only", {"tarvintel_20200101.log", "tarvintel_20200102.log"}, false, "tarvintel_20200102.log"},
+        {"today beats a later name", {"tarvintel_20200101.log", "tarvintel_29991231.log"}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(logs());
+        for (const auto& file : c.files) write_log(file, "x\n");
+        if (c.with_today) write_log(today(), "today\n");
+        auto* page = new LogPage(&window_);
+        page->reload();
+        EXPECT_EQ(page->selected(), c.want.empty() ? today() : c.want);
+        delete page;
+    }
+}
+
+TEST_F(LogPageTest, HoldsTheLastTwoThousandLinesAndCountsThose) {
+    std::string text;
+    for (int i = 1; i <= 2500; ++i) text += "line " + std::to_string(i) + "\n";
+    write_log("tarvintel_20200101.log", text);
+    page_->reload();
+    ASSERT_EQ(page_->lines().size(), 2000u);
+    EXPECT_EQ(page_->lines().front(), "line 501");
+    EXPECT_EQ(page_->lines().back(), "line 2500");
+    EXPECT_EQ(page_->selected_size(), text.size());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("2000 行 · ")));
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" · tarvintel_20200101.log")));
+    EXPECT_FALSE(shows_empty_state());
+}
+
+TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
+    write_log("tarvintel_20200101.log", "old\n");
+    write_log("tarvintel_20200102.log", "new\n");
+    page_->reload();
+    page_->findChild<QPushButton*>(QStringLiteral("tarvintel_20200101.log"))->click();
+    EXPECT_EQ(page_->selected(), "tarvintel_20200101.log");
+    EXPECT_EQ(shown_text(), QStringLiteral("old"));
+
+    page_->reload();  // still listed: kept
+    EXPECT_EQ(page_->selected(), "tarvintel_20200101.log");
+
+    fs::remove(logs() / "tarvintel_20200101.log");
+    page_->findChild<QPushButton*>(QStringLiteral("tarvintel_20200101.log"))->click();  // re-read: gone
+    EXPECT_TRUE(page_->lines().empty());
+    EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · tarvintel_20200101.log"));
+    page_->reload();
+    EXPECT_EQ(page_->selected(), "tarvintel_20200102.log");
+}
+
+TEST_F(LogPageTest, FollowingRereadsOnceASecondAndStopsAtOnce) {
+    write_log("tarvintel_20200101.log", "one\n");
+    page_->reload();
+    page_->findChild<QCheckBox*>(QStringLiteral("log-auto"))->click();
+    ASSERT_TRUE(page_->auto_follow());
+    ASSERT_TRUE(page_->following());
+    write_log("tarvintel_20200101.log", "one\ntwo\n");
+    EXPECT_EQ(page_->lines(), (Names{"one"}));  // switching on reads nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page_->lines().size() == 2; }, 3000));
+
+    page_->set_auto_follow(false);
+    EXPECT_FALSE(page_->following());
+    write_log("tarvintel_20200101.log", "one\ntwo\nthree\n");
+    QTest::qWait(1300);
+    EXPECT_EQ(page_->lines().size(), 2u);
+}
+
+TEST_F(LogPageTest, OpensTheLogFolderAndReportsAFailedStart) {
+    std::vector<QStringList> calls;
+    const auto previous = components::set_opener(
+        [&](const QString& program, const QStringList& args) { calls.push_back(QStringList{program} + args); });
+    page_->findChild<QPushButton*>(QStringLiteral("log-open-dir"))->click();
+    EXPECT_TRUE(fs::is_directory(logs()));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], QStringLiteral("xdg-open"));
+    EXPECT_TRUE(calls[0][1].startsWith(QStringLiteral("file:///")));
+    EXPECT_TRUE(toasts_.shown().empty());
+
+    components::set_open_failure_for_testing(QStringLiteral("没有桌面"));
+    page_->open_log_dir();
+    components::set_open_failure_for_testing(QString());
+    components::set_opener(previous);
+    EXPECT_EQ(toasts_.shown(), (std::vector<components::ShownToast>{
+                                   {components::ToastKind::Error, QStringLiteral("打开日志目录失败：没有桌面")}}));
+}
+
+TEST_F(LogPageTest, ClearingEmptiesTheSelectionAndKeepsFollowing) {
+    tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "a line");
+    page_->reload();
+    ASSERT_EQ(page_->selected(), today());
+    page_->set_auto_follow(true);
+    page_->findChild<QPushButton*>(QStringLiteral("log-clear"))->click();
+    dialogs::top_dialog(&window_)->findChild<QPushButton*>(QStringLiteral("dialog-ok"))->click();
+    EXPECT_TRUE(page_->files().empty());
+    EXPECT_FALSE(page_->selected().has_value());
+    EXPECT_TRUE(page_->following());
+    EXPECT_EQ(toasts_.shown().back().text, QStringLiteral("日志已清空"));
+}
+
+}  // namespace

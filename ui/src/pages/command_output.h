@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "runner.h"
+
+namespace tarvintel_ui::pages {
+
+// The kept output of a device command, as "查看输出" shows it:
+// "stdout:\n…\n\nstderr:\n…", each stream without its trailing white space.
+QString command_output_text(const tarvintel_core::AdbOutput& output);
+
+// A size the device reports in kB, in bytes (held at the largest value
+// instead of overflowing), written by files::format_size.
+QString format_kb(uint64_t kb);
+
+}  // namespace tarvintel_ui::pages

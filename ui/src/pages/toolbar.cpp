@@ -1,0 +1,82 @@
+#include "pages/toolbar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "icons.h"
+#include "theme/theme.h"
+
+namespace tarvintel_ui::pages {
+namespace {
+
+QString border_hex() { return theme::to_qcolor(theme::current_palette().border).name(QColor::HexRgb); }
+
+}  // namespace
+
+QFrame* make_bar(QWidget* parent, int height) {
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("page-bar"));
+    bar->setFixedHeight(height);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    bar->setStyleSheet(QStringLiteral("QFrame#page-bar { border: none; border-bottom: 1px solid %1; }").arg(border_hex()));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(8);
+    return bar;
+}
+
+QHBoxLayout* bar_layout(QFrame* bar) { return static_cast<QHBoxLayout*>(bar->layout()); }
+
+QPushButton* tool_button(const QString& id, const QString& icon, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(icons::icon(icon), text, parent);
+    button->setObjectName(id);
+    return button;
+}
+
+QLabel* bar_label(const QString& text, int px, bool muted, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    theme::set_text_size(label, px);
+    if (muted) theme::set_text_role(label, theme::TextRole::Muted);
+    return label;
+}
+
+QWidget* progress_box(const QString& id, int width, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setFixedWidth(width);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* progress = new QProgressBar(box);
+    progress->setObjectName(id);
+    progress->setRange(0, 0);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(6);
+    layout->addWidget(progress);
+    return box;
+}
+
+QLabel* status_label(const QString& id, int max_width, QWidget* parent) {
+    auto* label = bar_label(QString(), 12, false, parent);
+    label->setObjectName(id);
+    label->setMaximumWidth(max_width);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    theme::set_text_role(label, theme::TextRole::Accent);
+    return label;
+}
+
+QWidget* vertical_separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedSize(1, 20);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(border_hex()));
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(line);
+    return box;
+}
+
+}  // namespace tarvintel_ui::pages
