@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace tarvintel_ui::components {
+
+// A one-line plain-text label that may shrink to zero width and then shows
+// its text cut with "…". full_text() is the text as given.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+
+    const QString& full_text() const { return full_text_; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void update_shown_text();
+
+    QString full_text_;
+};
+
+}  // namespace tarvintel_ui::components

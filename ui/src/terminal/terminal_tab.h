@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "result.h"
+#include "terminal.h"
+#include "terminal_buffer.h"
+
+namespace tarvintel_ui::terminal {
+
+// What the view draws of a tab: its complete lines, oldest first, with the
+// running number of the first of them, and the unfinished last line.
+struct OutputSnapshot {
+    uint64_t clear_count = 0;  // changes with every clear()
+    uint64_t first_line = 0;   // number of lines[0] among all lines since the last clear
+    std::vector<std::string> lines;
+    std::string partial_line;
+};
+
+// The parts a tab shares with its reader thread; each outlives whichever of
+// the two ends last. The two locks are never held together.
+struct TabShared {
+    static constexpr size_t kMaxLines = 5000;
+
+    std::mutex buffer_mutex;
+    tarvintel_core::TerminalBuffer buffer{kMaxLines};
+    uint64_t total_lines = 0;  // complete lines added since the last clear
+    uint64_t clear_count = 0;
+
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> output_ended{false};
+
+    std::mutex new_lines_mutex;
+    std::deque<std::string> new_lines;  // at most kMaxLines
+};
+
+// One shell of the terminal page with the thread that reads its output.
+// Destroying a tab kills its shell; the reader thread is not waited for and
+// ends by itself once the output closes.
+class TerminalTab {
+public:
+    static constexpr uint16_t kColumns = 120;
+    static constexpr uint16_t kRows = 30;
+
+    static tarvintel_core::Result<std::unique_ptr<TerminalTab>> spawn(const tarvintel_core::TabKind& kind,
+                                                                      const std::optional<std::string>& adb_path,
+                                                                      const std::string& title);
+    ~TerminalTab();
+    TerminalTab(const TerminalTab&) = delete;
+    TerminalTab& operator=(const TerminalTab&) = delete;
+
+    const std::string& title() const { return title_; }
+    const tarvintel_core::TabKind& kind() const { return kind_; }
+    tarvintel_core::TerminalSession& session() { return session_; }
+
+    // Echoes the line into the output, then sends it followed by one CR.
+    tarvintel_core::Result<void> write_line(const std::string& line);
+    // The lines completed since the last call; empty, without locking, when
+    // nothing has happened since.
+    std::vector<std::string> take_new_lines();
+    void clear();
+
+    std::vector<std::string> lines() const;
+    std::string partial_line() const;
+    OutputSnapshot snapshot() const;
+
+    bool dirty() const { return shared_->dirty.load(); }
+    // True once the shell's output has closed (the shell has ended).
+    bool output_ended() const { return shared_->output_ended.load(); }
+
+private:
+    TerminalTab(std::string title, tarvintel_core::TabKind kind, tarvintel_core::TerminalSession session,
+                std::shared_ptr<TabShared> shared);
+
+    std::string title_;
+    tarvintel_core::TabKind kind_;
+    tarvintel_core::TerminalSession session_;
+    std::shared_ptr<TabShared> shared_;
+};
+
+}  // namespace tarvintel_ui::terminal
