@@ -5,7 +5,7 @@
 
 #include "specs.h"
 
-// Readers of single specification values held as JSON trees. The library
+// Readers of single command descriptions held as JSON trees. The library
 // document itself is read by parse_library from a stream of events; both
 // follow the same rules.
 namespace tarvintel_core::specs {
