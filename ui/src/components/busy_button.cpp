@@ -27,6 +27,11 @@ void BusyButton::set_busy(bool busy, bool disabled) {
     style()->polish(this);
 }
 
+void BusyButton::set_icon_name(const QString& icon_name) {
+    icon_name_ = icon_name;
+    show_icon();
+}
+
 void BusyButton::show_icon() {
     const QString name = busy_ ? QStringLiteral("loader") : icon_name_;
     setIcon(name.isEmpty() ? QIcon() : icons::icon(name));

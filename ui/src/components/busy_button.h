@@ -18,6 +18,8 @@ public:
     // Busy or `disabled` buttons take no clicks.
     void set_busy(bool busy, bool disabled = false);
     bool busy() const { return busy_; }
+    // The icon shown while not busy.
+    void set_icon_name(const QString& icon_name);
 
 signals:
     void triggered();

@@ -11,6 +11,7 @@
 #include "adb_server.h"
 #include "app_log.h"
 #include "app_state.h"
+#include "components/busy_button.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
 #include "device_overview.h"
@@ -185,7 +186,7 @@ void DevicesPage::refresh_list() {
     const std::vector<std::string> online_list = state_.online_serials();
     std::set<std::string> online(online_list.begin(), online_list.end());
     auto shown = std::make_tuple(split_sections(state_.devices, online), online, state_.active_serial);
-    set_button_state(refresh_button_, true, state_.refreshing);
+    refresh_button_->set_busy(state_.refreshing);
     if (shown_list_ == shown) return;
     list_->show_devices(std::get<0>(shown), online, state_.active_serial);
     shown_list_ = std::move(shown);

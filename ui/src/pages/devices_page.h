@@ -26,6 +26,10 @@ class ErrorBar;
 }
 }  // namespace tarvintel_ui
 
+namespace tarvintel_ui::components {
+class BusyButton;
+}
+
 namespace tarvintel_ui::pages::devices {
 
 class DeviceListView;
@@ -94,10 +98,10 @@ private:
     // What the list shows now; it is rebuilt only when this changes.
     std::optional<std::tuple<DeviceSections, std::set<std::string>, std::optional<std::string>>> shown_list_;
 
-    QPushButton* refresh_button_ = nullptr;
-    QPushButton* connect_button_ = nullptr;
-    QPushButton* discover_button_ = nullptr;
-    QPushButton* adb_service_button_ = nullptr;
+    components::BusyButton* refresh_button_ = nullptr;
+    components::BusyButton* connect_button_ = nullptr;
+    components::BusyButton* discover_button_ = nullptr;
+    components::BusyButton* adb_service_button_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QWidget* notice_bar_ = nullptr;
     QLabel* notice_text_ = nullptr;

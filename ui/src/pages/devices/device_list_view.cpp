@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/busy_button.h"
 #include "pages/devices/page_widgets.h"
 #include "theme/theme.h"
 

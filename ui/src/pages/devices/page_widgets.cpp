@@ -6,28 +6,20 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "components/busy_button.h"
 #include "icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::devices {
 
-QPushButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
-                         QWidget* parent) {
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(id);
-    button->setProperty("iconName", icon);
-    button->setProperty("loading", false);
+components::BusyButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
+                                    QWidget* parent) {
+    auto* button = new components::BusyButton(id, label, icon, parent);
     const int icon_px = size == ButtonSize::ExtraSmall ? 12 : 14;
     button->setIconSize(QSize(icon_px, icon_px));
     theme::set_text_size(button, size == ButtonSize::ExtraSmall ? 11 : 12);
     if (size == ButtonSize::ExtraSmall) button->setFixedHeight(24);
-    button->setIcon(icons::icon(icon));
     return button;
-}
-
-void set_button_icon(QPushButton* button, const QString& icon) {
-    button->setProperty("iconName", icon);
-    if (!button->property("loading").toBool()) button->setIcon(icons::icon(icon));
 }
 
 void set_button_variant(QPushButton* button, const QString& variant) {
@@ -35,13 +27,6 @@ void set_button_variant(QPushButton* button, const QString& variant) {
     button->setProperty("variant", variant.isEmpty() ? QVariant() : QVariant(variant));
     button->style()->unpolish(button);
     button->style()->polish(button);
-}
-
-void set_button_state(QPushButton* button, bool enabled, bool loading) {
-    button->setEnabled(enabled && !loading);
-    if (button->property("loading").toBool() == loading) return;
-    button->setProperty("loading", loading);
-    button->setIcon(icons::icon(loading ? QStringLiteral("loader") : button->property("iconName").toString()));
 }
 
 QLabel* plain_label(const QString& text, int px, QWidget* parent) {

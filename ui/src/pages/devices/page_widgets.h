@@ -6,21 +6,21 @@
 class QLabel;
 class QPushButton;
 
+namespace tarvintel_ui::components {
+class BusyButton;
+}
+
 // Small widgets shared by the devices page's list and preview panel.
 namespace tarvintel_ui::pages::devices {
 
 enum class ButtonSize { ExtraSmall, Small };
 
 // A button with an icon (by name) and a label (empty for an icon-only one).
-QPushButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
-                         QWidget* parent = nullptr);
-void set_button_icon(QPushButton* button, const QString& icon);
+components::BusyButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
+                                    QWidget* parent = nullptr);
 // The style sheet's "primary", "danger", or empty for the default style.
 void set_button_variant(QPushButton* button, const QString& variant);
 
-// A loading button shows the "loader" icon and takes no clicks, like a
-// disabled one. The property "loading" tells tests which it is.
-void set_button_state(QPushButton* button, bool enabled, bool loading);
 
 // A plain-text label of `px` pixels.
 QLabel* plain_label(const QString& text, int px, QWidget* parent = nullptr);

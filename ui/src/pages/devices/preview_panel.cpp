@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "components/busy_button.h"
 #include "components/card.h"
 #include "components/empty_state.h"
 #include "icons.h"
@@ -231,15 +232,15 @@ void PreviewPanel::show_view(const PreviewView& view) {
 void PreviewPanel::show_buttons(const PreviewView& view) {
     const bool online = view.device_online;
     quick_mirror_->setText(view.quick_mirror_running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
-    set_button_icon(quick_mirror_, view.quick_mirror_running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
+    quick_mirror_->set_icon_name(view.quick_mirror_running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
     set_button_variant(quick_mirror_, view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
-    set_button_state(quick_mirror_, online, false);
-    set_button_state(install_, online, view.installing);
-    set_button_state(power_, online, false);
-    set_button_state(remote_, online, false);
-    set_button_state(screenshot_, online, false);
-    set_button_state(refresh_, online, view.capturing);
-    set_button_state(clear_, true, false);
+    quick_mirror_->set_busy(false, !online);
+    install_->set_busy(view.installing, !online);
+    power_->set_busy(false, !online);
+    remote_->set_busy(false, !online);
+    screenshot_->set_busy(false, !online);
+    refresh_->set_busy(view.capturing, !online);
+    clear_->set_busy(false);
 }
 
 void PreviewPanel::show_screen(const PreviewView& view) {

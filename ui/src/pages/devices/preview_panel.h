@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QStackedLayout;
 
+namespace tarvintel_ui::components {
+class BusyButton;
+}
+
 namespace tarvintel_ui::pages::devices {
 
 class ElidedLabel;
@@ -60,13 +64,13 @@ private:
     void show_screen(const PreviewView& view);
     void show_info(const PreviewView& view);
 
-    QPushButton* quick_mirror_ = nullptr;
-    QPushButton* install_ = nullptr;
-    QPushButton* power_ = nullptr;
-    QPushButton* remote_ = nullptr;
-    QPushButton* screenshot_ = nullptr;
-    QPushButton* refresh_ = nullptr;
-    QPushButton* clear_ = nullptr;
+    components::BusyButton* quick_mirror_ = nullptr;
+    components::BusyButton* install_ = nullptr;
+    components::BusyButton* power_ = nullptr;
+    components::BusyButton* remote_ = nullptr;
+    components::BusyButton* screenshot_ = nullptr;
+    components::BusyButton* refresh_ = nullptr;
+    components::BusyButton* clear_ = nullptr;
     QStackedLayout* screen_stack_ = nullptr;
     QWidget* empty_offline_ = nullptr;
     QWidget* empty_capture_ = nullptr;
