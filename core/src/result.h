@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -8,12 +9,13 @@
 
 namespace tarvintel_core {
 
-// The value of an operation, or the CoreError that prevented it.
-template <class T>
+// The value of an operation, or the error (a CoreError unless a module has
+// its own) that prevented it.
+template <class T, class E = CoreError>
 class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(CoreError error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -26,25 +28,24 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const CoreError& error() const { assert(!ok()); return std::get<1>(state_); }
+    const E& error() const { assert(!ok()); return std::get<1>(state_); }
 
 private:
-    std::variant<T, CoreError> state_;
+    std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
 public:
     Result() = default;
-    Result(CoreError error) : error_(std::move(error)), failed_(true) {}
+    Result(E error) : error_(std::move(error)) {}
 
-    bool ok() const { return !failed_; }
+    bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const CoreError& error() const { assert(failed_); return error_; }
+    const E& error() const { assert(error_); return *error_; }
 
 private:
-    CoreError error_ = CoreError::io("");
-    bool failed_ = false;
+    std::optional<E> error_;
 };
 
 }  // namespace tarvintel_core

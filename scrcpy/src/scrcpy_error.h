@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cassert>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "result.h"
 
 namespace scrcpy::process {
 
@@ -32,24 +32,6 @@ private:
 
 // A value of the launcher, or the ScrcpyError that prevented it.
 template <class T>
-class [[nodiscard]] ScrcpyResult {
-public:
-    ScrcpyResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    ScrcpyResult(ScrcpyError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T& value() & { assert(ok()); return std::get<0>(state_); }
-    const T& value() const& { assert(ok()); return std::get<0>(state_); }
-    T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-
-    const ScrcpyError& error() const { assert(!ok()); return std::get<1>(state_); }
-
-private:
-    std::variant<T, ScrcpyError> state_;
-};
+using ScrcpyResult = tarvintel_core::Result<T, ScrcpyError>;
 
 }  // namespace scrcpy::process
