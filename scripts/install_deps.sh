@@ -36,4 +36,4 @@ if ((${#missing[@]})); then
 fi
 
 # The command-completion library is generated at build time from an npm package.
-(cd "$(dirname "$0")/../tools/specs" && npm ci --ignore-scripts --no-audit --no-fund)
+(cd "$(dirname "$0")/../tools/completion" && npm ci --ignore-scripts --no-audit --no-fund)

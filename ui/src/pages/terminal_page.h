@@ -12,7 +12,7 @@
 
 #include "quick_commands.h"
 #include "result.h"
-#include "specs.h"
+#include "completion.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "specs.h"
+#include "completion.h"
 
 class QVBoxLayout;
 

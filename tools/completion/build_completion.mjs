@@ -1,9 +1,9 @@
 // Builds the command-completion library: every spec module of
 // @withfig/autocomplete reduced to the keys the program reads (name,
 // description, subcommands, options), as one JSON object keyed by command
-// name, gzip-compressed with the member name "specs.json".
+// name, gzip-compressed with the member name "completion.json".
 //
-// Usage: node build_specs.mjs OUTPUT.json.gz
+// Usage: node build_completion.mjs OUTPUT.json.gz
 import { existsSync, readdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -27,7 +27,7 @@ function compareVersions(a, b) {
   return 0;
 }
 
-// A module is either NAME.js, or a folder NAME/ of versioned specs whose
+// A module is either NAME.js, or a folder NAME/ of versioned descriptions whose
 // newest version is taken.
 function moduleFile(name) {
   const file = join(buildDir, name + ".js");
@@ -104,7 +104,7 @@ function gzipNamed(bytes, memberName) {
 async function main() {
   const output = process.argv[2];
   if (!output) {
-    console.error("usage: node build_specs.mjs OUTPUT.json.gz");
+    console.error("usage: node build_completion.mjs OUTPUT.json.gz");
     process.exit(2);
   }
   const index = await import(pathToFileURL(join(buildDir, "index.js")).href);
@@ -114,8 +114,8 @@ async function main() {
     if (spec) library[name] = reduceNode(spec);
   }
   const json = Buffer.from(JSON.stringify(library), "utf8");
-  writeFileSync(output, gzipNamed(json, "specs.json"));
-  console.log(`specs.json: ${Object.keys(library).length} commands, ${json.length} bytes`);
+  writeFileSync(output, gzipNamed(json, "completion.json"));
+  console.log(`completion.json: ${Object.keys(library).length} commands, ${json.length} bytes`);
 }
 
 await main();

@@ -1,4 +1,4 @@
-#include "specs_json.h"
+#include "completion_json.h"
 
 namespace tarvintel_core::specs {
 namespace {

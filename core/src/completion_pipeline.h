@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "specs.h"
+#include "completion.h"
 
 namespace tarvintel_core::specs {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "specs.h"
-#include "specs_json.h"
+#include "completion.h"
+#include "completion_json.h"
 
 using namespace tarvintel_core;
 using namespace tarvintel_core::specs;

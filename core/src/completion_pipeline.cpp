@@ -1,4 +1,4 @@
-#include "specs_pipeline.h"
+#include "completion_pipeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include "growing_text.h"
 #include "gzip.h"
 #include "json_events.h"
-#include "specs_builder.h"
+#include "completion_builder.h"
 
 namespace tarvintel_core::specs {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "specs.h"
-#include "specs_pipeline.h"
+#include "completion.h"
+#include "completion_pipeline.h"
 
 using namespace tarvintel_core;
 using namespace tarvintel_core::specs;

@@ -1,8 +1,8 @@
 #include <atomic>
 
 #include "gzip.h"
-#include "specs_embedded.h"
-#include "specs_pipeline.h"
+#include "completion_embedded.h"
+#include "completion_pipeline.h"
 #include "text.h"
 
 namespace tarvintel_core::specs {
@@ -14,13 +14,13 @@ std::atomic<const SpecLibrary*> g_library{nullptr};
 }  // namespace
 
 Result<SpecLibrary> load_embedded_library() {
-    if (auto library = build_while_inflating(embedded_specs_gz())) return std::move(*library);
+    if (auto library = build_while_inflating(embedded_completion_gz())) return std::move(*library);
     // Read again the plain way, which tells what is wrong.
-    auto text = gunzip(embedded_specs_gz());
+    auto text = gunzip(embedded_completion_gz());
     if (!text) return text.error();
     auto library = parse_library(*text);
     // The parser rejects bad UTF-8 too; tell that case apart only on failure.
-    if (!library && !text::is_valid_utf8(*text)) return CoreError::io("specs.json: invalid UTF-8");
+    if (!library && !text::is_valid_utf8(*text)) return CoreError::io("completion.json: invalid UTF-8");
     return library;
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gzip.h"
-#include "specs.h"
-#include "specs_embedded.h"
+#include "completion.h"
+#include "completion_embedded.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ double median_inflate_seconds(size_t& text_size) {
     std::vector<double> runs;
     for (int i = 0; i < 9; ++i) {
         const auto start = Clock::now();
-        auto text = tarvintel_core::gunzip(tarvintel_core::specs::embedded_specs_gz());
+        auto text = tarvintel_core::gunzip(tarvintel_core::specs::embedded_completion_gz());
         runs.push_back(seconds_since(start));
         text_size = text ? text->size() : 0;
     }
@@ -59,7 +59,7 @@ const tarvintel_core::specs::SpecLibrary& library() { return *tarvintel_core::sp
 
 void BM_inflate_embedded(benchmark::State& state) {
     for (auto _ : state) {
-        auto text = tarvintel_core::gunzip(tarvintel_core::specs::embedded_specs_gz());
+        auto text = tarvintel_core::gunzip(tarvintel_core::specs::embedded_completion_gz());
         benchmark::DoNotOptimize(text);
     }
 }

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "specs.h"
+#include "completion.h"
 
 namespace tarvintel_core::specs {
 namespace {
