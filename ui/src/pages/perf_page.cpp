@@ -37,12 +37,6 @@ constexpr int kChartsPage = 2;
 
 const QString kNone = QStringLiteral("—");
 
-void set_variant(QPushButton* button, const QString& variant) {
-    button->setProperty("variant", variant);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-}
-
 // One decimal as printf writes it: an exact tie rounds to even (36.25 → 36.2).
 QString one_decimal(float value) {
     char text[64];
@@ -114,7 +108,7 @@ QWidget* PerfPage::build_header() {
     row->addWidget(toggle_);
     clear_ = new QPushButton(QStringLiteral("清空"), header);
     clear_->setObjectName(QStringLiteral("perf-clear"));
-    set_variant(clear_, QStringLiteral("ghost"));
+    theme::set_button_variant(clear_, QStringLiteral("ghost"));
     row->addWidget(clear_);
     return header;
 }
@@ -245,7 +239,7 @@ void PerfPage::refresh() {
     for (size_t i = 0; i < kIntervals.size(); ++i) {
         const bool chosen = kIntervals[i] == interval_secs_;
         interval_buttons_[i]->setChecked(chosen);
-        set_variant(interval_buttons_[i], chosen ? QStringLiteral("primary") : QStringLiteral("ghost"));
+        theme::set_button_variant(interval_buttons_[i], chosen ? QStringLiteral("primary") : QStringLiteral("ghost"));
     }
     toggle_->setText(running_ ? QStringLiteral("暂停") : QStringLiteral("开始"));
     error_bar_->setVisible(error_.has_value());

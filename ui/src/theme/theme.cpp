@@ -151,6 +151,13 @@ void set_text_role(QWidget* widget, TextRole role) {
     widget->style()->polish(widget);
 }
 
+void set_button_variant(QWidget* button, const QString& variant) {
+    if (button->property("variant").toString() == variant) return;
+    button->setProperty("variant", variant.isEmpty() ? QVariant() : QVariant(variant));
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
 void set_text_size(QWidget* widget, int px) {
     QFont font = widget->font();
     font.setPixelSize(px);

@@ -67,6 +67,10 @@ QLinearGradient diagonal_gradient(Rgb a, Rgb b);
 enum class TextRole { Normal, Muted, Danger, Success, Warning, Accent };
 void set_text_role(QWidget* widget, TextRole role);
 
+// A button's style sheet variant ("primary", "danger", "ghost"; empty for the
+// default look), restyled only when it changes.
+void set_button_variant(QWidget* button, const QString& variant);
+
 // Sets the widget's font to `px` logical pixels.
 void set_text_size(QWidget* widget, int px);
 

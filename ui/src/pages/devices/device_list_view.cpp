@@ -152,7 +152,7 @@ QWidget* DeviceListView::render_device_row(const Device& device, bool online, bo
 
     auto* detail = make_button(QStringLiteral("device-detail:") + serial, QStringLiteral("ellipsis"), QString(),
                                ButtonSize::ExtraSmall, row);
-    set_button_variant(detail, QStringLiteral("ghost"));
+    theme::set_button_variant(detail, QStringLiteral("ghost"));
     layout->addWidget(detail);
     connect(detail, &QPushButton::clicked, this, [this, serial = device.serial] { emit detail_clicked(serial); });
     return row;

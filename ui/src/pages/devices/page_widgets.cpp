@@ -22,13 +22,6 @@ components::BusyButton* make_button(const QString& id, const QString& icon, cons
     return button;
 }
 
-void set_button_variant(QPushButton* button, const QString& variant) {
-    if (button->property("variant").toString() == variant) return;
-    button->setProperty("variant", variant.isEmpty() ? QVariant() : QVariant(variant));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-}
-
 QLabel* plain_label(const QString& text, int px, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);

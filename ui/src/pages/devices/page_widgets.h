@@ -18,8 +18,6 @@ enum class ButtonSize { ExtraSmall, Small };
 // A button with an icon (by name) and a label (empty for an icon-only one).
 components::BusyButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
                                     QWidget* parent = nullptr);
-// The style sheet's "primary", "danger", or empty for the default style.
-void set_button_variant(QPushButton* button, const QString& variant);
 
 
 // A plain-text label of `px` pixels.

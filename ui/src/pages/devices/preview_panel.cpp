@@ -233,7 +233,7 @@ void PreviewPanel::show_buttons(const PreviewView& view) {
     const bool online = view.device_online;
     quick_mirror_->setText(view.quick_mirror_running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
     quick_mirror_->set_icon_name(view.quick_mirror_running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
-    set_button_variant(quick_mirror_, view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
+    theme::set_button_variant(quick_mirror_, view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
     quick_mirror_->set_busy(false, !online);
     install_->set_busy(view.installing, !online);
     power_->set_busy(false, !online);
