@@ -7,7 +7,7 @@ endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUT}.tmp" "// Generated from the device agent's DEX file.
-#include \"agent_image.h\"
+#include \"agent/image.h\"
 
 namespace tarvintel_core::agent {
 namespace {

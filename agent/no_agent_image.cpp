@@ -1,5 +1,5 @@
 // This build had no DEX compiler, so it carries no device agent.
-#include "agent_image.h"
+#include "agent/image.h"
 
 namespace tarvintel_core::agent {
 

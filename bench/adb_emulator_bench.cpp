@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "adb_emulator_fixture.h"
-#include "runner.h"
+#include "process/runner.h"
 
 extern char** environ;
 

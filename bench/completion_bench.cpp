@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gzip.h"
-#include "completion.h"
-#include "completion_embedded.h"
+#include "base/gzip.h"
+#include "completion/library.h"
+#include "completion/embedded.h"
 
 namespace {
 

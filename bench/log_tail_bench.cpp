@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app_log.h"
+#include "store/app_log.h"
 
 namespace fs = std::filesystem;
 

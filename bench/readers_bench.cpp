@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "apps.h"
-#include "files.h"
-#include "process.h"
-#include "text.h"
+#include "device/apps.h"
+#include "device/files.h"
+#include "device/processes.h"
+#include "base/text.h"
 
 using namespace tarvintel_core;
 

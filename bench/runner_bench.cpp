@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "runner.h"
+#include "process/runner.h"
 
 extern char** environ;
 

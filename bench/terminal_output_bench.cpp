@@ -9,7 +9,7 @@
 
 #include "pages/terminal/output_model.h"
 #include "pages/terminal/output_view.h"
-#include "terminal/terminal_tab.h"
+#include "pages/terminal/terminal_tab.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "apps.h"
-#include "device_overview.h"
-#include "files.h"
-#include "perf.h"
-#include "process.h"
+#include "device/apps.h"
+#include "device/overview.h"
+#include "device/files.h"
+#include "device/perf.h"
+#include "device/processes.h"
 
 using namespace tarvintel_core;
 

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "agent.h"
+#include "agent/client.h"
 #include "test_env.h"
 
 extern char** environ;

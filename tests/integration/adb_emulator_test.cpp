@@ -6,8 +6,8 @@
 #include <chrono>
 
 #include "adb_emulator_fixture.h"
-#include "device_list.h"
-#include "runner.h"
+#include "adb/device_list.h"
+#include "process/runner.h"
 
 using namespace tarvintel_core;
 using namespace std::chrono_literals;

@@ -13,16 +13,16 @@
 #include <set>
 #include <thread>
 
-#include "adb_apps.h"
-#include "adb_files.h"
-#include "adb_op.h"
-#include "adb_perf.h"
-#include "adb_server.h"
+#include "adb/apps.h"
+#include "adb/files.h"
+#include "adb/op.h"
+#include "adb/perf.h"
+#include "adb/server.h"
 #include "adb_emulator_fixture.h"
-#include "device_overview.h"
-#include "files.h"
+#include "device/overview.h"
+#include "device/files.h"
 #include "free_port.h"
-#include "screenshot.h"
+#include "adb/screenshot.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

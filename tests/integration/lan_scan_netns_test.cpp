@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "netns_pair.h"
-#include "runner.h"
+#include "process/runner.h"
 
 namespace {
 

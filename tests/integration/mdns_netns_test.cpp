@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "netns_pair.h"
-#include "runner.h"
+#include "process/runner.h"
 #include "test_env.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "runner.h"
+#include "process/runner.h"
 
 namespace tarvintel_test {
 namespace {

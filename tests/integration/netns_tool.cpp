@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "discovery.h"
-#include "lan_scan.h"
-#include "mdns_browser.h"
+#include "net/discovery.h"
+#include "net/lan_scan.h"
+#include "net/mdns_browser.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "scrcpy_args.h"
+#include "scrcpy/args.h"
 
 namespace {
 

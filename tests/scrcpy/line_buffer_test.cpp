@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scrcpy_line_buffer.h"
+#include "scrcpy/line_buffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "locations.h"
-#include "scrcpy_locate.h"
+#include "process/locations.h"
+#include "scrcpy/locate.h"
 #include "test_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "fake_scrcpy_scenario.h"
-#include "scrcpy_process.h"
+#include "scrcpy/process.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_scrcpy_scenario.h"
-#include "scrcpy_version.h"
+#include "scrcpy/version.h"
 
 namespace {
 

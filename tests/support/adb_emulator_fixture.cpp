@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "device_list.h"
-#include "runner.h"
+#include "adb/device_list.h"
+#include "process/runner.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "free_port.h"
-#include "runner.h"
+#include "process/runner.h"
 
 namespace tarvintel_test {
 

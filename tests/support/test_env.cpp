@@ -1,6 +1,6 @@
 #include "test_env.h"
 
-#include "locations.h"
+#include "process/locations.h"
 
 #include <cstdlib>
 #include <fstream>

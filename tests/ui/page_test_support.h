@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "app_log.h"
+#include "store/app_log.h"
 #include "dialog_test_support.h"
 #include "test_env.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "locations.h"
+#include "process/locations.h"
 #include "test_env.h"
 
 namespace terminal_test {

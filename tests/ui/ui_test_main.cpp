@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "core_error.h"
-#include "pages/about_page.h"
+#include "base/core_error.h"
+#include "pages/about/about_page.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

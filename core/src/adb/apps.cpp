@@ -1,9 +1,9 @@
-#include "adb_apps.h"
+#include "adb/apps.h"
 
 #include <optional>
 
-#include "adb_op.h"
-#include "files.h"
+#include "adb/op.h"
+#include "device/files.h"
 
 namespace tarvintel_core {
 namespace {

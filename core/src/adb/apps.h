@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "apps.h"
-#include "result.h"
-#include "runner.h"
+#include "device/apps.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // Package operations: install, uninstall, data, listing and permissions.
 namespace tarvintel_core {

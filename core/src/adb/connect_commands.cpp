@@ -1,8 +1,8 @@
-#include "connect_commands.h"
+#include "adb/connect_commands.h"
 
 #include <optional>
 
-#include "adb_server.h"
+#include "adb/server.h"
 
 namespace tarvintel_core {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "result.h"
-#include "runner.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // adb's "connect" and "pair" commands for the connection dialogs. Both block
 // for up to 30 s per run and judge adb's answer by its text as well as its

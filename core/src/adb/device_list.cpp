@@ -1,9 +1,9 @@
-#include "device_list.h"
+#include "adb/device_list.h"
 
 #include <charconv>
 
-#include "runner.h"
-#include "text.h"
+#include "process/runner.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 namespace {

@@ -1,6 +1,6 @@
-#include "adb_files.h"
+#include "adb/files.h"
 
-#include "adb_op.h"
+#include "adb/op.h"
 
 namespace tarvintel_core {
 namespace {

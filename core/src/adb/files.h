@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "result.h"
-#include "runner.h"
+#include "device/files.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // Remote file operations. Remote paths are quoted for the device shell;
 // local paths are checked (UTF-8) and kept from looking like options.

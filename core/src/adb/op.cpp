@@ -1,9 +1,9 @@
-#include "adb_op.h"
+#include "adb/op.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tarvintel_core::adb_op {
 namespace {

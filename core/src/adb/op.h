@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "result.h"
-#include "runner.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // The pieces every adb operation shares: naming the device, running with the
 // operation's own limit, judging the exit code and passing local paths.

@@ -1,10 +1,10 @@
-#include "adb_perf.h"
+#include "adb/perf.h"
 
 #include <array>
 
-#include "adb_op.h"
-#include "numbers.h"
-#include "text.h"
+#include "adb/op.h"
+#include "base/numbers.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "perf.h"
-#include "process.h"
-#include "result.h"
-#include "runner.h"
+#include "device/perf.h"
+#include "device/processes.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // Processes and the performance counters of a device.
 namespace tarvintel_core {

@@ -1,6 +1,6 @@
-#include "adb_power.h"
+#include "adb/power.h"
 
-#include "adb_op.h"
+#include "adb/op.h"
 
 namespace tarvintel_core {
 namespace {

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "adb/screenshot.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "adb_files.h"
-#include "adb_op.h"
-#include "clock_utc8.h"
-#include "platform_files.h"
-#include "text.h"
+#include "adb/files.h"
+#include "adb/op.h"
+#include "base/clock_utc8.h"
+#include "base/platform_files.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 namespace {

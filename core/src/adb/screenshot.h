@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "result.h"
+#include "base/result.h"
 
 // Capturing the device screen as PNG, repairing line-ending damage, and
 // naming and saving the pictures.

@@ -1,7 +1,7 @@
-#include "adb_server.h"
+#include "adb/server.h"
 
-#include "adb_op.h"
-#include "text.h"
+#include "adb/op.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "device_list.h"
-#include "result.h"
-#include "runner.h"
+#include "adb/device_list.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // Operations on the adb server and on connections; none names a device
 // except the forward operations.

@@ -1,6 +1,6 @@
-#include "agent.h"
+#include "agent/client.h"
 
-#include "http_client.h"
+#include "net/http_client.h"
 
 namespace tarvintel_core::agent {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "agent_parse.h"
-#include "agent_records.h"
-#include "result.h"
+#include "agent/parse.h"
+#include "agent/records.h"
+#include "base/result.h"
 
 // The desktop side of the device agent: deploy it over adb, forward its port,
 // and talk HTTP/JSON to it. Every call blocks.

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "agent.h"
-#include "agent_image.h"
-#include "fd_write.h"
-#include "runner.h"
-#include "text.h"
-#include "unicode.h"
+#include "agent/client.h"
+#include "agent/image.h"
+#include "base/fd_write.h"
+#include "process/runner.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core::agent {
 namespace {

@@ -1,9 +1,9 @@
-#include "agent_parse.h"
+#include "agent/parse.h"
 
 #include <nlohmann/json.hpp>
 
-#include "base64.h"
-#include "unicode.h"
+#include "base/base64.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core::agent {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "agent_records.h"
-#include "result.h"
+#include "agent/records.h"
+#include "base/result.h"
 
 // Reading the device agent's JSON answers. Each answer must be one JSON
 // value; an "ok" of false turns it into the agent's error.

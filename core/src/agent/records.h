@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps.h"
+#include "device/apps.h"
 
 namespace tarvintel_core::agent {
 

@@ -1,4 +1,4 @@
-#include "atomic_write.h"
+#include "base/atomic_write.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "fd_write.h"
+#include "base/fd_write.h"
 
 namespace tarvintel_core {
 namespace fs = std::filesystem;

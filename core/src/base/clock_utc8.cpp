@@ -1,4 +1,4 @@
-#include "clock_utc8.h"
+#include "base/clock_utc8.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "core_error.h"
+#include "base/core_error.h"
 
 #include <cstring>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 

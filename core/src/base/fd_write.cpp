@@ -1,4 +1,4 @@
-#include "fd_write.h"
+#include "base/fd_write.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "gzip.h"
+#include "base/gzip.h"
 
 #include <zlib.h>
 

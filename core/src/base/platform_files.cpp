@@ -1,4 +1,4 @@
-#include "platform_files.h"
+#include "base/platform_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fd_write.h"
+#include "base/fd_write.h"
 
 namespace tarvintel_core::platform {
 Result<bool> write_new_file(const std::filesystem::path& path, std::string_view bytes) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "result.h"
+#include "base/result.h"
 
 // File-system calls that need more control than std::filesystem offers.
 namespace tarvintel_core::platform {

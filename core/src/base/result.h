@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "core_error.h"
+#include "base/core_error.h"
 
 namespace tarvintel_core {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "completion.h"
+#include "completion/library.h"
 
 // Builds library nodes in place from the events of the JSON event reader:
 // the document is megabytes long and no tree of it is ever held.

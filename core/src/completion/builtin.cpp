@@ -1,9 +1,9 @@
 #include <atomic>
 
-#include "gzip.h"
-#include "completion_embedded.h"
-#include "completion_pipeline.h"
-#include "text.h"
+#include "base/gzip.h"
+#include "completion/embedded.h"
+#include "completion/pipeline.h"
+#include "base/text.h"
 
 namespace tarvintel_core::specs {
 namespace {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "completion.h"
+#include "completion/library.h"
 
 namespace tarvintel_core::specs {
 namespace {

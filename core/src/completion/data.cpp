@@ -1,5 +1,5 @@
 // The generated library document, linked in as read-only data.
-#include "completion_embedded.h"
+#include "completion/embedded.h"
 
 #ifndef TARVINTEL_COMPLETION_GZ
 #error "TARVINTEL_COMPLETION_GZ must name the generated completion.json.gz"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "completion.h"
+#include "completion/library.h"
 
 namespace tarvintel_core::specs {
 

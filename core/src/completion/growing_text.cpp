@@ -1,4 +1,4 @@
-#include "growing_text.h"
+#include "completion/growing_text.h"
 
 #include <sys/mman.h>
 #include <zlib.h>

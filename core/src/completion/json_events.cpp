@@ -1,4 +1,4 @@
-#include "json_events.h"
+#include "completion/json_events.h"
 
 #include <algorithm>
 #include <cstdint>

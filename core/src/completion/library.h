@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "result.h"
+#include "base/result.h"
 
 // The built-in command-completion library and the rule that picks offers
 // from it for a partly typed command line.

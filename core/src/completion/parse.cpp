@@ -1,7 +1,7 @@
 // Reads the library document from the events of the JSON event reader.
-#include "json_events.h"
-#include "completion.h"
-#include "completion_builder.h"
+#include "completion/json_events.h"
+#include "completion/library.h"
+#include "completion/builder.h"
 
 namespace tarvintel_core::specs {
 

@@ -1,4 +1,4 @@
-#include "completion_pipeline.h"
+#include "completion/pipeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "growing_text.h"
-#include "gzip.h"
-#include "json_events.h"
-#include "completion_builder.h"
+#include "completion/growing_text.h"
+#include "base/gzip.h"
+#include "completion/json_events.h"
+#include "completion/builder.h"
 
 namespace tarvintel_core::specs {
 namespace {

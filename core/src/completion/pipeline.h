@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "completion.h"
+#include "completion/library.h"
 
 namespace tarvintel_core::specs {
 

@@ -1,4 +1,4 @@
-#include "completion_json.h"
+#include "completion/spec_json.h"
 
 namespace tarvintel_core::specs {
 namespace {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "completion.h"
+#include "completion/library.h"
 
 // Readers of single command descriptions held as JSON trees. The library
 // document itself is read by parse_library from a stream of events; both

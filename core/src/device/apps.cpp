@@ -1,12 +1,12 @@
-#include "apps.h"
+#include "device/apps.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "numbers.h"
-#include "text.h"
-#include "unicode.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core::apps {
 namespace {

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "device/files.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <cstdint>
 
-#include "columns.h"
-#include "numbers.h"
-#include "text.h"
-#include "unicode.h"
+#include "base/columns.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core::files {
 namespace {

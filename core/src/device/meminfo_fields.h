@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "numbers.h"
-#include "text.h"
-#include "unicode.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 

@@ -1,13 +1,13 @@
-#include "device_overview.h"
+#include "device/overview.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "meminfo_fields.h"
-#include "numbers.h"
-#include "runner.h"
-#include "text.h"
-#include "unicode.h"
+#include "device/meminfo_fields.h"
+#include "base/numbers.h"
+#include "process/runner.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

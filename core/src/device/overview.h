@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "result.h"
+#include "base/result.h"
 
 // The device card of the devices page: facts gathered by a few shell commands.
 namespace tarvintel_core {

@@ -1,12 +1,12 @@
-#include "perf.h"
+#include "device/perf.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "numbers.h"
-#include "text.h"
-#include "unicode.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "process.h"
+#include "device/processes.h"
 
 // CPU, memory and battery samples of the performance and devices pages.
 namespace tarvintel_core {

@@ -1,15 +1,15 @@
-#include "process.h"
+#include "device/processes.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <numeric>
 
-#include "columns.h"
-#include "meminfo_fields.h"
-#include "numbers.h"
-#include "text.h"
-#include "unicode.h"
+#include "base/columns.h"
+#include "device/meminfo_fields.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core::process {
 namespace {

@@ -1,11 +1,11 @@
-#include "discovery.h"
+#include "net/discovery.h"
 
 #include <arpa/inet.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "mdns_browser.h"
+#include "net/mdns_browser.h"
 
 namespace tarvintel_core {
 

@@ -1,4 +1,4 @@
-#include "lan_devices.h"
+#include "net/lan_devices.h"
 
 #include <arpa/inet.h>
 
@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "text.h"
-#include "unicode.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

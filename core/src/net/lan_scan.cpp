@@ -1,4 +1,4 @@
-#include "lan_scan.h"
+#include "net/lan_scan.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

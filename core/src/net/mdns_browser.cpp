@@ -1,4 +1,4 @@
-#include "mdns_browser.h"
+#include "net/mdns_browser.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "mdns_shim.h"
+#include "net/mdns_shim.h"
 
 namespace tarvintel_core::mdns {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "discovery.h"
-#include "result.h"
+#include "net/discovery.h"
+#include "base/result.h"
 
 struct tv_mdns;
 struct tv_mdns_answer;

@@ -1,12 +1,12 @@
-#include "update_check.h"
+#include "net/update_check.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <vector>
 
-#include "text.h"
-#include "unicode.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 #ifndef TARVINTEL_UPDATE_URL
 #define TARVINTEL_UPDATE_URL "https://updates.invalid/app.json"

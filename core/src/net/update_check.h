@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "http_client.h"
-#include "result.h"
+#include "net/http_client.h"
+#include "base/result.h"
 
 namespace tarvintel_core {
 

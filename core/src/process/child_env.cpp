@@ -1,4 +1,4 @@
-#include "child_env.h"
+#include "process/child_env.h"
 
 extern char** environ;
 

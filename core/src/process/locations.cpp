@@ -1,4 +1,4 @@
-#include "locations.h"
+#include "process/locations.h"
 
 #include <cstdlib>
 #include <mutex>

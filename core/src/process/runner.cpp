@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "process/runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,9 +12,9 @@
 #include <csignal>
 #include <mutex>
 
-#include "fd_write.h"
-#include "text.h"
-#include "unique_fd.h"
+#include "base/fd_write.h"
+#include "base/text.h"
+#include "base/unique_fd.h"
 
 extern char** environ;
 

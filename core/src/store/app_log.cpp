@@ -1,4 +1,4 @@
-#include "app_log.h"
+#include "store/app_log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,10 +9,10 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "clock_utc8.h"
-#include "fd_write.h"
-#include "locations.h"
-#include "text.h"
+#include "base/clock_utc8.h"
+#include "base/fd_write.h"
+#include "process/locations.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 namespace fs = std::filesystem;

@@ -1,11 +1,11 @@
-#include "device_store.h"
+#include "store/device_store.h"
 
 #include <array>
 #include <cstdio>
 
-#include "atomic_write.h"
-#include "json_store.h"
-#include "store_file.h"
+#include "base/atomic_write.h"
+#include "store/json_store.h"
+#include "store/store_file.h"
 
 namespace tarvintel_core {
 namespace {

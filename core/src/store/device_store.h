@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device_list.h"
-#include "result.h"
+#include "adb/device_list.h"
+#include "base/result.h"
 
 namespace tarvintel_core {
 

@@ -1,11 +1,11 @@
-#include "json_store.h"
+#include "store/json_store.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tarvintel_core::json {
 namespace {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "result.h"
+#include "base/result.h"
 
 // The JSON form shared by every store file: one pretty writer that gives the
 // files byte for byte, and one strict reader (valid UTF-8, no byte-order mark,

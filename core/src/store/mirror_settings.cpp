@@ -1,11 +1,11 @@
-#include "mirror_settings.h"
+#include "store/mirror_settings.h"
 
 #include <array>
 
-#include "atomic_write.h"
-#include "json_store.h"
-#include "store_file.h"
-#include "unicode.h"
+#include "base/atomic_write.h"
+#include "store/json_store.h"
+#include "store/store_file.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

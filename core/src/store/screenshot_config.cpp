@@ -1,8 +1,8 @@
-#include "screenshot_config.h"
+#include "store/screenshot_config.h"
 
-#include "atomic_write.h"
-#include "json_store.h"
-#include "store_file.h"
+#include "base/atomic_write.h"
+#include "store/json_store.h"
+#include "store/store_file.h"
 
 namespace tarvintel_core {
 namespace {

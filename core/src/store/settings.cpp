@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "store/settings.h"
 
 #include <array>
 
-#include "atomic_write.h"
-#include "json_store.h"
-#include "locations.h"
-#include "store_file.h"
+#include "base/atomic_write.h"
+#include "store/json_store.h"
+#include "process/locations.h"
+#include "store/store_file.h"
 
 namespace tarvintel_core {
 namespace {

@@ -1,10 +1,10 @@
-#include "settings_normalize.h"
+#include "store/settings_normalize.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "settings.h"
-#include "unicode.h"
+#include "store/settings.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

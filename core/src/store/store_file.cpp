@@ -1,4 +1,4 @@
-#include "store_file.h"
+#include "store/store_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "clock_utc8.h"
-#include "text.h"
+#include "base/clock_utc8.h"
+#include "base/text.h"
 
 namespace tarvintel_core {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
-#include "terminal_buffer.h"
+#include "terminal/buffer.h"
 
-#include "output_decode.h"
+#include "terminal/output_decode.h"
 
 namespace tarvintel_core {
 

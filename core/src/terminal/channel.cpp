@@ -1,4 +1,4 @@
-#include "terminal_channel.h"
+#include "terminal/channel.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace tarvintel_core {
 

@@ -1,12 +1,12 @@
-#include "terminal_command.h"
+#include "terminal/command.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
 
-#include "locations.h"
-#include "text.h"
+#include "process/locations.h"
+#include "base/text.h"
 
 namespace tarvintel_core::terminal {
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "output_decode.h"
+#include "terminal/output_decode.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tarvintel_core::terminal {
 namespace {

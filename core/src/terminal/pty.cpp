@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "child_env.h"
-#include "terminal.h"
+#include "process/child_env.h"
+#include "terminal/session.h"
 
 namespace tarvintel_core::terminal {
 namespace {

@@ -1,8 +1,8 @@
-#include "quick_commands.h"
+#include "terminal/quick_commands.h"
 
 #include <nlohmann/json.hpp>
 
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

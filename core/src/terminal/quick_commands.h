@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "result.h"
+#include "base/result.h"
 
 namespace tarvintel_core {
 

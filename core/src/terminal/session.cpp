@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "terminal/session.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
-#include "child_env.h"
-#include "fd_write.h"
+#include "process/child_env.h"
+#include "base/fd_write.h"
 
 namespace tarvintel_core {
 namespace {

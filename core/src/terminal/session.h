@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "result.h"
-#include "terminal_channel.h"
-#include "terminal_command.h"
+#include "base/result.h"
+#include "terminal/channel.h"
+#include "terminal/command.h"
 
 namespace tarvintel_core {
 

@@ -1,4 +1,4 @@
-#include "scrcpy_args.h"
+#include "scrcpy/args.h"
 
 namespace scrcpy::process {
 namespace {

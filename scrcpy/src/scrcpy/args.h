@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "mirror_settings.h"
+#include "store/mirror_settings.h"
 
 namespace scrcpy::process {
 

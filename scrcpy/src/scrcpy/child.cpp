@@ -1,4 +1,4 @@
-#include "scrcpy_child.h"
+#include "scrcpy/child.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "child_env.h"
-#include "core_error.h"
-#include "fd_write.h"
+#include "process/child_env.h"
+#include "base/core_error.h"
+#include "base/fd_write.h"
 
 extern char** environ;
 

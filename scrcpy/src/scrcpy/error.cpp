@@ -1,4 +1,4 @@
-#include "scrcpy_error.h"
+#include "scrcpy/error.h"
 
 namespace scrcpy::process {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "result.h"
+#include "base/result.h"
 
 namespace scrcpy::process {
 

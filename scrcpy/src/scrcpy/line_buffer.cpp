@@ -1,4 +1,4 @@
-#include "scrcpy_line_buffer.h"
+#include "scrcpy/line_buffer.h"
 
 namespace scrcpy::process {
 

@@ -1,9 +1,9 @@
-#include "scrcpy_locate.h"
+#include "scrcpy/locate.h"
 
 #include <cstdlib>
 #include <system_error>
 
-#include "locations.h"
+#include "process/locations.h"
 
 namespace scrcpy::process {
 

@@ -1,4 +1,4 @@
-#include "scrcpy_process.h"
+#include "scrcpy/process.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <csignal>
 #include <system_error>
 
-#include "scrcpy_child.h"
-#include "text.h"
-#include "unique_fd.h"
+#include "scrcpy/child.h"
+#include "base/text.h"
+#include "base/unique_fd.h"
 
 namespace scrcpy::process {
 namespace {

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "scrcpy_error.h"
-#include "scrcpy_line_buffer.h"
+#include "scrcpy/error.h"
+#include "scrcpy/line_buffer.h"
 
 namespace scrcpy::process {
 

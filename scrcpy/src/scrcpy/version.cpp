@@ -1,13 +1,13 @@
-#include "scrcpy_version.h"
+#include "scrcpy/version.h"
 
 #include <poll.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 
-#include "scrcpy_child.h"
-#include "text.h"
-#include "unicode.h"
+#include "scrcpy/child.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace scrcpy::process {
 namespace {

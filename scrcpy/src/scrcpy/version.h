@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "scrcpy_error.h"
+#include "scrcpy/error.h"
 
 namespace scrcpy::process {
 

@@ -3,10 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "device_list.h"
+#include "adb/device_list.h"
 #include "free_port.h"
 #include "private_adb_server.h"
-#include "runner.h"
+#include "process/runner.h"
 
 using namespace tarvintel_core;
 using namespace std::chrono_literals;

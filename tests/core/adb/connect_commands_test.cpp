@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "connect_commands.h"
+#include "adb/connect_commands.h"
 #include "fake_adb_scenario.h"
 
 using tarvintel_core::CoreError;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "device_list.h"
-#include "runner.h"
+#include "adb/device_list.h"
+#include "process/runner.h"
 
 using namespace tarvintel_core;
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <optional>
 
-#include "adb_apps.h"
-#include "adb_files.h"
-#include "adb_op.h"
-#include "adb_perf.h"
-#include "adb_power.h"
-#include "adb_server.h"
+#include "adb/apps.h"
+#include "adb/files.h"
+#include "adb/op.h"
+#include "adb/perf.h"
+#include "adb/power.h"
+#include "adb/server.h"
 #include "fake_adb_scenario.h"
 
 using namespace tarvintel_core;

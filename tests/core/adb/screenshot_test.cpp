@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "adb_op.h"
+#include "adb/op.h"
 #include "fake_adb_scenario.h"
-#include "platform_files.h"
-#include "screenshot.h"
+#include "base/platform_files.h"
+#include "adb/screenshot.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "agent.h"
-#include "agent_image.h"
+#include "agent/client.h"
+#include "agent/image.h"
 #include "fake_adb_scenario.h"
 
 namespace {

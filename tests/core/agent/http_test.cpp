@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "agent.h"
+#include "agent/client.h"
 #include "http_test_server.h"
 
 namespace {

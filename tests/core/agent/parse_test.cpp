@@ -1,8 +1,8 @@
-#include "agent_parse.h"
+#include "agent/parse.h"
 
 #include <gtest/gtest.h>
 
-#include "base64.h"
+#include "base/base64.h"
 
 namespace {
 

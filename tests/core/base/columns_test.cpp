@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "columns.h"
+#include "base/columns.h"
 
 using namespace tarvintel_core;
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core_error.h"
+#include "base/core_error.h"
 
 using tarvintel_core::CoreError;
 

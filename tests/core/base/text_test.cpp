@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tc = tarvintel_core::text;
 

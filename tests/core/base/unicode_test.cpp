@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "numbers.h"
-#include "unicode.h"
+#include "base/numbers.h"
+#include "base/unicode.h"
 
 using namespace tarvintel_core;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "json_events.h"
+#include "completion/json_events.h"
 
 using namespace tarvintel_core;
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "completion.h"
-#include "completion_json.h"
+#include "completion/library.h"
+#include "completion/spec_json.h"
 
 using namespace tarvintel_core;
 using namespace tarvintel_core::specs;

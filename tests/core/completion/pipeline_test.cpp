@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "completion.h"
-#include "completion_pipeline.h"
+#include "completion/library.h"
+#include "completion/pipeline.h"
 
 using namespace tarvintel_core;
 using namespace tarvintel_core::specs;

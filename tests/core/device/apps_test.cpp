@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "apps.h"
+#include "device/apps.h"
 #include "device_fixtures.h"
 
 using namespace tarvintel_core;

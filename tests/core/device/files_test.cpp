@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "device_fixtures.h"
-#include "files.h"
-#include "runner.h"
-#include "unicode.h"
+#include "device/files.h"
+#include "process/runner.h"
+#include "base/unicode.h"
 
 using namespace tarvintel_core;
 using files::FileEntry;

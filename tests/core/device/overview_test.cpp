@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixtures.h"
-#include "device_overview.h"
+#include "device/overview.h"
 #include "fake_adb_scenario.h"
 
 using namespace tarvintel_core;

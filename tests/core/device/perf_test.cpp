@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixtures.h"
-#include "perf.h"
+#include "device/perf.h"
 
 using namespace tarvintel_core;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "device_fixtures.h"
-#include "process.h"
+#include "device/processes.h"
 
 using namespace tarvintel_core;
 using process::ProcessEntry;

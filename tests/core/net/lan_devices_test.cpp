@@ -1,4 +1,4 @@
-#include "lan_devices.h"
+#include "net/lan_devices.h"
 
 #include <gtest/gtest.h>
 

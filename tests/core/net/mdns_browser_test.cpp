@@ -1,10 +1,10 @@
-#include "mdns_browser.h"
+#include "net/mdns_browser.h"
 
 #include <arpa/inet.h>
 
 #include <gtest/gtest.h>
 
-#include "mdns_shim.h"
+#include "net/mdns_shim.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "update_check.h"
+#include "net/update_check.h"
 
 #include <gtest/gtest.h>
 

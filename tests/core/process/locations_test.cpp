@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "locations.h"
+#include "process/locations.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "fake_adb_scenario.h"
-#include "runner.h"
+#include "process/runner.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "device_store.h"
+#include "store/device_store.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

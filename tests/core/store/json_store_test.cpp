@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "json_store.h"
+#include "store/json_store.h"
 
 using namespace tarvintel_core;
 using json::Value;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <map>
 
-#include "mirror_settings.h"
-#include "screenshot_config.h"
+#include "store/mirror_settings.h"
+#include "store/screenshot_config.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "settings.h"
-#include "settings_normalize.h"
+#include "store/settings.h"
+#include "store/settings_normalize.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "device_store.h"
-#include "settings.h"
+#include "store/device_store.h"
+#include "store/settings.h"
 
 // The documents the store writer saves for one generation: lists of varying
 // length, so a cut-off write cannot pass for a whole one.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "output_decode.h"
-#include "terminal_buffer.h"
+#include "terminal/output_decode.h"
+#include "terminal/buffer.h"
 
 using namespace tarvintel_core;
 using terminal::decode_output;

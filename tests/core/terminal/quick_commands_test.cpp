@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quick_commands.h"
+#include "terminal/quick_commands.h"
 
 using namespace tarvintel_core;
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "fake_adb_scenario.h"
-#include "locations.h"
-#include "terminal.h"
+#include "process/locations.h"
+#include "terminal/session.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

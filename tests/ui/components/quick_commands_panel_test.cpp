@@ -7,7 +7,7 @@
 #include "components/elided_label.h"
 #include "components/quick_command_icon.h"
 #include "components/quick_commands_panel.h"
-#include "quick_commands.h"
+#include "terminal/quick_commands.h"
 
 using tarvintel_core::QuickCommand;
 using tarvintel_core::QuickCommandCategory;

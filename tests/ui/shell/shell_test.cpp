@@ -8,11 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app_state.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
-#include "device_store.h"
+#include "store/device_store.h"
 #include "fake_adb_scenario.h"
-#include "settings.h"
+#include "store/settings.h"
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
 #include "shell/sidebar.h"

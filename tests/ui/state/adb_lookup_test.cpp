@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "adb_lookup.h"
-#include "app_log.h"
-#include "app_state.h"
-#include "locations.h"
-#include "settings.h"
+#include "state/adb_lookup.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "process/locations.h"
+#include "store/settings.h"
 #include "test_env.h"
-#include "text.h"
+#include "base/text.h"
 
 using namespace tarvintel_ui;
 using tarvintel_test::PrivateHome;

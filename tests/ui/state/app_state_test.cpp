@@ -2,8 +2,8 @@
 
 #include <QSignalSpy>
 
-#include "app_state.h"
-#include "device_merge.h"
+#include "state/app_state.h"
+#include "state/device_merge.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

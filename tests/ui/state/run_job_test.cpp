@@ -10,7 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "run_job.h"
+#include "state/run_job.h"
 
 using tarvintel_ui::job_pool;
 using tarvintel_ui::run_job;

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "icons.h"
+#include "theme/icons.h"
 
 using namespace tarvintel_ui;
 

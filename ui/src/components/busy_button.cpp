@@ -2,7 +2,7 @@
 
 #include <QStyle>
 
-#include "icons.h"
+#include "theme/icons.h"
 
 namespace tarvintel_ui::components {
 

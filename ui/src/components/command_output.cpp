@@ -1,9 +1,9 @@
-#include "pages/command_output.h"
+#include "components/command_output.h"
 
 #include <limits>
 
-#include "files.h"
-#include "unicode.h"
+#include "device/files.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::pages {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner.h"
+#include "process/runner.h"
 
 namespace tarvintel_ui::pages {
 

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "icons.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::components {

@@ -1,4 +1,4 @@
-#include "pages/list_table.h"
+#include "components/list_table.h"
 
 #include <QHeaderView>
 #include <QTableView>

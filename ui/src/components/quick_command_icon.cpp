@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tarvintel_ui::components {
 namespace {

@@ -9,9 +9,9 @@
 #include "components/elided_label.h"
 #include "components/quick_command_icon.h"
 #include "components/row_button.h"
-#include "icons.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::components {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "quick_commands.h"
+#include "terminal/quick_commands.h"
 
 class QVBoxLayout;
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "icons.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::components {

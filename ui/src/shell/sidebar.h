@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "app_state.h"
+#include "state/app_state.h"
 #include "shell/route.h"
 #include "theme/palette.h"
 

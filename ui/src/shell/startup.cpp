@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "settings.h"
+#include "store/settings.h"
 #include "shell/main_window.h"
 #include "shell/window_bounds.h"
 #include "theme/theme.h"

@@ -10,7 +10,7 @@
 #include <QSvgRenderer>
 #include <QWindow>
 
-#include "icons.h"
+#include "theme/icons.h"
 
 // The shell's resources live in a static library: register them by hand
 // (outside any namespace, as the macro requires).

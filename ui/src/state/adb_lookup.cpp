@@ -1,12 +1,12 @@
-#include "adb_lookup.h"
+#include "state/adb_lookup.h"
 
 #include <cstdlib>
 #include <mutex>
 
-#include "app_log.h"
-#include "locations.h"
-#include "settings.h"
-#include "text.h"
+#include "store/app_log.h"
+#include "process/locations.h"
+#include "store/settings.h"
+#include "base/text.h"
 
 namespace tarvintel_ui {
 namespace {

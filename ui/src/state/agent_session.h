@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent_records.h"
+#include "agent/records.h"
 
 namespace tarvintel_ui {
 

@@ -1,9 +1,9 @@
-#include "app_state.h"
+#include "state/app_state.h"
 
 #include <algorithm>
 
-#include "adb_lookup.h"
-#include "locations.h"
+#include "state/adb_lookup.h"
+#include "process/locations.h"
 
 namespace tarvintel_ui {
 

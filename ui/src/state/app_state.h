@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "agent_session.h"
-#include "device_list.h"
-#include "device_merge.h"
-#include "device_store.h"
-#include "settings.h"
+#include "state/agent_session.h"
+#include "adb/device_list.h"
+#include "state/device_merge.h"
+#include "store/device_store.h"
+#include "store/settings.h"
 
 namespace tarvintel_ui {
 

@@ -1,4 +1,4 @@
-#include "device_merge.h"
+#include "state/device_merge.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "device_list.h"
-#include "device_store.h"
+#include "adb/device_list.h"
+#include "store/device_store.h"
 
 // The device-list rules behind AppState, as plain functions over plain data:
 // how a listing merges into the history, the display order, which devices

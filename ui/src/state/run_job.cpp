@@ -1,4 +1,4 @@
-#include "run_job.h"
+#include "state/run_job.h"
 
 namespace tarvintel_ui {
 

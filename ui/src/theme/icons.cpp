@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "theme/icons.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "settings.h"
+#include "store/settings.h"
 
 // The program's colour set: a light or dark base with one accent. Pure
 // computation, no Qt: the shell may build a palette on every paint.

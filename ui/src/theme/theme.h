@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "settings.h"
+#include "store/settings.h"
 #include "theme/palette.h"
 
 class QWidget;

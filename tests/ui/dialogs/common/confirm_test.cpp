@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/toast_host.h"
-#include "device_store.h"
+#include "store/device_store.h"
 #include "dialog_test_support.h"
-#include "dialogs/confirm.h"
-#include "dialogs/confirmations.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/view_dialog.h"
-#include "forward.h"
+#include "dialogs/common/confirm.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/forward.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

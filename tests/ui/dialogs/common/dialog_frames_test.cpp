@@ -13,12 +13,12 @@
 #include <atomic>
 
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/form_field.h"
-#include "dialogs/output_button.h"
-#include "dialogs/output_dialog.h"
-#include "dialogs/view_dialog.h"
-#include "run_job.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/common/output_button.h"
+#include "dialogs/common/output_dialog.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 using namespace tarvintel_ui;

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app_log.h"
-#include "app_state.h"
-#include "dialogs/refresh_devices.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "dialogs/common/refresh_devices.h"
 #include "fake_adb_scenario.h"
 #include "test_env.h"
 

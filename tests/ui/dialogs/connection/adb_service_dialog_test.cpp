@@ -3,7 +3,7 @@
 
 #include "components/busy_button.h"
 #include "connect_dialogs_support.h"
-#include "dialogs/adb_service_dialog.h"
+#include "dialogs/connection/adb_service_dialog.h"
 
 using namespace tarvintel_ui;
 using components::ShownToast;

@@ -2,7 +2,7 @@
 
 #include "components/busy_button.h"
 #include "connect_dialogs_support.h"
-#include "dialogs/connect_dialog.h"
+#include "dialogs/connection/connect_dialog.h"
 
 using namespace tarvintel_ui;
 using components::ShownToast;

@@ -1,8 +1,8 @@
 #include <QLabel>
 
 #include "connect_dialogs_support.h"
-#include "device_store.h"
-#include "dialogs/device_edit_dialog.h"
+#include "store/device_store.h"
+#include "dialogs/connection/device_edit_dialog.h"
 
 using namespace tarvintel_ui;
 using components::ShownToast;

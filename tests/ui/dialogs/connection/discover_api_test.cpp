@@ -5,7 +5,7 @@
 #include "components/error_bar.h"
 #include "discover_test_support.h"
 #include "http_test_server.h"
-#include "settings.h"
+#include "store/settings.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;

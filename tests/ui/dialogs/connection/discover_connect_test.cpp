@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "device_store.h"
-#include "dialogs/discover_connect.h"
+#include "store/device_store.h"
+#include "dialogs/connection/discover_connect.h"
 #include "discover_test_support.h"
 #include "http_test_server.h"
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/discover_dialog.h"
-#include "dialogs/discover_scan.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/connection/discover_dialog.h"
+#include "dialogs/connection/discover_scan.h"
 #include "fake_adb_scenario.h"
 #include "fake_mdns_browser.h"
 #include "test_env.h"

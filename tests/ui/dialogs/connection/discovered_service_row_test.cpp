@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dialogs/discovered_service_row.h"
+#include "dialogs/connection/discovered_service_row.h"
 
 using tarvintel_core::DiscoveredService;
 using tarvintel_core::ServiceKind;

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/mdns_discovery.h"
-#include "mdns_browser.h"
+#include "dialogs/connection/mdns_discovery.h"
+#include "net/mdns_browser.h"
 
 // A stand-in for the network's mDNS browser: while installed, every
 // discovery gets a browser whose streams the test feeds by hand.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dialogs/host_port.h"
-#include "dialogs/trim_optional_pair.h"
+#include "dialogs/connection/host_port.h"
+#include "dialogs/connection/trim_optional_pair.h"
 
 using tarvintel_ui::dialogs::HostPort;
 using tarvintel_ui::dialogs::parse_host_port;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "dialogs/mdns_discovery.h"
+#include "dialogs/connection/mdns_discovery.h"
 #include "fake_mdns_browser.h"
 
 using namespace tarvintel_ui::dialogs::mdns;

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "controls_test_support.h"
-#include "dialogs/output_button.h"
-#include "dialogs/power_dialog.h"
+#include "dialogs/common/output_button.h"
+#include "dialogs/controls/power_dialog.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;

@@ -15,10 +15,10 @@
 
 #include "components/open_in_explorer.h"
 #include "controls_test_support.h"
-#include "dialogs/auto_capture_loop.h"
-#include "dialogs/screenshot_capture.h"
-#include "dialogs/screenshot_dialog.h"
-#include "screenshot_config.h"
+#include "dialogs/controls/auto_capture_loop.h"
+#include "dialogs/controls/screenshot_capture.h"
+#include "dialogs/controls/screenshot_dialog.h"
+#include "store/screenshot_config.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "controls_test_support.h"
-#include "dialogs/key_repeat.h"
-#include "dialogs/remote_keys.h"
-#include "dialogs/virtual_remote_dialog.h"
+#include "dialogs/controls/key_repeat.h"
+#include "dialogs/controls/remote_keys.h"
+#include "dialogs/controls/virtual_remote_dialog.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;

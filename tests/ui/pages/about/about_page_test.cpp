@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app_log.h"
+#include "store/app_log.h"
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
-#include "pages/about_page.h"
+#include "dialogs/common/dialog_stack.h"
+#include "pages/about/about_page.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

@@ -8,8 +8,8 @@
 #include "components/open_in_explorer.h"
 #include "components/safe_open.h"
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/update_dialog.h"
+#include "dialogs/common/dialog_stack.h"
+#include "pages/about/update_dialog.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;

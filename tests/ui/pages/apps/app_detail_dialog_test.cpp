@@ -6,12 +6,12 @@
 
 #include <atomic>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "apps_page_support.h"
-#include "dialogs/app_detail_dialog.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/output_button.h"
+#include "pages/apps/app_detail_dialog.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/output_button.h"
 #include "http_test_server.h"
 
 using tarvintel_test::fail;

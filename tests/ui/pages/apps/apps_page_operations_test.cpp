@@ -6,7 +6,7 @@
 #include <map>
 
 #include "apps_page_support.h"
-#include "dialogs/output_button.h"
+#include "dialogs/common/output_button.h"
 
 using tarvintel_test::fail;
 using tarvintel_test::out;

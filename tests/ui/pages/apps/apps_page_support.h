@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
+#include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
 #include "pages/apps/app_list_delegate.h"
 #include "pages/apps/app_list_model.h"
-#include "pages/apps_page.h"
+#include "pages/apps/apps_page.h"
 #include "test_env.h"
 
 // A main window with its toast host holding an apps page whose device is

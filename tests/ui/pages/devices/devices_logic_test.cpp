@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "pages/devices/apk_install.h"
 #include "pages/devices/device_sections.h"
 #include "pages/devices/preview_text.h"

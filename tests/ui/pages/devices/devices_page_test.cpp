@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
-#include "device_store.h"
+#include "store/device_store.h"
 #include "dialog_test_support.h"
 #include "fake_adb_scenario.h"
 #include "fake_scrcpy_scenario.h"
@@ -23,8 +23,8 @@
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/reconnect.h"
 #include "pages/devices/screen_image.h"
-#include "pages/devices_page.h"
-#include "run_job.h"
+#include "pages/devices/devices_page.h"
+#include "state/run_job.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/error_bar.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/output_button.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/output_button.h"
 #include "fake_adb_scenario.h"
 #include "page_test_support.h"
 #include "pages/files/files_model.h"
-#include "pages/files_page.h"
+#include "pages/files/files_page.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

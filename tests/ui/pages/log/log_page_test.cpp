@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app_log.h"
+#include "store/app_log.h"
 #include "components/open_in_explorer.h"
 #include "components/toast_host.h"
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
-#include "pages/log_page.h"
+#include "dialogs/common/dialog_stack.h"
+#include "pages/log/log_page.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
+#include "dialogs/common/dialog_stack.h"
 #include "fake_scrcpy_scenario.h"
-#include "locations.h"
-#include "pages/mirror_page.h"
+#include "process/locations.h"
+#include "pages/mirror/mirror_page.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

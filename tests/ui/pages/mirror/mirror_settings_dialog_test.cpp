@@ -8,8 +8,8 @@
 #include <QRadioButton>
 
 #include "dialog_test_support.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/mirror_settings_dialog.h"
+#include "dialogs/common/dialog_stack.h"
+#include "pages/mirror/mirror_settings_dialog.h"
 
 using namespace tarvintel_ui;
 using tarvintel_core::AudioCodec;

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "fake_adb_scenario.h"
-#include "files.h"
+#include "device/files.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
-#include "pages/command_output.h"
-#include "pages/perf_page.h"
+#include "components/command_output.h"
+#include "pages/perf/perf_page.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/error_bar.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/output_button.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/output_button.h"
 #include "fake_adb_scenario.h"
 #include "page_test_support.h"
 #include "pages/processes/process_detail.h"
 #include "pages/processes/process_model.h"
 #include "pages/processes/process_texts.h"
-#include "pages/processes_page.h"
+#include "pages/processes/processes_page.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/open_in_explorer.h"
 #include "components/toast_host.h"
-#include "device_store.h"
-#include "dialogs/dialog_stack.h"
+#include "store/device_store.h"
+#include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
-#include "locations.h"
+#include "process/locations.h"
 #include "page_test_support.h"
-#include "pages/settings_page.h"
-#include "settings.h"
+#include "pages/settings/settings_page.h"
+#include "store/settings.h"
 #include "test_env.h"
 #include "theme/theme.h"
 

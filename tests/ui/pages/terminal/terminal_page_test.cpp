@@ -14,14 +14,14 @@
 #include <cerrno>
 #include <future>
 
-#include "app_state.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
-#include "core_error.h"
+#include "base/core_error.h"
 #include "fake_adb_scenario.h"
 #include "pages/terminal/output_model.h"
 #include "pages/terminal/suggestion_list.h"
-#include "pages/terminal_page.h"
-#include "terminal/terminal_tab.h"
+#include "pages/terminal/terminal_page.h"
+#include "pages/terminal/terminal_tab.h"
 #include "terminal_test_support.h"
 
 using namespace tarvintel_ui;

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "app_log.h"
-#include "core_error.h"
+#include "store/app_log.h"
+#include "base/core_error.h"
 #include "fake_adb_scenario.h"
-#include "terminal/tab_title.h"
-#include "terminal/terminal_tab.h"
+#include "pages/terminal/tab_title.h"
+#include "pages/terminal/terminal_tab.h"
 #include "terminal_test_support.h"
 
 using tarvintel_core::TabKind;

@@ -1,10 +1,10 @@
-#include "dialogs/confirm.h"
+#include "dialogs/common/confirm.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include "dialogs/dialog_stack.h"
-#include "dialogs/message_dialog.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/message_dialog.h"
 
 namespace tarvintel_ui::dialogs {
 

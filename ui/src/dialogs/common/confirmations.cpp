@@ -1,13 +1,13 @@
-#include "dialogs/confirmations.h"
+#include "dialogs/common/confirmations.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/toast_host.h"
-#include "dialogs/device_history.h"
-#include "dialogs/dialog_stack.h"
+#include "dialogs/common/device_history.h"
+#include "dialogs/common/dialog_stack.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

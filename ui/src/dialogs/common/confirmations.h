@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/confirm.h"
+#include "dialogs/common/confirm.h"
 
 namespace tarvintel_ui {
 class AppState;

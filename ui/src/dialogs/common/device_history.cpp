@@ -1,7 +1,7 @@
-#include "dialogs/device_history.h"
+#include "dialogs/common/device_history.h"
 
-#include "app_state.h"
-#include "device_store.h"
+#include "state/app_state.h"
+#include "store/device_store.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/dialog_stack.h"
+#include "dialogs/common/dialog_stack.h"
 
 #include <QDialog>
 #include <QVariant>

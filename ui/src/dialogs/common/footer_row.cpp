@@ -1,4 +1,4 @@
-#include "dialogs/footer_row.h"
+#include "dialogs/common/footer_row.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

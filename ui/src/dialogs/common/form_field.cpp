@@ -1,4 +1,4 @@
-#include "dialogs/form_field.h"
+#include "dialogs/common/form_field.h"
 
 #include <QLabel>
 #include <QLineEdit>

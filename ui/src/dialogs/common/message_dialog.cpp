@@ -1,4 +1,4 @@
-#include "dialogs/message_dialog.h"
+#include "dialogs/common/message_dialog.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_stack.h"
+#include "dialogs/common/dialog_stack.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

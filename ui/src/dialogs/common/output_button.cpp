@@ -1,6 +1,6 @@
-#include "dialogs/output_button.h"
+#include "dialogs/common/output_button.h"
 
-#include "dialogs/output_dialog.h"
+#include "dialogs/common/output_dialog.h"
 
 namespace tarvintel_ui::dialogs {
 

@@ -1,8 +1,8 @@
-#include "dialogs/output_dialog.h"
+#include "dialogs/common/output_dialog.h"
 
 #include <QPlainTextEdit>
 
-#include "dialogs/view_dialog.h"
+#include "dialogs/common/view_dialog.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

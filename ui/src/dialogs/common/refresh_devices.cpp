@@ -1,10 +1,10 @@
-#include "dialogs/refresh_devices.h"
+#include "dialogs/common/refresh_devices.h"
 
 #include <chrono>
 
-#include "adb_server.h"
-#include "app_state.h"
-#include "run_job.h"
+#include "adb/server.h"
+#include "state/app_state.h"
+#include "state/run_job.h"
 
 namespace tarvintel_ui::dialogs {
 

@@ -1,9 +1,9 @@
-#include "dialogs/view_dialog.h"
+#include "dialogs/common/view_dialog.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_stack.h"
+#include "dialogs/common/dialog_stack.h"
 
 namespace tarvintel_ui::dialogs {
 

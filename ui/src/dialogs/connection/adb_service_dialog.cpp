@@ -1,4 +1,4 @@
-#include "dialogs/adb_service_dialog.h"
+#include "dialogs/connection/adb_service_dialog.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -6,17 +6,17 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "adb_lookup.h"
-#include "adb_server.h"
-#include "app_log.h"
-#include "app_state.h"
+#include "state/adb_lookup.h"
+#include "adb/server.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/loading.h"
 #include "components/toast_host.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/refresh_devices.h"
-#include "dialogs/view_dialog.h"
-#include "run_job.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

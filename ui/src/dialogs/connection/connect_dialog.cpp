@@ -1,4 +1,4 @@
-#include "dialogs/connect_dialog.h"
+#include "dialogs/connection/connect_dialog.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -8,19 +8,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/toast_host.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/discovered_service_row.h"
-#include "dialogs/form_field.h"
-#include "dialogs/host_port.h"
-#include "dialogs/pairing_dialog.h"
-#include "dialogs/refresh_devices.h"
-#include "dialogs/view_dialog.h"
-#include "forward.h"
-#include "run_job.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/connection/discovered_service_row.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/connection/host_port.h"
+#include "dialogs/connection/pairing_dialog.h"
+#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/forward.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "connect_commands.h"
-#include "dialogs/mdns_discovery.h"
-#include "discovery.h"
-#include "result.h"
+#include "adb/connect_commands.h"
+#include "dialogs/connection/mdns_discovery.h"
+#include "net/discovery.h"
+#include "base/result.h"
 
 class QLabel;
 class QLineEdit;

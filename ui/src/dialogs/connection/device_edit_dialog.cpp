@@ -1,4 +1,4 @@
-#include "dialogs/device_edit_dialog.h"
+#include "dialogs/connection/device_edit_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,16 +7,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "adb_server.h"
-#include "app_state.h"
+#include "adb/server.h"
+#include "state/app_state.h"
 #include "components/toast_host.h"
-#include "dialogs/confirmations.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/form_field.h"
-#include "dialogs/refresh_devices.h"
-#include "dialogs/trim_optional_pair.h"
-#include "dialogs/view_dialog.h"
-#include "run_job.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/common/refresh_devices.h"
+#include "dialogs/connection/trim_optional_pair.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

@@ -1,15 +1,15 @@
-#include "dialogs/discover_connect.h"
+#include "dialogs/connection/discover_connect.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
-#include "adb_server.h"
-#include "app_log.h"
-#include "app_state.h"
-#include "device_merge.h"
-#include "device_store.h"
-#include "text.h"
+#include "adb/server.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "state/device_merge.h"
+#include "store/device_store.h"
+#include "base/text.h"
 
 namespace tarvintel_ui::dialogs::discover {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "device_list.h"
-#include "result.h"
+#include "adb/device_list.h"
+#include "base/result.h"
 
 namespace tarvintel_ui {
 class AppState;

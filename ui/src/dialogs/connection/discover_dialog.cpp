@@ -1,4 +1,4 @@
-#include "dialogs/discover_dialog.h"
+#include "dialogs/connection/discover_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,17 +12,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
-#include "dialogs/discover_rows.h"
-#include "dialogs/discover_scan.h"
-#include "dialogs/form_field.h"
-#include "dialogs/view_dialog.h"
-#include "icons.h"
-#include "run_job.h"
-#include "settings.h"
+#include "dialogs/connection/discover_rows.h"
+#include "dialogs/connection/discover_scan.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/common/view_dialog.h"
+#include "theme/icons.h"
+#include "state/run_job.h"
+#include "store/settings.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "dialogs/discover_connect.h"
-#include "dialogs/mdns_discovery.h"
-#include "discovery.h"
-#include "lan_devices.h"
-#include "lan_scan.h"
+#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/mdns_discovery.h"
+#include "net/discovery.h"
+#include "net/lan_devices.h"
+#include "net/lan_scan.h"
 
 class QLabel;
 class QLineEdit;

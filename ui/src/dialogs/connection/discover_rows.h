@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "dialogs/discover_connect.h"
-#include "discovery.h"
-#include "lan_devices.h"
-#include "lan_scan.h"
+#include "dialogs/connection/discover_connect.h"
+#include "net/discovery.h"
+#include "net/lan_devices.h"
+#include "net/lan_scan.h"
 
 class QObject;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "dialogs/discover_scan.h"
+#include "dialogs/connection/discover_scan.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "lan_scan.h"
+#include "net/lan_scan.h"
 
 // What the discover dialog asks of the local network for its subnet scan:
 // the usable interfaces (read at opening) and the scan itself.

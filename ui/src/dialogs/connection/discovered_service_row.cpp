@@ -1,4 +1,4 @@
-#include "dialogs/discovered_service_row.h"
+#include "dialogs/connection/discovered_service_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

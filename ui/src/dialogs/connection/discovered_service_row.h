@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "discovery.h"
+#include "net/discovery.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "dialogs/host_port.h"
+#include "dialogs/connection/host_port.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

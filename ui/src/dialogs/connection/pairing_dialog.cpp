@@ -1,4 +1,4 @@
-#include "dialogs/pairing_dialog.h"
+#include "dialogs/connection/pairing_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,19 +9,19 @@
 
 #include <algorithm>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/toast_host.h"
-#include "connect_commands.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/form_field.h"
-#include "dialogs/host_port.h"
-#include "dialogs/refresh_devices.h"
-#include "dialogs/view_dialog.h"
-#include "run_job.h"
+#include "adb/connect_commands.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/connection/host_port.h"
+#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

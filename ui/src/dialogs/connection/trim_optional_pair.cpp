@@ -1,4 +1,4 @@
-#include "dialogs/trim_optional_pair.h"
+#include "dialogs/connection/trim_optional_pair.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/auto_capture_loop.h"
+#include "dialogs/controls/auto_capture_loop.h"
 
 #include <utility>
 

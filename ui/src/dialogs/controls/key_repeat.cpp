@@ -1,8 +1,8 @@
-#include "dialogs/key_repeat.h"
+#include "dialogs/controls/key_repeat.h"
 
 #include <QTimer>
 
-#include "run_job.h"
+#include "state/run_job.h"
 
 namespace tarvintel_ui::dialogs {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "result.h"
-#include "runner.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 namespace tarvintel_ui::dialogs {
 

@@ -1,4 +1,4 @@
-#include "dialogs/power_dialog.h"
+#include "dialogs/controls/power_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,14 +8,14 @@
 
 #include <array>
 
-#include "app_state.h"
-#include "dialogs/confirmations.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/footer_row.h"
-#include "dialogs/output_button.h"
-#include "dialogs/view_dialog.h"
-#include "forward.h"
-#include "run_job.h"
+#include "state/app_state.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/footer_row.h"
+#include "dialogs/common/output_button.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/forward.h"
+#include "state/run_job.h"
 #include "components/text_label.h"
 #include "theme/theme.h"
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "adb_power.h"
-#include "result.h"
-#include "runner.h"
+#include "adb/power.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "dialogs/remote_key_button.h"
+#include "dialogs/controls/remote_key_button.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "dialogs/remote_keys.h"
+#include "dialogs/controls/remote_keys.h"
 
 #include <array>
 

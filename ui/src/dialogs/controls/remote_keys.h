@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "adb_power.h"
+#include "adb/power.h"
 
 // How the virtual remote shows each key of RemoteKey.
 namespace tarvintel_ui::dialogs {

@@ -1,8 +1,8 @@
-#include "dialogs/screenshot_capture.h"
+#include "dialogs/controls/screenshot_capture.h"
 
 #include <chrono>
 
-#include "screenshot.h"
+#include "adb/screenshot.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "result.h"
+#include "base/result.h"
 
 // The blocking half of one screenshot, and what the dialog reads of the PNG.
 namespace tarvintel_ui::dialogs {

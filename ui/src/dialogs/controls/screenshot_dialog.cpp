@@ -1,4 +1,4 @@
-#include "dialogs/screenshot_dialog.h"
+#include "dialogs/controls/screenshot_dialog.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -8,18 +8,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/safe_open.h"
-#include "dialogs/auto_capture_loop.h"
-#include "dialogs/footer_row.h"
-#include "dialogs/view_dialog.h"
-#include "icons.h"
-#include "numbers.h"
-#include "run_job.h"
-#include "screenshot.h"
+#include "dialogs/controls/auto_capture_loop.h"
+#include "dialogs/common/footer_row.h"
+#include "dialogs/common/view_dialog.h"
+#include "theme/icons.h"
+#include "base/numbers.h"
+#include "state/run_job.h"
+#include "adb/screenshot.h"
 #include "theme/theme.h"
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

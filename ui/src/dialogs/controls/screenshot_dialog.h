@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "dialogs/screenshot_capture.h"
-#include "result.h"
-#include "screenshot_config.h"
+#include "dialogs/controls/screenshot_capture.h"
+#include "base/result.h"
+#include "store/screenshot_config.h"
 
 class QCheckBox;
 class QFrame;

@@ -1,17 +1,17 @@
-#include "dialogs/virtual_remote_dialog.h"
+#include "dialogs/controls/virtual_remote_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app_state.h"
-#include "dialogs/dialog_stack.h"
-#include "dialogs/footer_row.h"
-#include "dialogs/remote_key_button.h"
-#include "dialogs/remote_keys.h"
-#include "dialogs/view_dialog.h"
-#include "run_job.h"
+#include "state/app_state.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/footer_row.h"
+#include "dialogs/controls/remote_key_button.h"
+#include "dialogs/controls/remote_keys.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

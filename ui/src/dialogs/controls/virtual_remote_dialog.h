@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "adb_power.h"
-#include "dialogs/key_repeat.h"
-#include "result.h"
-#include "runner.h"
+#include "adb/power.h"
+#include "dialogs/controls/key_repeat.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 class QHBoxLayout;
 class QLabel;

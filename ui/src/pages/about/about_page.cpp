@@ -1,4 +1,4 @@
-#include "pages/about_page.h"
+#include "pages/about/about_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,14 +9,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "app_log.h"
+#include "store/app_log.h"
 #include "components/safe_open.h"
 #include "components/text_label.h"
-#include "dialogs/update_dialog.h"
-#include "icons.h"
-#include "locations.h"
-#include "run_job.h"
-#include "settings.h"
+#include "pages/about/update_dialog.h"
+#include "theme/icons.h"
+#include "process/locations.h"
+#include "state/run_job.h"
+#include "store/settings.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::about {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <variant>
 
-#include "result.h"
-#include "update_check.h"
+#include "base/result.h"
+#include "net/update_check.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
-#include "dialogs/update_dialog.h"
+#include "pages/about/update_dialog.h"
 
 #include "components/safe_open.h"
-#include "dialogs/message_dialog.h"
+#include "dialogs/common/message_dialog.h"
 
 namespace tarvintel_ui::dialogs {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "update_check.h"
+#include "net/update_check.h"
 
 class QDialog;
 class QWidget;

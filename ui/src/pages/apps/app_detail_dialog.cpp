@@ -1,4 +1,4 @@
-#include "dialogs/app_detail_dialog.h"
+#include "pages/apps/app_detail_dialog.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -7,13 +7,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app_state.h"
+#include "state/app_state.h"
 #include "components/loading.h"
-#include "dialogs/output_button.h"
-#include "dialogs/view_dialog.h"
+#include "dialogs/common/output_button.h"
+#include "dialogs/common/view_dialog.h"
 #include "pages/apps/app_row.h"
 #include "pages/apps/separator.h"
-#include "run_job.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "apps.h"
-#include "dialogs/app_detail_jobs.h"
-#include "result.h"
+#include "device/apps.h"
+#include "pages/apps/app_detail_jobs.h"
+#include "base/result.h"
 
 class QLabel;
 class QScrollArea;

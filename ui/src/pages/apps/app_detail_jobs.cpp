@@ -1,9 +1,9 @@
-#include "dialogs/app_detail_jobs.h"
+#include "pages/apps/app_detail_jobs.h"
 
-#include "adb_apps.h"
-#include "agent.h"
-#include "app_log.h"
-#include "pages/command_output.h"
+#include "adb/apps.h"
+#include "agent/client.h"
+#include "store/app_log.h"
+#include "components/command_output.h"
 
 namespace tarvintel_ui::dialogs {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "agent_session.h"
-#include "apps.h"
-#include "result.h"
+#include "state/agent_session.h"
+#include "device/apps.h"
+#include "base/result.h"
 
 // The background work of the app detail dialog: through the device agent
 // when a session is given, else over adb.

@@ -1,7 +1,7 @@
 #include "pages/apps/app_list_jobs.h"
 
-#include "adb_apps.h"
-#include "agent.h"
+#include "adb/apps.h"
+#include "agent/client.h"
 
 namespace tarvintel_ui::pages::apps {
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "agent_records.h"
-#include "agent_session.h"
-#include "apps.h"
+#include "agent/records.h"
+#include "state/agent_session.h"
+#include "device/apps.h"
 #include "pages/apps/app_row.h"
-#include "result.h"
+#include "base/result.h"
 
 // The background work of the apps list; each runs on the job pool with its
 // own copies and touches nothing of the UI.

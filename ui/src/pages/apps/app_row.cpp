@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "agent_parse.h"
+#include "agent/parse.h"
 
 namespace tarvintel_ui::pages::apps {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "agent_records.h"
-#include "apps.h"
+#include "agent/records.h"
+#include "device/apps.h"
 
 // One row of the apps list, the filter tabs, the list order and the search.
 namespace tarvintel_ui::pages::apps {

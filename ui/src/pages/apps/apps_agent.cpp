@@ -1,9 +1,9 @@
 // The device agent control of the apps page: deploy and stop.
-#include "agent.h"
-#include "app_log.h"
-#include "app_state.h"
-#include "pages/apps_page.h"
-#include "run_job.h"
+#include "agent/client.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "pages/apps/apps_page.h"
+#include "state/run_job.h"
 
 namespace tarvintel_ui::pages::apps {
 

@@ -2,16 +2,16 @@
 #include <QFile>
 #include <QFileDialog>
 
-#include "adb_apps.h"
-#include "app_log.h"
-#include "app_state.h"
+#include "adb/apps.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/toast_host.h"
-#include "dialogs/confirmations.h"
-#include "forward.h"
-#include "pages/command_output.h"
-#include "pages/apps_page.h"
-#include "run_job.h"
-#include "text.h"
+#include "dialogs/common/confirmations.h"
+#include "state/forward.h"
+#include "components/command_output.h"
+#include "pages/apps/apps_page.h"
+#include "state/run_job.h"
+#include "base/text.h"
 
 namespace tarvintel_ui::pages::apps {
 namespace {

@@ -1,21 +1,21 @@
-#include "pages/apps_page.h"
+#include "pages/apps/apps_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "adb_apps.h"
-#include "agent.h"
-#include "app_log.h"
-#include "app_state.h"
+#include "adb/apps.h"
+#include "agent/client.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
-#include "dialogs/app_detail_dialog.h"
-#include "dialogs/output_button.h"
+#include "pages/apps/app_detail_dialog.h"
+#include "dialogs/common/output_button.h"
 #include "pages/apps/apps_content.h"
 #include "pages/apps/apps_top_bar.h"
 #include "pages/apps/separator.h"
-#include "run_job.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::apps {

@@ -13,8 +13,8 @@
 #include "pages/apps/app_list_delegate.h"
 #include "pages/apps/app_list_jobs.h"
 #include "pages/apps/app_row.h"
-#include "result.h"
-#include "runner.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 class QLabel;
 class QProgressBar;

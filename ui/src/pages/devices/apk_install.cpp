@@ -2,8 +2,8 @@
 
 #include <QFileDialog>
 
-#include "text.h"
-#include "unicode.h"
+#include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::devices {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "apps.h"
+#include "device/apps.h"
 #include "pages/devices/page_notice.h"
-#include "result.h"
-#include "runner.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 class QWidget;
 

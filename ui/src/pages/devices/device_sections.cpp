@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device_list.h"
+#include "adb/device_list.h"
 
 namespace tarvintel_ui::pages::devices {
 

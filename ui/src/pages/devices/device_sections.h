@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device_store.h"
+#include "store/device_store.h"
 
 // How the device list splits and labels the remembered devices. Pure: the
 // page calls it on every redraw with what the shared state holds.

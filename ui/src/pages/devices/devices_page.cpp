@@ -1,4 +1,4 @@
-#include "pages/devices_page.h"
+#include "pages/devices/devices_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,24 +7,24 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "adb_apps.h"
-#include "adb_server.h"
-#include "app_log.h"
-#include "app_state.h"
+#include "adb/apps.h"
+#include "adb/server.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
-#include "device_overview.h"
-#include "forward.h"
-#include "dialogs/adb_service_dialog.h"
-#include "dialogs/connect_dialog.h"
-#include "dialogs/device_edit_dialog.h"
-#include "dialogs/discover_dialog.h"
-#include "dialogs/output_dialog.h"
-#include "dialogs/power_dialog.h"
-#include "dialogs/refresh_devices.h"
-#include "dialogs/screenshot_dialog.h"
-#include "dialogs/virtual_remote_dialog.h"
+#include "device/overview.h"
+#include "state/forward.h"
+#include "dialogs/connection/adb_service_dialog.h"
+#include "dialogs/connection/connect_dialog.h"
+#include "dialogs/connection/device_edit_dialog.h"
+#include "dialogs/connection/discover_dialog.h"
+#include "dialogs/common/output_dialog.h"
+#include "dialogs/controls/power_dialog.h"
+#include "dialogs/common/refresh_devices.h"
+#include "dialogs/controls/screenshot_dialog.h"
+#include "dialogs/controls/virtual_remote_dialog.h"
 #include "pages/devices/apk_install.h"
 #include "pages/devices/device_list_view.h"
 #include "pages/devices/list_steps.h"
@@ -32,8 +32,8 @@
 #include "pages/devices/preview_panel.h"
 #include "pages/devices/quick_mirror.h"
 #include "pages/devices/reconnect.h"
-#include "run_job.h"
-#include "screenshot.h"
+#include "state/run_job.h"
+#include "adb/screenshot.h"
 #include "theme/theme.h"
 
 // The page's own icons; resources of a static library are registered by name.

@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "device_overview.h"
+#include "device/overview.h"
 #include "pages/devices/device_sections.h"
 #include "pages/devices/page_notice.h"
 #include "pages/devices/quick_figures.h"

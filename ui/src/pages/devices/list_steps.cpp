@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "app_log.h"
-#include "app_state.h"
-#include "device_store.h"
-#include "dialogs/refresh_devices.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "store/device_store.h"
+#include "dialogs/common/refresh_devices.h"
 
 namespace tarvintel_ui::pages::devices {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "device_list.h"
-#include "result.h"
+#include "adb/device_list.h"
+#include "base/result.h"
 
 namespace tarvintel_ui {
 class AppState;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app_log.h"
+#include "store/app_log.h"
 
 namespace tarvintel_ui::pages::devices {
 

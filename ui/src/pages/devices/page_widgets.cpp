@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "components/busy_button.h"
-#include "icons.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::devices {

@@ -9,7 +9,7 @@
 #include "components/busy_button.h"
 #include "components/card.h"
 #include "components/empty_state.h"
-#include "icons.h"
+#include "theme/icons.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_text.h"
 #include "pages/devices/screen_image.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "device_overview.h"
+#include "device/overview.h"
 #include "pages/devices/quick_figures.h"
 
 class QLabel;

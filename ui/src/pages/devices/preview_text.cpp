@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::devices {
 namespace {

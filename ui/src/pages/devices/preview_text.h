@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "device_overview.h"
+#include "device/overview.h"
 
 // The texts of the preview panel's figures and information grid.
 namespace tarvintel_ui::pages::devices {

@@ -1,6 +1,6 @@
 #include "pages/devices/quick_figures.h"
 
-#include "adb_perf.h"
+#include "adb/perf.h"
 
 namespace tarvintel_ui::pages::devices {
 

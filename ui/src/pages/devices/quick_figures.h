@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "process.h"
-#include "result.h"
+#include "device/processes.h"
+#include "base/result.h"
 
 // The three quick figures of the selected device: temperature, memory use
 // and battery level.

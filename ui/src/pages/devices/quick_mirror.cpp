@@ -1,10 +1,10 @@
 #include "pages/devices/quick_mirror.h"
 
-#include "locations.h"
-#include "mirror_settings.h"
-#include "scrcpy_args.h"
-#include "scrcpy_locate.h"
-#include "scrcpy_process.h"
+#include "process/locations.h"
+#include "store/mirror_settings.h"
+#include "scrcpy/args.h"
+#include "scrcpy/locate.h"
+#include "scrcpy/process.h"
 
 namespace tarvintel_ui::pages::devices {
 

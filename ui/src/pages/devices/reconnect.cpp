@@ -1,7 +1,7 @@
 #include "pages/devices/reconnect.h"
 
-#include "adb_server.h"
-#include "unicode.h"
+#include "adb/server.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::devices {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "device_list.h"
+#include "adb/device_list.h"
 #include "pages/devices/page_notice.h"
-#include "result.h"
-#include "runner.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 // Bringing a remembered network device back with "adb connect".
 namespace tarvintel_ui::pages::devices {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "files.h"
+#include "device/files.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::files {

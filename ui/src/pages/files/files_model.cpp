@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "icons.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::files {

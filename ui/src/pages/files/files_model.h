@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "files.h"
+#include "device/files.h"
 #include "theme/palette.h"
 
 namespace tarvintel_ui::pages::files {

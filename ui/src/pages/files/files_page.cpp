@@ -1,4 +1,4 @@
-#include "pages/files_page.h"
+#include "pages/files/files_page.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,21 +9,21 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "adb_files.h"
-#include "app_log.h"
-#include "app_state.h"
+#include "adb/files.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
 #include "components/loading.h"
-#include "dialogs/output_button.h"
-#include "icons.h"
+#include "dialogs/common/output_button.h"
+#include "theme/icons.h"
 #include "pages/files/breadcrumb_bar.h"
 #include "pages/files/files_model.h"
 #include "pages/files/name_delegate.h"
-#include "pages/list_table.h"
-#include "pages/toolbar.h"
-#include "run_job.h"
+#include "components/list_table.h"
+#include "components/toolbar.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::files {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "files.h"
-#include "result.h"
-#include "runner.h"
+#include "device/files.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 class QFrame;
 class QLabel;

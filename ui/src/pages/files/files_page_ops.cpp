@@ -4,16 +4,16 @@
 
 #include <filesystem>
 
-#include "adb_files.h"
-#include "app_log.h"
-#include "app_state.h"
-#include "dialogs/confirmations.h"
-#include "forward.h"
-#include "pages/command_output.h"
+#include "adb/files.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "dialogs/common/confirmations.h"
+#include "state/forward.h"
+#include "components/command_output.h"
 #include "pages/files/local_paths.h"
-#include "pages/files_page.h"
-#include "run_job.h"
-#include "unicode.h"
+#include "pages/files/files_page.h"
+#include "state/run_job.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::files {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace tarvintel_ui::pages::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "pages/log_page.h"
+#include "pages/log/log_page.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -18,13 +18,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app_log.h"
+#include "store/app_log.h"
 #include "components/empty_state.h"
 #include "components/safe_open.h"
 #include "components/toast_host.h"
-#include "dialogs/confirmations.h"
-#include "files.h"
-#include "icons.h"
+#include "dialogs/common/confirmations.h"
+#include "device/files.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::log {

@@ -1,4 +1,4 @@
-#include "pages/mirror_page.h"
+#include "pages/mirror/mirror_page.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -9,18 +9,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
-#include "dialogs/mirror_settings_dialog.h"
-#include "dialogs/output_dialog.h"
-#include "forward.h"
-#include "icons.h"
-#include "locations.h"
-#include "run_job.h"
-#include "scrcpy_args.h"
-#include "scrcpy_locate.h"
-#include "scrcpy_version.h"
+#include "pages/mirror/mirror_settings_dialog.h"
+#include "dialogs/common/output_dialog.h"
+#include "state/forward.h"
+#include "theme/icons.h"
+#include "process/locations.h"
+#include "state/run_job.h"
+#include "scrcpy/args.h"
+#include "scrcpy/locate.h"
+#include "scrcpy/version.h"
 #include "components/text_label.h"
 #include "theme/theme.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "mirror_settings.h"
-#include "scrcpy_error.h"
-#include "scrcpy_process.h"
+#include "store/mirror_settings.h"
+#include "scrcpy/error.h"
+#include "scrcpy/process.h"
 
 class QLabel;
 class QPlainTextEdit;

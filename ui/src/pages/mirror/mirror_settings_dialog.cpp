@@ -1,4 +1,4 @@
-#include "dialogs/mirror_settings_dialog.h"
+#include "pages/mirror/mirror_settings_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,12 +13,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_stack.h"
-#include "dialogs/form_field.h"
-#include "dialogs/view_dialog.h"
-#include "numbers.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/common/view_dialog.h"
+#include "base/numbers.h"
 #include "theme/theme.h"
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "mirror_settings.h"
+#include "store/mirror_settings.h"
 
 class QButtonGroup;
 class QCheckBox;

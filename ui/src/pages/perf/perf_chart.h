@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "perf.h"
+#include "device/perf.h"
 
 class QChartView;
 class QLineSeries;

@@ -1,4 +1,4 @@
-#include "pages/perf_page.h"
+#include "pages/perf/perf_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,16 +11,16 @@
 
 #include <cstdio>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/card.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
 #include "components/text_label.h"
-#include "pages/command_output.h"
+#include "components/command_output.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
-#include "run_job.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::perf {

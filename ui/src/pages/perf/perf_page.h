@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "perf.h"
-#include "process.h"
+#include "device/perf.h"
+#include "device/processes.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "pages/perf/perf_readings.h"
 
-#include "adb_perf.h"
+#include "adb/perf.h"
 
 namespace tarvintel_ui::pages::perf {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "perf.h"
-#include "process.h"
-#include "result.h"
+#include "device/perf.h"
+#include "device/processes.h"
+#include "base/result.h"
 
 namespace tarvintel_ui::pages::perf {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "pages/processes/process_texts.h"
-#include "pages/toolbar.h"
+#include "components/toolbar.h"
 
 namespace tarvintel_ui::pages::processes {
 

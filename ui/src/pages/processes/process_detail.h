@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "process.h"
+#include "device/processes.h"
 
 namespace tarvintel_ui::pages::processes {
 

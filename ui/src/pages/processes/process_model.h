@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "process.h"
+#include "device/processes.h"
 
 namespace tarvintel_ui::pages::processes {
 

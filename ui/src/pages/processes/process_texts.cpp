@@ -1,6 +1,6 @@
 #include "pages/processes/process_texts.h"
 
-#include "pages/command_output.h"
+#include "components/command_output.h"
 
 namespace tarvintel_ui::pages::processes {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "process.h"
+#include "device/processes.h"
 
 // The texts of the process page's cells, memory summary and detail rows.
 namespace tarvintel_ui::pages::processes {

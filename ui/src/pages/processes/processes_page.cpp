@@ -1,4 +1,4 @@
-#include "pages/processes_page.h"
+#include "pages/processes/processes_page.h"
 
 #include <algorithm>
 
@@ -11,19 +11,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "adb_perf.h"
-#include "app_log.h"
-#include "app_state.h"
+#include "adb/perf.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
 #include "components/loading.h"
-#include "dialogs/output_button.h"
-#include "pages/list_table.h"
+#include "dialogs/common/output_button.h"
+#include "components/list_table.h"
 #include "pages/processes/process_model.h"
 #include "pages/processes/process_texts.h"
-#include "pages/toolbar.h"
-#include "run_job.h"
+#include "components/toolbar.h"
+#include "state/run_job.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::processes {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "process.h"
-#include "result.h"
-#include "runner.h"
+#include "device/processes.h"
+#include "base/result.h"
+#include "process/runner.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,16 +1,16 @@
 // The actions on the selected process: ending it (after a confirmation) and
 // showing its details.
-#include "adb_perf.h"
-#include "app_log.h"
-#include "app_state.h"
-#include "dialogs/confirmations.h"
-#include "dialogs/output_dialog.h"
-#include "dialogs/view_dialog.h"
-#include "forward.h"
-#include "pages/command_output.h"
+#include "adb/perf.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/output_dialog.h"
+#include "dialogs/common/view_dialog.h"
+#include "state/forward.h"
+#include "components/command_output.h"
 #include "pages/processes/process_detail.h"
-#include "pages/processes_page.h"
-#include "run_job.h"
+#include "pages/processes/processes_page.h"
+#include "state/run_job.h"
 
 namespace tarvintel_ui::pages::processes {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "numbers.h"
+#include "base/numbers.h"
 
 namespace tarvintel_ui::pages::settings {
 

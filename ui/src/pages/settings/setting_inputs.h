@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "settings.h"
+#include "store/settings.h"
 
 // Reading the settings page's text inputs and writing stored values back
 // into them. Every reader trims Unicode white space first.

@@ -1,4 +1,4 @@
-#include "pages/settings_page.h"
+#include "pages/settings/settings_page.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "adb_lookup.h"
-#include "app_state.h"
+#include "state/adb_lookup.h"
+#include "state/app_state.h"
 #include "components/toast_host.h"
-#include "locations.h"
+#include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
-#include "settings_normalize.h"
+#include "store/settings_normalize.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::settings {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "settings.h"
+#include "store/settings.h"
 
 class QButtonGroup;
 class QCheckBox;

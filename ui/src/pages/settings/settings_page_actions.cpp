@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app_log.h"
-#include "app_state.h"
+#include "store/app_log.h"
+#include "state/app_state.h"
 #include "components/safe_open.h"
 #include "components/toast_host.h"
-#include "dialogs/confirmations.h"
-#include "dialogs/refresh_devices.h"
-#include "forward.h"
-#include "locations.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/refresh_devices.h"
+#include "state/forward.h"
+#include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
-#include "pages/settings_page.h"
+#include "pages/settings/settings_page.h"
 
 namespace tarvintel_ui::pages::settings {
 namespace {

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "icons.h"
-#include "locations.h"
+#include "theme/icons.h"
+#include "process/locations.h"
 #include "pages/settings/form_rows.h"
 #include "pages/settings/setting_inputs.h"
-#include "pages/settings_page.h"
-#include "pages/toolbar.h"
+#include "pages/settings/settings_page.h"
+#include "components/toolbar.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::settings {

@@ -1,6 +1,6 @@
 #include "pages/terminal/completion_text.h"
 
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::terminal {
 namespace {

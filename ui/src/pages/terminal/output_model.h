@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "pages/terminal/output_line.h"
-#include "terminal/terminal_tab.h"
+#include "pages/terminal/terminal_tab.h"
 
 namespace tarvintel_ui::pages::terminal {
 

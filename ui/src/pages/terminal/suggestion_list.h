@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "completion.h"
+#include "completion/library.h"
 
 class QVBoxLayout;
 

@@ -1,9 +1,9 @@
-#include "terminal/tab_title.h"
+#include "pages/terminal/tab_title.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "unicode.h"
+#include "base/unicode.h"
 
 namespace tarvintel_ui::terminal {
 namespace {

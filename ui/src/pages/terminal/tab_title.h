@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal_command.h"
+#include "terminal/command.h"
 
 namespace tarvintel_ui::terminal {
 

@@ -1,4 +1,4 @@
-#include "pages/terminal_page.h"
+#include "pages/terminal/terminal_page.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,22 +13,22 @@
 
 #include <algorithm>
 
-#include "adb_lookup.h"
-#include "app_state.h"
+#include "state/adb_lookup.h"
+#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/quick_commands_panel.h"
-#include "forward.h"
-#include "icons.h"
+#include "state/forward.h"
+#include "theme/icons.h"
 #include "pages/terminal/completion_text.h"
 #include "pages/terminal/output_model.h"
 #include "pages/terminal/output_view.h"
 #include "pages/terminal/suggestion_list.h"
 #include "pages/terminal/terminal_tab_bar.h"
 #include "pages/terminal/terminal_toolbar.h"
-#include "run_job.h"
-#include "settings_normalize.h"
-#include "terminal/tab_title.h"
-#include "terminal/terminal_tab.h"
+#include "state/run_job.h"
+#include "store/settings_normalize.h"
+#include "pages/terminal/tab_title.h"
+#include "pages/terminal/terminal_tab.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::terminal {

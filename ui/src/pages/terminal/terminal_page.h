@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "quick_commands.h"
-#include "result.h"
-#include "completion.h"
+#include "terminal/quick_commands.h"
+#include "base/result.h"
+#include "completion/library.h"
 
 class QLabel;
 class QLineEdit;

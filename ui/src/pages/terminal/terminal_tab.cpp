@@ -1,11 +1,11 @@
-#include "terminal/terminal_tab.h"
+#include "pages/terminal/terminal_tab.h"
 
 #include <system_error>
 #include <thread>
 
-#include "app_log.h"
-#include "core_error.h"
-#include "terminal/tab_title.h"
+#include "store/app_log.h"
+#include "base/core_error.h"
+#include "pages/terminal/tab_title.h"
 
 namespace tarvintel_ui::terminal {
 namespace {

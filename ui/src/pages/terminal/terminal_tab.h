@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "result.h"
-#include "terminal.h"
-#include "terminal_buffer.h"
+#include "base/result.h"
+#include "terminal/session.h"
+#include "terminal/buffer.h"
 
 namespace tarvintel_ui::terminal {
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "icons.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::terminal {
