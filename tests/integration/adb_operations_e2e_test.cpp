@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <sstream>
 #include <random>
 #include <set>
 #include <thread>
@@ -43,6 +45,18 @@ std::set<std::string> names_of(const std::vector<files::FileEntry>& entries) {
     std::set<std::string> names;
     for (const auto& entry : entries) names.insert(entry.name);
     return names;
+}
+
+// The pid the emulated device lists for a process name, 0 when none.
+uint32_t listed_pid(const EmulatedDevice& device, const std::string& name) {
+    std::istringstream table(read_file(device.host_path("/emulator/ps.txt")));
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(row), {}};
+        if (fields.size() > 2 && fields.back() == name) return static_cast<uint32_t>(std::stoul(fields[1]));
+    }
+    return 0;
 }
 
 std::string random_bytes(size_t count) {
@@ -238,11 +252,30 @@ TEST_F(EmulatedDeviceOps, ProcessListFallsBackWhenColumnListIsRefused) {
     ASSERT_TRUE(processes.ok()) << processes.error().fmt();
     ASSERT_EQ(processes->size(), 4u);
     const auto& app = (*processes)[2];
-    EXPECT_EQ(app.pid, 812u);
+    EXPECT_EQ(app.pid, listed_pid(device, "com.example.app"));
     EXPECT_EQ(app.user, "u0_a55");
     EXPECT_EQ(app.name, "com.example.app");
     EXPECT_EQ(app.rss_kb, 640u);
     EXPECT_EQ(app.vsz_kb, 980000u);
+}
+
+// The device's pids are the emulator's own placeholder processes, and the
+// shell's kill reaches the device's kill tool, never the host's built-in.
+TEST_F(EmulatedDeviceOps, KillReachesTheDeviceToolAndNoHostProcess) {
+    const pid_t app = static_cast<pid_t>(listed_pid(device, "com.example.app"));
+    ASSERT_GT(app, 1);
+    ASSERT_EQ(::kill(app, 0), 0) << "the listed pid is a live process of the emulator";
+
+    auto killed = adb_kill_process(adb_path, device.serial(), static_cast<uint32_t>(app));
+    ASSERT_TRUE(killed.ok()) << killed.error().fmt();
+    EXPECT_EQ(killed->exit_code, 0) << killed->err;
+    EXPECT_EQ(read_file(device.host_path("/emulator/kill.log")), std::to_string(app) + "\n");
+    EXPECT_EQ(::kill(app, 0), 0) << "a built-in kill would have signalled it";
+
+    auto unknown = adb_kill_process(adb_path, device.serial(), static_cast<uint32_t>(::getpid()));
+    ASSERT_TRUE(unknown.ok()) << unknown.error().fmt();
+    EXPECT_EQ(unknown->exit_code, 1);
+    EXPECT_NE(unknown->err.find("No such process"), std::string::npos) << unknown->err;
 }
 
 TEST_F(EmulatedDeviceOps, InstallAnswersSuccessOrTheDevicesFailure) {

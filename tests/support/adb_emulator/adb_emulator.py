@@ -76,6 +76,7 @@ class Emulator:
 
 def stop(emulator):
     emulator.set_state("offline")  # ends every running device command
+    emulator.device.processes.stop()
     os._exit(0)
 
 

@@ -4,6 +4,7 @@ import shutil
 import struct
 import zlib
 
+from .process_table import ProcessTable
 from .shell_service import CommandService, parse_shell_destination
 from .sync_service import SyncService
 from .tcp_service import open_tcp_service, parse_tcp_destination
@@ -22,6 +23,7 @@ class Device:
         self.state = state
         self.properties = properties
         self._prepare_root()
+        self.processes = ProcessTable(os.path.join(self.root, "emulator", "ps.txt"))
 
     def banner(self):
         fields = [f"ro.product.{key}={self.properties[f'ro.product.{key}']}" for key in ("name", "model", "device")]

@@ -19,6 +19,10 @@ ID_STDOUT = 1
 ID_STDERR = 2
 ID_EXIT = 3
 READ_CHUNK = 64 * 1024
+# The host's /bin/sh runs the commands, and its built-ins act on the host: a
+# built-in `kill` would signal host processes. Built-ins with such effects are
+# routed to the fake root's tools (functions win over regular built-ins).
+HOST_BUILTIN_ROUTES = 'kill() { "$ANDROID_FAKE_ROOT/system/bin/kill" "$@"; }\n'
 
 
 def parse_shell_destination(destination):
@@ -45,7 +49,7 @@ class CommandService:
 
     def __call__(self):
         self.process = subprocess.Popen(
-            ["/bin/sh", "-c", self.command],
+            ["/bin/sh", "-c", HOST_BUILTIN_ROUTES + self.command],
             cwd=self.device.root,
             env=self.device.shell_environment(),
             stdin=subprocess.PIPE if self.feed_stdin else subprocess.DEVNULL,
