@@ -13,10 +13,22 @@ namespace tarvintel_core {
 namespace fs = std::filesystem;
 
 Result<std::optional<std::string>> read_store_text(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot hold the open;
+    // the kind and size are judged on the opened descriptor itself.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return std::optional<std::string>();
         return CoreError::io_errno(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return CoreError::io_errno(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return CoreError::io("not a regular file");
     }
     std::string bytes;
     char buffer[16384];
@@ -30,9 +42,14 @@ Result<std::optional<std::string>> read_store_text(const fs::path& file) {
             break;
         }
         bytes.append(buffer, static_cast<size_t>(n));
+        // Checked while reading too: the file may grow after fstat.
+        if (bytes.size() > kStoreSizeLimit) break;
     }
     ::close(fd);
     if (error != 0) return CoreError::io_errno(error);
+    if (bytes.size() > kStoreSizeLimit || static_cast<uint64_t>(st.st_size) > kStoreSizeLimit) {
+        return CoreError::io("file larger than " + std::to_string(kStoreSizeLimit / (1024 * 1024)) + " MiB");
+    }
     if (!text::is_valid_utf8(bytes)) return CoreError::io("stream did not contain valid UTF-8");
     return std::optional<std::string>(std::move(bytes));
 }

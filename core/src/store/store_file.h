@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,8 +12,12 @@ namespace tarvintel_core {
 
 enum class StoreProblem { Unreadable, Malformed };
 
+// Store files are small; anything larger is taken for damage.
+inline constexpr uint64_t kStoreSizeLimit = 16 * 1024 * 1024;
+
 // The whole file as text: none when it does not exist, an I/O error when it
-// cannot be read or is not valid UTF-8.
+// cannot be read, is not a regular file (a FIFO, a device, a folder), is
+// larger than kStoreSizeLimit or is not valid UTF-8.
 Result<std::optional<std::string>> read_store_text(const std::filesystem::path& file);
 
 // Renames a file that could not be used to "<name>.corrupt-YYYYMMDD_HHMMSS"
