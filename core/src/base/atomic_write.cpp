@@ -45,7 +45,12 @@ Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
 
     fs::path temporary = target;
     temporary += ".tmp";
-    if (Result<void> written = write_and_flush(temporary, bytes); !written) return written;
+    if (Result<void> written = write_and_flush(temporary, bytes); !written) {
+        // A partial copy on a full disk only takes what is left; the target
+        // has not been touched yet, so it is still the whole old content.
+        ::unlink(temporary.c_str());
+        return written;
+    }
 
     // rename() replaces the target in one step here, so there is nothing to
     // delete and retry: on failure the old file stays and the error is reported.
