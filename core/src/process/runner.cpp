@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,18 +49,36 @@ struct Spawned {
     UniqueFd err;
 };
 
+// The child's part between fork and exec: only async-signal-safe calls.
+// Its exec error, if any, goes to `error_fd` as an errno value.
+[[noreturn]] void exec_child(const char* program, char* const* argv, bool search_path, pid_t parent, int out_fd,
+                             int err_fd, int error_fd) {
+    // A short-lived child dies with the program, even a hard-killed one; a
+    // server it forks in turn does not inherit this and stays.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // the program died before prctl
+    if (::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_fd, STDERR_FILENO) < 0) {
+        const int error = errno;
+        (void)::write(error_fd, &error, sizeof error);
+        ::_exit(127);
+    }
+    if (search_path) ::execvp(program, argv);
+    else ::execv(program, argv);
+    const int error = errno;
+    (void)::write(error_fd, &error, sizeof error);
+    ::_exit(127);
+}
+
 Result<Spawned> spawn_child(const std::string& program, const std::vector<std::string>& args) {
     int out_pipe[2];
     int err_pipe[2];
+    int exec_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
     UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
     UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_write.get(), STDERR_FILENO);
+    if (::pipe2(exec_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
+    UniqueFd exec_read(exec_pipe[0]), exec_write(exec_pipe[1]);
 
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
@@ -68,12 +86,24 @@ Result<Spawned> spawn_child(const std::string& program, const std::vector<std::s
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
     const bool search_path = program.find('/') == std::string::npos;
-    const int rc = search_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-                               : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return CoreError::adb_not_found(os_error_description(rc));
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return CoreError::adb_not_found(os_error_description(errno));
+    if (pid == 0) {
+        exec_child(program.c_str(), argv.data(), search_path, parent, out_write.get(), err_write.get(),
+                   exec_write.get());
+    }
+    exec_write.reset();
+    int exec_error = 0;
+    ssize_t n;
+    while ((n = ::read(exec_read.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof exec_error)) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return CoreError::adb_not_found(os_error_description(exec_error));
+    }
 
     Spawned s;
     s.pid = pid;

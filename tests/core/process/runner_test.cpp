@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "fake_adb_scenario.h"
@@ -122,4 +126,58 @@ TEST(Runner, DrainPipeReadsToTheEnd) {
     });
     EXPECT_EQ(drain_pipe(fds[0]).size(), 100000u);
     writer.join();
+}
+
+namespace {
+
+// Whether the pid names a process that is still running (a zombie waiting to
+// be reaped by whoever adopted it counts as gone).
+bool is_running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) return false;
+    const size_t name_end = fields.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < fields.size() && fields[name_end + 2] != 'Z';
+}
+
+pid_t wait_for_pid_file(const std::filesystem::path& file) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(file);
+        pid_t pid = 0;
+        if (in >> pid && pid > 0) return pid;
+        std::this_thread::sleep_for(20ms);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(Runner, ChildDiesWithAHardKilledProgramButWhatItForkedStays) {
+    tarvintel_test::TempDir dir;
+    const auto client_file = dir / "client.pid";
+    const auto server_file = dir / "server.pid";
+    // The program: a process of this test that runs a child and is then SIGKILLed.
+    const pid_t program = ::fork();
+    if (program == 0) {
+        (void)run_with_timeout("/bin/sh",
+                               {"-c", "sleep 60 & echo $! > '" + server_file.string() + "'; echo $$ > '" +
+                                          client_file.string() + "'; exec sleep 60"},
+                               120s);
+        ::_exit(0);
+    }
+    ASSERT_GT(program, 0);
+    const pid_t client = wait_for_pid_file(client_file);
+    const pid_t server = wait_for_pid_file(server_file);
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    ASSERT_GT(client, 0);
+    ASSERT_GT(server, 0);
+
+    for (int i = 0; i < 250 && is_running(client); ++i) std::this_thread::sleep_for(20ms);
+    const bool client_left = is_running(client);
+    const bool server_left = is_running(server);
+    if (client_left) ::kill(client, SIGKILL);
+    if (server_left) ::kill(server, SIGKILL);
+    EXPECT_FALSE(client_left) << "the child outlived the program";
+    EXPECT_TRUE(server_left) << "a process the child forked went with it";
 }
