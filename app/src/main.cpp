@@ -2,12 +2,37 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
+#include "process/instance_lock.h"
+#include "process/locations.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 
+namespace {
+
+// Held until the program ends; nothing in the data folder is read before it.
+std::optional<tarvintel_core::InstanceLock> lock_data_dir() {
+    const auto data_dir = tarvintel_core::data_dir();
+    auto lock = tarvintel_core::InstanceLock::acquire(data_dir);
+    if (!lock) {
+        // Without a lock file the program still runs, as it would on a folder it cannot write.
+        std::fprintf(stderr, "无法创建实例锁 %s：%s\n", data_dir.c_str(), lock.error().fmt().c_str());
+        return std::nullopt;
+    }
+    if (!*lock) {
+        std::fprintf(stderr, "OstrelinADB助手 已在运行（数据文件夹 %s），本次启动退出。\n", data_dir.c_str());
+        std::exit(0);
+    }
+    return std::move(*lock);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    const auto instance = lock_data_dir();
     QApplication app(argc, argv);
     auto window = tarvintel_ui::shell::open_main_window();
     if (!window) {
