@@ -15,16 +15,21 @@ import java.security.MessageDigest;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.Map;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import java.util.concurrent.BlockingQueue;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.RejectedExecutionException;
+import java.util.concurrent.ThreadPoolExecutor;
+import java.util.concurrent.TimeUnit;
 
 /**
  * A minimal HTTP/1.1 server: one request per connection, every answer 200
  * with a JSON body. Requests must carry the session token in TOKEN_HEADER.
+ * Accepted connections wait in a WaitingRoom until they send; then one of
+ * the workers serves them, within REQUEST_DEADLINE_MS of their first byte.
  */
 final class HttpServer {
     static final int MAX_HEADER_BYTES = 65536;
-    static final int SO_TIMEOUT_MS = 10000;
+    static final long REQUEST_DEADLINE_MS = 10000;
     /** Larger request bodies are refused rather than buffered. */
     static final long MAX_BODY_BYTES = 1 << 20;
     static final String TOKEN_HEADER = "X-Tarvintel-Token";
@@ -33,7 +38,8 @@ final class HttpServer {
 
     private final ServerSocket server;
     private final int port;
-    private final ExecutorService pool;
+    private final ThreadPoolExecutor pool;
+    private final WaitingRoom room;
     private final Router router;
     private final byte[] token;
 
@@ -41,7 +47,8 @@ final class HttpServer {
     HttpServer(InetAddress address, int port, Router router, String token) throws IOException {
         this.server = new ServerSocket(port, 0, address);
         this.port = server.getLocalPort();
-        this.pool = Executors.newFixedThreadPool(WORKERS);
+        this.pool = new ThreadPoolExecutor(WORKERS, WORKERS, 0, TimeUnit.MILLISECONDS, new LinkedBlockingQueue<>());
+        this.room = new WaitingRoom(this::dispatch);
         this.router = router;
         this.token = token.getBytes(StandardCharsets.UTF_8);
     }
@@ -52,6 +59,9 @@ final class HttpServer {
 
     /** Accepts until the socket is closed. */
     void serve() {
+        Thread watching = new Thread(room::watch, "waiting-room");
+        watching.setDaemon(true);
+        watching.start();
         while (!server.isClosed()) {
             final Socket socket;
             try {
@@ -63,7 +73,38 @@ final class HttpServer {
                 pause();
                 continue;
             }
-            pool.execute(() -> handle(socket));
+            room.enter(socket);
+        }
+    }
+
+    /** A connection that is sending, for the workers; the queue for them is capped as well. */
+    private void dispatch(Socket socket, long firstByteNanos) {
+        BlockingQueue<Runnable> queue = pool.getQueue();
+        while (queue.size() >= WaitingRoom.CAPACITY) {
+            Runnable oldest = queue.poll();
+            if (oldest instanceof Serving) {
+                WaitingRoom.closeQuietly(((Serving) oldest).socket);
+            }
+        }
+        try {
+            pool.execute(new Serving(socket, firstByteNanos));
+        } catch (RejectedExecutionException e) {
+            WaitingRoom.closeQuietly(socket);
+        }
+    }
+
+    private final class Serving implements Runnable {
+        final Socket socket;
+        final long firstByteNanos;
+
+        Serving(Socket socket, long firstByteNanos) {
+            this.socket = socket;
+            this.firstByteNanos = firstByteNanos;
+        }
+
+        @Override
+        public void run() {
+            handle(socket, firstByteNanos + REQUEST_DEADLINE_MS * 1_000_000);
         }
     }
 
@@ -73,6 +114,7 @@ final class HttpServer {
         } catch (IOException ignored) {
             // Nothing left to release.
         }
+        room.close();
         pool.shutdownNow();
     }
 
@@ -84,12 +126,11 @@ final class HttpServer {
         }
     }
 
-    void handle(Socket socket) {
+    void handle(Socket socket, long deadlineNanos) {
         try (Socket s = socket) {
             String answer;
             try {
-                s.setSoTimeout(SO_TIMEOUT_MS);
-                InputStream in = new BufferedInputStream(s.getInputStream());
+                InputStream in = new BufferedInputStream(new DeadlineInputStream(s, s.getInputStream(), deadlineNanos));
                 byte[] head = readHead(in);
                 if (isBlank(head)) {
                     return;

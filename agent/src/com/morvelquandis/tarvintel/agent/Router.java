@@ -159,6 +159,13 @@ final class Router {
         if (pkg.isEmpty() || perm.isEmpty()) {
             return Json.fail("缺少参数 pkg/perm");
         }
+        // pm would read a leading "-" as one of its options.
+        if (pkg.startsWith("-")) {
+            return Json.fail("无效的包名: " + pkg);
+        }
+        if (perm.startsWith("-")) {
+            return Json.fail("无效的权限名: " + perm);
+        }
         CmdResult result = runCmd(execTimeoutSecs, tool("pm"), grant ? "grant" : "revoke", pkg, perm);
         if (result.code == 0) {
             return Json.ok("\"output\":" + Json.str(result.out.trim()));

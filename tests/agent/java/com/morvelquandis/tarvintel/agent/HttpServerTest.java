@@ -9,8 +9,12 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.net.InetAddress;
 import java.net.Socket;
+import java.net.SocketException;
+import java.net.SocketTimeoutException;
 import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
 import java.util.Map;
 import org.junit.After;
 import org.junit.Before;
@@ -166,5 +170,81 @@ public class HttpServerTest {
     public void silentOrBlankConnectionsGetNoAnswer() throws IOException {
         assertEquals("", exchange(""));
         assertEquals("", exchange("\r\n\r\n"));
+    }
+
+    private Socket connect() throws IOException {
+        Socket socket = new Socket(InetAddress.getByName("127.0.0.1"), server.port());
+        socket.setSoTimeout(15000);
+        return socket;
+    }
+
+    private static void closeAll(List<Socket> sockets) {
+        for (Socket socket : sockets) {
+            try {
+                socket.close();
+            } catch (IOException ignored) {
+                // Closed already.
+            }
+        }
+    }
+
+    @Test
+    public void aRequestWithTheTokenIsAnsweredWhileThreeHundredIdleConnectionsAreOpen() throws IOException {
+        List<Socket> idle = new ArrayList<>();
+        try {
+            for (int i = 0; i < 300; i++) {
+                idle.add(connect());
+            }
+            assertEquals(HEALTH, body(exchange("GET /health HTTP/1.1\r\n" + AUTH + "\r\n")));
+            // Past the cap the oldest waiting connections were closed, without an answer.
+            assertEquals(-1, idle.get(0).getInputStream().read());
+        } finally {
+            closeAll(idle);
+        }
+    }
+
+    @Test
+    public void slowSendersAreCutAtTheDeadlineAndTheRequestWithTheTokenIsStillAnswered() throws Exception {
+        List<Socket> slow = new ArrayList<>();
+        Thread trickle = null;
+        try {
+            for (int i = 0; i < 4; i++) {
+                Socket socket = connect();
+                socket.getOutputStream().write('G');
+                slow.add(socket);
+            }
+            // One byte every two seconds, never a whole head.
+            trickle = new Thread(() -> {
+                try {
+                    for (int round = 0; round < 10; round++) {
+                        Thread.sleep(2000);
+                        for (Socket socket : slow) {
+                            socket.getOutputStream().write('E');
+                        }
+                    }
+                } catch (Exception ignored) {
+                    // The server cut them off.
+                }
+            });
+            trickle.setDaemon(true);
+            trickle.start();
+            Thread.sleep(200);  // the slow ones hold every worker now
+            assertEquals(HEALTH, body(exchange("GET /health HTTP/1.1\r\n" + AUTH + "\r\n")));
+            // Each slow one has been ended by now: an answer, an end or a reset, never a wait.
+            for (Socket socket : slow) {
+                try {
+                    readAll(socket.getInputStream());
+                } catch (SocketTimeoutException e) {
+                    throw new AssertionError("a slow connection outlived its deadline", e);
+                } catch (SocketException ended) {
+                    // Reset after the answer, because the trickle wrote on.
+                }
+            }
+        } finally {
+            closeAll(slow);
+            if (trickle != null) {
+                trickle.interrupt();
+            }
+        }
     }
 }

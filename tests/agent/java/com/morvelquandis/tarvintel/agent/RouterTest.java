@@ -104,6 +104,9 @@ public class RouterTest {
             {"{\"pkg\":\"a.b\"}", "缺少参数 pkg/perm"},
             {"{\"pkg\":\"denied\",\"perm\":\"P\"}", "Exception: not allowed"},
             {"{\"pkg\":\"quiet\",\"perm\":\"P\"}", "pm 退出码 3: partial"},
+            {"{\"pkg\":\"--user\",\"perm\":\"P\"}", "无效的包名: --user"},
+            {"{\"pkg\":\"-a.b\",\"perm\":\"P\"}", "无效的包名: -a.b"},
+            {"{\"pkg\":\"a.b\",\"perm\":\"-g\"}", "无效的权限名: -g"},
         };
         for (String[] c : cases) {
             assertEquals(String.valueOf(c[0]), Json.fail(c[1]), post("/api/apps/permissions", c[0]));
