@@ -1,5 +1,7 @@
 #include "adb/files.h"
 
+#include <optional>
+
 #include "adb/op.h"
 
 namespace tarvintel_core {
@@ -8,6 +10,17 @@ namespace {
 std::string with_trailing_slash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir.push_back('/');
     return dir;
+}
+
+// Whether `remote` exists: true or false only when the device said so, none
+// when its answer says neither.
+Result<std::optional<bool>> remote_exists(const std::string& adb_path, const std::string& serial,
+                                          const std::string& remote) {
+    auto run = adb_op::device_shell(adb_path, serial, {"ls", "-d", files::shell_quote(remote)});
+    if (!run) return run.error();
+    if (run->exit_code == 0) return std::optional<bool>(true);
+    if (run->combined_text().find("No such file or directory") != std::string::npos) return std::optional<bool>(false);
+    return std::optional<bool>();
 }
 
 }  // namespace
@@ -41,11 +54,25 @@ Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& seria
     return adb_op::run(adb_path, adb_op::on_device(serial, {"pull", remote, *local_arg}), adb_op::kDefaultLimit);
 }
 
+// A failed push removes what it wrote when the device said beforehand that
+// `remote` did not exist; a failure adb gave no text for gets one naming the
+// two paths.
 Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial,
                            const std::filesystem::path& local, const std::string& remote) {
     auto local_arg = adb_op::local_path_arg(local);
     if (!local_arg) return local_arg.error();
-    return adb_op::run(adb_path, adb_op::on_device(serial, {"push", *local_arg, remote}), adb_op::kDefaultLimit);
+    const auto existed = remote_exists(adb_path, serial, remote);
+    if (!existed) return existed.error();
+    auto pushed = adb_op::run(adb_path, adb_op::on_device(serial, {"push", *local_arg, remote}), adb_op::kDefaultLimit);
+    const bool failed = !pushed || pushed->exit_code != 0;
+    // A cut-off push leaves what it wrote so far; only a file this push
+    // created is removed, never one the user had there.
+    if (failed && *existed == false) (void)adb_remove(adb_path, serial, remote, false);
+    if (pushed && pushed->exit_code != 0 && pushed->combined_text().empty()) {
+        pushed->err = "adb push 失败 (exit=" + std::to_string(pushed->exit_code) + ")，没有输出: " + *local_arg +
+                      " -> " + remote;
+    }
+    return pushed;
 }
 
 }  // namespace tarvintel_core

@@ -128,7 +128,8 @@ std::vector<OpCase> op_cases() {
         {"pull", [s](auto& adb) { return outcome(adb_pull(adb, s, "/sdcard/a.txt", "/tmp/a.txt")); },
          {dev({"pull", "/sdcard/a.txt", "/tmp/a.txt"})}, 30, Exit::Returned},
         {"push", [s](auto& adb) { return outcome(adb_push(adb, s, "/tmp/a.txt", "/sdcard/a.txt")); },
-         {dev({"push", "/tmp/a.txt", "/sdcard/a.txt"})}, 30, Exit::Returned},
+         {dev({"shell", "ls", "-d", "'/sdcard/a.txt'"}), dev({"push", "/tmp/a.txt", "/sdcard/a.txt"})}, 30,
+         Exit::Returned},
         {"list_processes", [s](auto& adb) { return outcome(adb_list_processes(adb, s)); },
          {dev({"shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"}), dev({"shell", "ps", "-A"})}, 20, Exit::Judged},
         {"kill_process", [s](auto& adb) { return outcome(adb_kill_process(adb, s, 812)); },
@@ -392,7 +393,39 @@ TEST(LocalPaths, PathThatLooksLikeAnOptionIsMadeAbsolute) {
     ASSERT_TRUE(adb_push(fake.path(), kSerial, "--sync", "/sdcard/x").ok());
     const auto here = std::filesystem::current_path();
     EXPECT_EQ(fake.calls(), (std::vector<Args>{dev({"install", (here / "-r.apk").string()}),
+                                               dev({"shell", "ls", "-d", "'/sdcard/x'"}),
                                                dev({"push", (here / "--sync").string(), "/sdcard/x"})}));
 }
 
 }  // namespace
+
+// A push cut off (adb gives exit 1 and no text, as when its server dies):
+// the message names what failed, and the partial remote file is removed only
+// when the device said beforehand that nothing was there.
+TEST(AdbPush, CutOffPushNamesItselfAndRemovesOnlyAFileItCreated) {
+    struct Case {
+        const char* name;
+        nlohmann::json before;  // the answer to the existence check
+        bool removes;
+    };
+    const Case cases[] = {
+        {"new_file", tarvintel_test::fail("ls: /sdcard/a.txt: No such file or directory\n", 1), true},
+        {"users_file", tarvintel_test::out("/sdcard/a.txt\n"), false},
+        {"unclear_answer", tarvintel_test::fail("ls: /sdcard/a.txt: Permission denied\n", 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAdb fake;
+        fake.on(dev({"shell", "ls", "-d", "'/sdcard/a.txt'"}), c.before);
+        fake.on(dev({"push", "/tmp/a.txt", "/sdcard/a.txt"}), tarvintel_test::out("", 1));
+        fake.on({"**"}, tarvintel_test::out(""));
+        auto pushed = adb_push(fake.path(), kSerial, "/tmp/a.txt", "/sdcard/a.txt");
+        ASSERT_TRUE(pushed.ok()) << pushed.error().fmt();
+        EXPECT_EQ(pushed->exit_code, 1);
+        EXPECT_EQ(pushed->combined_text(), "adb push 失败 (exit=1)，没有输出: /tmp/a.txt -> /sdcard/a.txt");
+        std::vector<Args> expected = {dev({"shell", "ls", "-d", "'/sdcard/a.txt'"}),
+                                      dev({"push", "/tmp/a.txt", "/sdcard/a.txt"})};
+        if (c.removes) expected.push_back(dev({"shell", "rm", "-f", "'/sdcard/a.txt'"}));
+        EXPECT_EQ(fake.calls(), expected);
+    }
+}

@@ -58,7 +58,7 @@ Args ls(const std::string& serial, const std::string& quoted_dir) {
 
 std::string log_since(size_t start) { return log_text().substr(start); }
 
-bool is_ls(const Args& call) { return call.size() == 6 && call[3] == "ls"; }
+bool is_ls(const Args& call) { return call.size() == 6 && call[3] == "ls" && call[4] == "-la"; }
 
 class FilesPageTest : public ::testing::Test {
 public:
