@@ -6,6 +6,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "process/locations.h"
+#include "process/runner.h"
 #include "store/settings.h"
 #include "test_env.h"
 #include "base/text.h"
@@ -119,6 +120,16 @@ TEST_F(AdbLookupTest, AppStateFallsBackToTheBareName) {
     EXPECT_EQ(count(log, "[WARN] 未解析到 adb 可执行文件，暂退化为 PATH 中的 `adb`"), 1u);
     EXPECT_EQ(state.agent_status, AgentStatus::NotDeployed);
     EXPECT_TRUE(state.devices.empty());
+}
+
+TEST_F(AdbLookupTest, BareNameFallbackNeverReachesTheSystemAdb) {
+    ScopedEnv env("TARVINTEL_ADB", std::nullopt);
+    AppState state;
+    ASSERT_EQ(state.adb_path, fs::path("adb"));
+    auto run = tarvintel_core::run_adb(state.adb_path.string(), {"start-server"}, std::chrono::seconds(10));
+    ASSERT_TRUE(run.ok()) << run.error().fmt();
+    EXPECT_EQ(run->exit_code, 1);
+    EXPECT_NE(run->err.find("never the system adb"), std::string::npos) << run->err;
 }
 
 TEST(AdbCandidateReport, MarksExistingRegularFilesOnly) {
