@@ -17,6 +17,7 @@
 #include "fake_scrcpy_scenario.h"
 #include "process/locations.h"
 #include "pages/mirror/mirror_page.h"
+#include "components/toast_host.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;
@@ -238,6 +239,24 @@ TEST_F(MirrorPageTest, SavedSettingsReachTheFileAndTheNextStart) {
     EXPECT_EQ(dialogs::top_dialog(&window_), nullptr);
     EXPECT_EQ(page->settings().max_size, 1920u);
     EXPECT_EQ(tarvintel_core::MirrorSettings::load(home_.data_dir()).max_size, 1920u);
+}
+
+TEST_F(MirrorPageTest, AFailedSaveIsToastedAndLoggedAndTheOptionsStandForThisRun) {
+    components::ToastHost toasts(&window_);
+    // A folder in the way of the temporary file: the write fails as on a full disk.
+    std::filesystem::create_directories(home_.data_dir() / "mirror.json.tmp" / "inner");
+    auto page = open_page();
+    tarvintel_core::MirrorSettings settings = page->settings();
+    settings.max_size = 1280;
+    page->apply_settings(settings);
+
+    EXPECT_EQ(page->settings().max_size, 1280u);
+    const auto shown = toasts.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, components::ToastKind::Error);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("保存投屏设置失败："))) << shown[0].text.toStdString();
+    EXPECT_NE(app_log_text().find("[ERROR] " + shown[0].text.toStdString()), std::string::npos) << app_log_text();
+    EXPECT_FALSE(std::filesystem::exists(home_.data_dir() / "mirror.json"));
 }
 
 TEST_F(MirrorPageTest, SavingAfterThePageIsGoneStoresNothing) {

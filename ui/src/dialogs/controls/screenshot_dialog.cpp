@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/save_error.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/safe_open.h"
@@ -226,7 +227,7 @@ std::filesystem::path ScreenshotDialog::target_dir() const {
 
 void ScreenshotDialog::save_config() const {
     // A settings file that cannot be written costs only the remembered options.
-    (void)config_.save(state_.data_dir);
+    components::report_save_error(this, QStringLiteral("截图设置"), config_.save(state_.data_dir));
 }
 
 void ScreenshotDialog::set_status(const QString& text) {

@@ -244,7 +244,7 @@ void DevicesPage::after_refresh() {
 
 void DevicesPage::on_row_clicked(const std::string& serial) {
     if (state_.is_online(serial)) {
-        select_and_save(state_, serial);
+        select_and_save(this, state_, serial);
         set_status(std::nullopt);
         return;
     }

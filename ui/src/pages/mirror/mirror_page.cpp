@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "components/save_error.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/error_bar.h"
@@ -219,8 +220,8 @@ void MirrorPage::open_settings() {
 
 void MirrorPage::apply_settings(const tarvintel_core::MirrorSettings& settings) {
     settings_ = settings;
-    // A failed write keeps the new options for this run, without a message.
-    (void)settings_.save(tarvintel_core::data_dir());
+    // A failed write keeps the new options for this run.
+    components::report_save_error(this, QStringLiteral("投屏设置"), settings_.save(tarvintel_core::data_dir()));
     refresh();
 }
 
