@@ -285,6 +285,21 @@ TEST_F(TerminalPageTest, TabAcceptsOnlyWithoutModifiersAndEscapeHides) {
     EXPECT_EQ(input(*page)->text(), "g");
 }
 
+TEST_F(TerminalPageTest, SubmitClearsTheOffersUntilTheNextKeystroke) {
+    env_.use_recorder_shell();
+    auto page = make_page();
+    ASSERT_TRUE(wait_until([&] { return page->library_loaded(); }));
+    type(*page, "adb dev");
+    ASSERT_EQ(page->suggestions().size(), 1u);
+    press(input(*page), Qt::Key_Return);
+    EXPECT_TRUE(page->suggestions().empty());
+    EXPECT_FALSE(find<QWidget>(*page, "terminal-suggestions")->isVisible());
+    press(input(*page), Qt::Key_Tab);
+    EXPECT_EQ(input(*page)->text(), "");
+    type(*page, "g");
+    EXPECT_EQ(page->suggestions().size(), 1u);
+}
+
 TEST_F(TerminalPageTest, BuiltInLibraryOffersTheFirstCommandNames) {
     auto page = make_page(TerminalPageSources::builtin());
     ASSERT_TRUE(wait_until([&] { return page->library_loaded(); }, 120000));

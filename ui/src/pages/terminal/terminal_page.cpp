@@ -268,6 +268,9 @@ void TerminalPage::submit() {
     if (tab == nullptr) return;
     set_error_from(tab->write_line(input_text()));
     input_->setText(QString());
+    // Offers for the line just sent would complete the next one wrongly.
+    suggestions_.clear();
+    highlighted_ = 0;
     refresh();
 }
 
