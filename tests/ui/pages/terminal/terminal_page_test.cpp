@@ -482,6 +482,7 @@ TEST_F(TerminalPageTest, OutputFollowsTheEndAsLinesArrive) {
     auto* bar = find<QAbstractItemView>(*page, "terminal-output")->verticalScrollBar();
     ASSERT_TRUE(wait_until([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
     // Switching tabs shows the other tab's end too.
+    env_.use_recorder_shell();
     page->new_tab();
     EXPECT_TRUE(output_has(*page, "输入命令并回车执行"));
     page->select_tab(0);
