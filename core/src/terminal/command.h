@@ -36,8 +36,10 @@ struct CommandLine {
 // $SHELL when it names an absolute path to an executable file, else /bin/sh.
 std::string local_shell_path();
 
-// What a device tab runs on its remote terminal: echo off, then the shell.
-inline constexpr std::string_view kRemoteShellWithoutEcho = "stty -echo 2>/dev/null; exec sh";
+// What a device tab runs on its remote terminal: echo and prompt off (the tab
+// shows its own), then the shell. Text sent before the shell is ready is
+// still echoed once.
+inline constexpr std::string_view kRemoteShellWithoutEcho = "stty -echo 2>/dev/null; export PS1=; exec sh";
 
 // The command for pipe mode: the local shell reading its commands from
 // standard input, or the device's shell on a remote terminal that adb is

@@ -188,7 +188,7 @@ TEST_F(TerminalPageTest, DeviceTabsFollowTheSelectionWhenOpened) {
     EXPECT_EQ(page->tab(1)->kind(), tarvintel_core::TabKind::Adb("emulator-5554"));
     ASSERT_TRUE(wait_until([&] { return adb.calls().size() == 1; }));
     EXPECT_EQ(adb.calls()[0],
-              (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; exec sh"}));
+              (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}));
 }
 
 TEST_F(TerminalPageTest, FailedOpenShowsTheErrorUntilRetrySucceeds) {
