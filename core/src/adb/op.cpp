@@ -26,7 +26,37 @@ Result<T> with_nominal_timeout(Result<T> result, std::chrono::seconds limit) {
     return result;
 }
 
+constexpr size_t kMaxOutputDetailChars = 500;
+
+// Lenient decoding turned invalid bytes into U+FFFD; binary output also
+// carries control bytes that no message has.
+bool reads_as_text(std::string_view decoded) {
+    if (decoded.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
+    return std::none_of(decoded.begin(), decoded.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+    });
+}
+
+// The first `count` code points of valid UTF-8.
+std::string_view first_chars(std::string_view utf8, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < utf8.size(); ++end) {
+        const bool starts_char = (static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80;
+        if (starts_char && seen++ == count) break;
+    }
+    return utf8.substr(0, end);
+}
+
 }  // namespace
+
+std::string failure_detail(const AdbOutput& output) {
+    const std::string_view err = text::trim_ascii(output.err);
+    if (!err.empty()) return std::string(err);
+    const std::string_view out = text::trim_ascii(output.out);
+    if (!reads_as_text(out)) return {};
+    return std::string(text::trim_ascii(first_chars(out, kMaxOutputDetailChars)));
+}
 
 std::vector<std::string> on_device(const std::string& serial, std::vector<std::string> args) {
     std::vector<std::string> full{"-s", serial};
@@ -52,7 +82,7 @@ Result<CommandOutput> run_raw(const std::string& adb_path, const std::vector<std
 
 Result<AdbOutput> judged(Result<AdbOutput> run_result) {
     if (run_result && run_result->exit_code != 0) {
-        return CoreError::command_failed(run_result->exit_code, run_result->err);
+        return CoreError::command_failed(run_result->exit_code, failure_detail(*run_result));
     }
     return run_result;
 }

@@ -33,7 +33,12 @@ Result<AdbOutput> run(const std::string& adb_path, const std::vector<std::string
 Result<CommandOutput> run_raw(const std::string& adb_path, const std::vector<std::string>& args,
                               std::chrono::seconds limit);
 
-// A non-zero exit code becomes CommandFailed with the trimmed standard error.
+// What a failed run is reported with: the trimmed standard error; when that
+// is blank, the trimmed standard output cut to its first 500 characters, but
+// only when it is text (a screenshot's output is image bytes).
+std::string failure_detail(const AdbOutput& output);
+
+// A non-zero exit code becomes CommandFailed with failure_detail().
 Result<AdbOutput> judged(Result<AdbOutput> run_result);
 
 // The text of a local path as adb gets it: Io ("本地路径不是有效的 UTF-8")

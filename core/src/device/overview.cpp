@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "adb/op.h"
 #include "device/meminfo_fields.h"
 #include "base/numbers.h"
 #include "process/runner.h"
@@ -76,7 +77,7 @@ std::optional<std::string> adb_shell_text(const std::string& adb_path, const std
 Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial) {
     auto getprop = run_adb(adb_path, {"-s", serial, "shell", "getprop"}, kDefaultAdbLimit);
     if (!getprop) return getprop.error();
-    if (getprop->exit_code != 0) return CoreError::command_failed(getprop->exit_code, trimmed(getprop->err));
+    if (getprop->exit_code != 0) return CoreError::command_failed(getprop->exit_code, adb_op::failure_detail(*getprop));
     const PropertyMap properties = parse_getprop(getprop->out);
 
     const MemoryBytes memory = parse_meminfo_kb(adb_shell_text(adb_path, serial, "cat /proc/meminfo").value_or(""));

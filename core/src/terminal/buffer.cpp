@@ -16,6 +16,8 @@ std::vector<std::string> TerminalBuffer::push_bytes(std::string_view bytes) {
     std::string_view rest = decoded.text;
     for (size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
         partial_.append(rest.substr(0, lf));
+        // A terminal ends its lines with CR LF, and a chunk may end between the two.
+        if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
         completed.push_back(std::move(partial_));
         partial_.clear();
         rest.remove_prefix(lf + 1);

@@ -20,16 +20,32 @@ std::string local_shell_path() {
     return "/bin/sh";
 }
 
+namespace {
+
+// The device's shell on a remote terminal (so an interrupt character becomes
+// a signal there) that does not echo what it is sent: the tab echoes every
+// command itself.
+CommandLine remote_terminal_shell(const std::string& adb_path, const std::string& serial, const char* tty_flag) {
+    return CommandLine{adb_path, {"-s", serial, "shell", tty_flag, std::string(kRemoteShellWithoutEcho)}};
+}
+
+}  // namespace
+
 std::optional<CommandLine> pipe_command(const TabKind& kind, const std::optional<std::string>& adb_path) {
     if (kind.is_local()) return CommandLine{local_shell_path(), {"-s"}};
     if (!adb_path) return std::nullopt;
-    return CommandLine{*adb_path, {"-s", kind.serial, "shell"}};
+    return remote_terminal_shell(*adb_path, kind.serial, "-tt");
 }
 
 std::optional<CommandLine> pty_command(const TabKind& kind, const std::optional<std::string>& adb_path) {
-    if (kind.is_local()) return CommandLine{local_shell_path(), {"-i"}};
+    if (kind.is_local()) {
+        const std::string shell = local_shell_path();
+        // bash's line editor would echo every command a second time.
+        if (fs::path(shell).filename() == "bash") return CommandLine{shell, {"--noediting", "-i"}};
+        return CommandLine{shell, {"-i"}};
+    }
     if (!adb_path) return std::nullopt;
-    return CommandLine{*adb_path, {"-s", kind.serial, "shell", "-t"}};
+    return remote_terminal_shell(*adb_path, kind.serial, "-t");
 }
 
 std::optional<fs::path> local_adb_dir(const std::optional<std::string>& adb_path) {

@@ -36,11 +36,20 @@ struct CommandLine {
 // $SHELL when it names an absolute path to an executable file, else /bin/sh.
 std::string local_shell_path();
 
-// The shell reading its commands from standard input (pipe mode); none for
-// Adb without an adb path.
+// What a device tab runs on its remote terminal: echo and prompt off (the tab
+// shows its own), then the shell. Text sent before the shell is ready is
+// still echoed once.
+inline constexpr std::string_view kRemoteShellWithoutEcho = "stty -echo 2>/dev/null; export PS1=; exec sh";
+
+// The command for pipe mode: the local shell reading its commands from
+// standard input, or the device's shell on a remote terminal that adb is
+// told to open although its own input is a pipe ("-tt"); none for Adb
+// without an adb path.
 std::optional<CommandLine> pipe_command(const TabKind& kind, const std::optional<std::string>& adb_path);
 
-// The interactive shell on a pseudo-terminal; none for Adb without an adb path.
+// The command on a local pseudo-terminal: the interactive local shell, or
+// the device's shell on a remote terminal ("-t"); none for Adb without an
+// adb path.
 std::optional<CommandLine> pty_command(const TabKind& kind, const std::optional<std::string>& adb_path);
 
 // The folder put in front of a local shell's PATH: the adb path's folder,

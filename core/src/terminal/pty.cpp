@@ -39,7 +39,8 @@ void set_cloexec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXE
 
 Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t rows,
                              const std::optional<std::string>& path_value) {
-    std::vector<std::pair<std::string, std::string>> overrides{{"TERM", "dumb"}};
+    // No prompts: the tab shows its own before each command.
+    std::vector<std::pair<std::string, std::string>> overrides{{"TERM", "dumb"}, {"PS1", ""}, {"PS2", ""}};
     if (path_value) overrides.emplace_back("PATH", *path_value);
     ChildEnvironment environment(overrides);
     std::vector<char*> argv = make_argv(command.program, command.args);
@@ -57,6 +58,12 @@ Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) return CoreError::terminal("无法打开伪终端: " + os_error_description(errno));
     if (pid == 0) {
+        // The tab echoes every command itself.
+        termios modes{};
+        if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+            modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        }
         ::execve(command.program.c_str(), argv.data(), environment.envp());
         const int error = errno;
         [[maybe_unused]] const ssize_t ignored = ::write(status_write.get(), &error, sizeof error);

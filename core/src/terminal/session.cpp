@@ -10,8 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "process/child_env.h"
 #include "base/fd_write.h"
@@ -82,6 +87,32 @@ private:
     int exceptions_;
 };
 
+int status_of(int wait_status) {
+    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+    return WEXITSTATUS(wait_status);
+}
+
+// The processes whose parent is `parent`, read from /proc.
+std::vector<pid_t> children_of(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold blanks and brackets.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
 void reap_in_background(pid_t pid) {
     std::thread([pid] {
         int status;
@@ -94,6 +125,9 @@ void reap_in_background(pid_t pid) {
 
 struct TerminalSession::State {
     TerminalBackend backend = TerminalBackend::Piped;
+    // The shell sits on a terminal (ours or the device's) that turns the
+    // interrupt character into a signal.
+    bool on_terminal = false;
     uint16_t cols = 0;
     uint16_t rows = 0;
     pid_t pid = -1;
@@ -106,6 +140,7 @@ struct TerminalSession::State {
     // Pseudo-terminal mode: its reader until taken.
     std::unique_ptr<OutputReader> pty_reader;
     bool reader_taken = false;
+    std::optional<int> exit_status;  // once try_wait() has seen the end
 };
 
 const char* to_string(TerminalBackend backend) { return backend == TerminalBackend::Pty ? "Pty" : "Piped"; }
@@ -121,6 +156,16 @@ TerminalSession::~TerminalSession() {
     if (state_->pid > 0) reap_in_background(state_->pid);
 }
 
+namespace {
+
+using StartAttempt = std::function<std::optional<CoreError>(TerminalSession::State&)>;
+
+const char* fallback_note(TerminalBackend failed) {
+    return failed == TerminalBackend::Pty ? "PTY 模式不可用，已改用管道模式：%s\n" : "管道模式不可用，已改用 PTY 模式：%s\n";
+}
+
+}  // namespace
+
 Result<TerminalSession> TerminalSession::start(const TabKind& kind, const std::optional<std::string>& adb_path,
                                                uint16_t cols, uint16_t rows, const TerminalStartSeams& seams) {
     ignore_sigpipe_once();
@@ -132,37 +177,60 @@ Result<TerminalSession> TerminalSession::start(const TabKind& kind, const std::o
         }
     }
 
+    const auto pipe_cmd = terminal::pipe_command(kind, adb_path);
+    const auto pty_cmd = terminal::pty_command(kind, adb_path);
+    const bool remote_terminal = !kind.is_local();
+    const StartAttempt try_pipe = [&](State& state) -> std::optional<CoreError> {
+        auto child = seams.fail_pipe ? Result<PipeChild>(CoreError::terminal(*seams.fail_pipe))
+                                     : spawn_piped(*pipe_cmd, path_value);
+        if (!child) return child.error();
+        state.backend = TerminalBackend::Piped;
+        state.on_terminal = remote_terminal;
+        state.pid = child->pid;
+        state.input = std::move(child->input);
+        state.out = std::move(child->out);
+        state.err = std::move(child->err);
+        return std::nullopt;
+    };
+    const StartAttempt try_pty = [&](State& state) -> std::optional<CoreError> {
+        auto pty = seams.fail_pty ? Result<terminal::PtySession>(CoreError::terminal(*seams.fail_pty))
+                                  : terminal::spawn_pty(*pty_cmd, cols, rows, path_value);
+        if (!pty) return pty.error();
+        state.backend = TerminalBackend::Pty;
+        state.on_terminal = true;
+        state.pid = pty->pid;
+        state.input = std::move(pty->master);
+        state.pty_reader = std::move(pty->reader);
+        return std::nullopt;
+    };
+
+    struct Attempt {
+        TerminalBackend backend;
+        const std::optional<terminal::CommandLine>& command;
+        const StartAttempt& run;
+    };
+    // Over pipes a local shell has no job control, so nothing could stop its
+    // command alone: the terminal comes first there.
+    const Attempt pipe{TerminalBackend::Piped, pipe_cmd, try_pipe};
+    const Attempt pty{TerminalBackend::Pty, pty_cmd, try_pty};
+    const Attempt attempts[] = {kind.is_local() ? pty : pipe, kind.is_local() ? pipe : pty};
+
     auto state = std::make_unique<State>();
     state->cols = cols;
     state->rows = rows;
-
-    std::optional<CoreError> pipe_error;
-    if (auto command = terminal::pipe_command(kind, adb_path)) {
-        auto child = seams.fail_pipe ? Result<PipeChild>(CoreError::terminal(*seams.fail_pipe))
-                                     : spawn_piped(*command, path_value);
-        if (child) {
-            state->backend = TerminalBackend::Piped;
-            state->pid = child->pid;
-            state->input = std::move(child->input);
-            state->out = std::move(child->out);
-            state->err = std::move(child->err);
+    std::optional<CoreError> first_error;
+    for (const Attempt& attempt : attempts) {
+        if (!attempt.command) continue;
+        std::optional<CoreError> failed = attempt.run(*state);
+        if (!failed) {
+            if (first_error) {
+                std::fprintf(stderr, fallback_note(attempts[0].backend), attempt.command->program.c_str());
+            }
             return TerminalSession(std::move(state));
         }
-        pipe_error = child.error();
+        if (!first_error) first_error = std::move(failed);
     }
-
-    auto command = terminal::pty_command(kind, adb_path);
-    if (!command) return pipe_error ? *pipe_error : CoreError::terminal("未找到可用的 adb 路径");
-    auto pty = seams.fail_pty ? Result<terminal::PtySession>(CoreError::terminal(*seams.fail_pty))
-                              : terminal::spawn_pty(*command, cols, rows, path_value);
-    if (!pty) return pipe_error ? *pipe_error : pty.error();
-
-    std::fprintf(stderr, "管道模式不可用，已改用 PTY 模式：%s\n", command->program.c_str());
-    state->backend = TerminalBackend::Pty;
-    state->pid = pty->pid;
-    state->input = std::move(pty->master);
-    state->pty_reader = std::move(pty->reader);
-    return TerminalSession(std::move(state));
+    return first_error ? *first_error : CoreError::terminal("未找到可用的 adb 路径");
 }
 
 TerminalBackend TerminalSession::backend() const { return state_->backend; }
@@ -190,6 +258,23 @@ Result<void> TerminalSession::write_input(std::string_view text) {
     if (state_->input_broken) return CoreError::terminal("终端写入锁已中毒");
     if (!write_all(state_->input.get(), converted)) return CoreError::terminal(os_error_description(errno));
     return {};
+}
+
+Result<void> TerminalSession::interrupt() {
+    if (state_->on_terminal) return write_input("\x03");
+    if (state_->pid <= 0) return {};
+    for (pid_t child : children_of(state_->pid)) ::kill(child, SIGINT);
+    return {};
+}
+
+std::optional<int> TerminalSession::try_wait() {
+    if (state_->exit_status) return state_->exit_status;
+    if (state_->pid <= 0) return std::nullopt;
+    int status = 0;
+    if (::waitpid(state_->pid, &status, WNOHANG) != state_->pid) return std::nullopt;
+    state_->pid = -1;
+    state_->exit_status = status_of(status);
+    return state_->exit_status;
 }
 
 Result<void> TerminalSession::kill() {

@@ -30,8 +30,12 @@ struct TerminalStartSeams {
 // handles without killing the shell (call kill() first).
 class TerminalSession {
 public:
-    // Starts the shell in pipe mode, falling back to a pseudo-terminal of
-    // cols x rows. Every error is CoreError::terminal.
+    // Starts the shell. The local shell runs on a pseudo-terminal of
+    // cols x rows with echo off (so an interrupt reaches the command in the
+    // foreground), falling back to pipes; a device's shell runs over pipes
+    // on a remote terminal, falling back to a local pseudo-terminal. When
+    // both attempts fail, the first one's error is returned. Every error is
+    // CoreError::terminal.
     static Result<TerminalSession> start(const TabKind& kind, const std::optional<std::string>& adb_path,
                                          uint16_t cols, uint16_t rows, const TerminalStartSeams& seams = {});
 
@@ -49,6 +53,16 @@ public:
     // Pipe mode turns CR LF and CR into LF first; a pseudo-terminal gets the
     // text unchanged.
     Result<void> write_input(std::string_view text);
+
+    // Stops the command running in the shell, leaving the shell alive: the
+    // interrupt character to a terminal (local or remote), or for a local
+    // shell over pipes, which has no job control, SIGINT to the shell's own
+    // children.
+    Result<void> interrupt();
+
+    // The shell's exit status once it has ended (128 + the signal number when
+    // a signal ended it), without waiting; none while it runs.
+    std::optional<int> try_wait();
 
     // Terminates the shell and waits for it.
     Result<void> kill();
@@ -70,8 +84,8 @@ struct PtySession {
     pid_t pid = -1;
 };
 
-// Opens a pseudo-terminal of rows x cols and starts the command on it with
-// TERM=dumb and, when given, this PATH.
+// Opens a pseudo-terminal of rows x cols with echo off and starts the
+// command on it with TERM=dumb, empty prompts and, when given, this PATH.
 Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t rows,
                              const std::optional<std::string>& path_value);
 

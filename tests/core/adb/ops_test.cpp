@@ -11,6 +11,7 @@
 #include "adb/perf.h"
 #include "adb/power.h"
 #include "adb/server.h"
+#include "base/text.h"
 #include "fake_adb_scenario.h"
 
 using namespace tarvintel_core;
@@ -428,4 +429,36 @@ TEST(AdbPush, CutOffPushNamesItselfAndRemovesOnlyAFileItCreated) {
         if (c.removes) expected.push_back(dev({"shell", "rm", "-f", "'/sdcard/a.txt'"}));
         EXPECT_EQ(fake.calls(), expected);
     }
+}
+
+TEST(FailureDetail, StandardErrorFirstThenOutputThatIsText) {
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string long_text = "  " + std::string(498, 'a') + "界界界 tail\n";
+    struct Case {
+        const char* name;
+        std::string out;
+        std::string err;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"error wins", "out text", "  err text \n", "err text"},
+        {"blank error takes the output", "\nerror: device '127.0.0.1:5555' not found\n", " \n\t",
+         "error: device '127.0.0.1:5555' not found"},
+        {"output is cut to 500 characters", long_text, "", std::string(498, 'a') + "界界"},
+        {"image bytes are no text", text::lenient_utf8(png), "", ""},
+        {"control bytes are no text", std::string("ab\0cd", 5), "", ""},
+        {"nothing at all", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(adb_op::failure_detail(AdbOutput{c.out, c.err, 1}), c.expected);
+    }
+}
+
+TEST(FailureDetail, JudgedRunWithSilentErrorReportsWhatAdbPrinted) {
+    FakeAdb fake;
+    fake.on({"**"}, tarvintel_test::out("error: device 'gone' not found\n", 1));
+    auto r = adb_op::judged(adb_op::run(fake.path(), {"-s", "gone", "get-state"}, adb_op::kQuickLimit));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().fmt(), "adb 命令失败 (exit=1): error: device 'gone' not found");
 }

@@ -235,3 +235,12 @@ TEST(PrivateTempDir, OnlyTheUserMayEnterAndItIsGoneAfterwards) {
 }
 
 }  // namespace
+
+TEST_F(Capture, GoneDeviceGivesTheReasonAdbPrintedOnItsOutput) {
+    const auto gone = out("error: device '" + std::string(kSerial) + "' not found\n", 1);
+    answer_direct(gone);
+    fake_.on({"-s", kSerial, "**"}, gone);
+    auto r = adb_screenshot(fake_.path(), kSerial);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().fmt(), "adb 命令失败 (exit=1): error: device '" + std::string(kSerial) + "' not found");
+}

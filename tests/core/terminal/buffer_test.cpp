@@ -57,9 +57,12 @@ TEST(TerminalBuffer, GbkCharacterSplitByTheChunkSizeSurvives) {
     EXPECT_EQ(buffer.lines(), std::vector<std::string>{"\u4E2D\u6587"});
 }
 
-TEST(TerminalBuffer, CarriageReturnStaysInTheLine) {
+TEST(TerminalBuffer, CarriageReturnBeforeALineFeedEndsTheLineAndOthersStay) {
     TerminalBuffer buffer;
-    EXPECT_EQ(buffer.push_bytes("abc\r\n"), std::vector<std::string>{"abc\r"});
+    EXPECT_EQ(buffer.push_bytes("abc\r\n"), std::vector<std::string>{"abc"});
+    // A terminal's CR LF cut between two chunks.
+    EXPECT_TRUE(buffer.push_bytes("de\rf\r").empty());
+    EXPECT_EQ(buffer.push_bytes("\n"), std::vector<std::string>{"de\rf"});
 }
 
 TEST(TerminalBuffer, PartialLineIsCompletedByALaterLineFeed) {

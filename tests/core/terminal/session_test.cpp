@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -57,6 +58,14 @@ private:
     std::thread thread_;
 };
 
+bool wait_until(const std::function<bool()>& done) {
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
 class TerminalSessionTest : public ::testing::Test {
 protected:
     TerminalSession start_local(const std::optional<std::string>& adb_path = std::nullopt,
@@ -66,6 +75,8 @@ protected:
         return std::move(session).value();
     }
 
+    static inline const TerminalStartSeams kNoPty{.fail_pipe = std::nullopt, .fail_pty = "no terminal here"};
+
     ScopedEnv shell_{"SHELL", "/bin/sh"};
     tarvintel_test::PrivateHome home_;
 };
@@ -73,7 +84,7 @@ protected:
 }  // namespace
 
 TEST_F(TerminalSessionTest, LocalPipeSessionRunsCommandsWithAdbFolderOnPath) {
-    auto session = start_local("/opt/tools/adb");
+    auto session = start_local("/opt/tools/adb", kNoPty);
     EXPECT_EQ(session.backend(), TerminalBackend::Piped);
     EXPECT_STREQ(to_string(session.backend()), "Piped");
     OutputCollector output(session.take_reader());
@@ -87,7 +98,7 @@ TEST_F(TerminalSessionTest, LocalPipeSessionRunsCommandsWithAdbFolderOnPath) {
 }
 
 TEST_F(TerminalSessionTest, PipeModeTurnsCarriageReturnsIntoLineFeeds) {
-    auto session = start_local();
+    auto session = start_local(std::nullopt, kNoPty);
     OutputCollector output(session.take_reader());
     // A CR left in place would reach printf as part of its argument.
     ASSERT_TRUE(session.write_input("printf '%s|' one\rprintf '%s|' two\r\nprintf '%s|' three\n").ok());
@@ -107,35 +118,96 @@ TEST_F(TerminalSessionTest, ReaderIsHandedOutOnce) {
     EXPECT_EQ(reader->read(&byte, 1), 0u);
 }
 
-TEST_F(TerminalSessionTest, KillOfAnExitedShellSucceeds) {
+TEST_F(TerminalSessionTest, KillOfAnExitedShellSucceedsAndItsStatusIsKept) {
     auto session = start_local();
     OutputCollector output(session.take_reader());
+    EXPECT_EQ(session.try_wait(), std::nullopt);
     ASSERT_TRUE(session.write_input("exit 3\r").ok());
     ASSERT_TRUE(output.wait_end());
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(wait_until([&] { return session.try_wait().has_value(); }));
+    EXPECT_EQ(session.try_wait(), 3);
     EXPECT_TRUE(session.kill().ok());
     EXPECT_TRUE(session.kill().ok());
+    EXPECT_EQ(session.try_wait(), 3);
 }
 
-TEST_F(TerminalSessionTest, FailedPipeAttemptFallsBackToAPseudoTerminal) {
-    testing::internal::CaptureStderr();
-    auto session = start_local(std::nullopt, {.fail_pipe = "pipes unavailable", .fail_pty = std::nullopt});
-    const std::string err = testing::internal::GetCapturedStderr();
+TEST_F(TerminalSessionTest, LocalShellRunsOnAPseudoTerminalWithoutEchoOrPrompt) {
+    auto session = start_local();
     EXPECT_EQ(session.backend(), TerminalBackend::Pty);
     EXPECT_EQ(session.cols(), 120);
-    EXPECT_EQ(err, "管道模式不可用，已改用 PTY 模式：/bin/sh\n");
     OutputCollector output(session.take_reader());
     ASSERT_TRUE(session.write_input("echo \"T=$TERM\"\r").ok());
-    EXPECT_TRUE(output.wait_for("T=dumb")) << output.text();
+    ASSERT_TRUE(output.wait_for("T=dumb\r\n")) << output.text();
+    EXPECT_EQ(output.text(), "T=dumb\r\n");
     EXPECT_TRUE(session.kill().ok());
     EXPECT_TRUE(output.wait_end());
 }
 
-TEST_F(TerminalSessionTest, WhenBothAttemptsFailThePipeErrorIsShown) {
+TEST_F(TerminalSessionTest, FailedAttemptFallsBackToTheOtherMode) {
+    testing::internal::CaptureStderr();
+    auto session = start_local(std::nullopt, kNoPty);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PTY 模式不可用，已改用管道模式：/bin/sh\n");
+    EXPECT_EQ(session.backend(), TerminalBackend::Piped);
+    EXPECT_TRUE(session.kill().ok());
+
+    tarvintel_test::FakeAdb adb;
+    adb.on({"-s", "SER1", "shell", "-t", "*"}, tarvintel_test::out(""));
+    testing::internal::CaptureStderr();
+    auto device = TerminalSession::start(TabKind::Adb("SER1"), adb.path(), 120, 30,
+                                         {.fail_pipe = "pipes unavailable", .fail_pty = std::nullopt});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "管道模式不可用，已改用 PTY 模式：" + adb.path() + "\n");
+    ASSERT_TRUE(device.ok()) << device.error().fmt();
+    EXPECT_EQ(device->backend(), TerminalBackend::Pty);
+    EXPECT_TRUE(device->kill().ok());
+}
+
+TEST_F(TerminalSessionTest, WhenBothAttemptsFailTheFirstOnesErrorIsShown) {
     auto session = TerminalSession::start(TabKind::Local(), std::nullopt, 120, 30,
                                           {.fail_pipe = "pipe broke", .fail_pty = "pty broke"});
     ASSERT_FALSE(session.ok());
-    EXPECT_EQ(session.error().fmt(), "终端错误: pipe broke");
+    EXPECT_EQ(session.error().fmt(), "终端错误: pty broke");
+    tarvintel_test::FakeAdb adb;
+    auto device = TerminalSession::start(TabKind::Adb("SER1"), adb.path(), 120, 30,
+                                         {.fail_pipe = "pipe broke", .fail_pty = "pty broke"});
+    ASSERT_FALSE(device.ok());
+    EXPECT_EQ(device.error().fmt(), "终端错误: pipe broke");
+}
+
+TEST_F(TerminalSessionTest, InterruptStopsTheCommandAndTheShellRunsTheNextOne) {
+    struct Case {
+        const char* name;
+        TerminalStartSeams seams;
+        TerminalBackend backend;
+    };
+    const Case cases[] = {
+        {"pseudo-terminal", {}, TerminalBackend::Pty},
+        {"pipes", kNoPty, TerminalBackend::Piped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        auto session = start_local(std::nullopt, c.seams);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(session.backend(), c.backend);
+        OutputCollector output(session.take_reader());
+        ASSERT_TRUE(session.write_input("echo started; sleep 30; echo slept-done\r").ok());
+        ASSERT_TRUE(output.wait_for("started"));
+        // The sleep must have begun before it can be stopped.
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(session.interrupt().ok());
+        ASSERT_TRUE(session.write_input("echo after-interrupt\r").ok());
+        // Far sooner than the sleep's own 30 s.
+        ASSERT_TRUE(output.wait_for("after-interrupt", 10s)) << output.text();
+        EXPECT_EQ(session.try_wait(), std::nullopt) << "the shell lives on";
+        const std::string text = output.text();
+        EXPECT_NE(text.find("\nafter-interrupt"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\x03'), std::string::npos) << text;
+        EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+        if (c.backend == TerminalBackend::Pty) {
+            EXPECT_EQ(text.find("slept-done"), std::string::npos) << text;
+        }
+        EXPECT_TRUE(session.kill().ok());
+    }
 }
 
 TEST_F(TerminalSessionTest, AdbTabWithoutAdbPathStartsNothing) {
@@ -145,27 +217,29 @@ TEST_F(TerminalSessionTest, AdbTabWithoutAdbPathStartsNothing) {
     EXPECT_EQ(session.error().fmt(), "终端错误: 未找到可用的 adb 路径");
 }
 
-TEST_F(TerminalSessionTest, AdbTabRunsTheDeviceShell) {
+TEST_F(TerminalSessionTest, AdbTabRunsTheDeviceShellOnARemoteTerminal) {
     tarvintel_test::FakeAdb adb;
-    adb.on({"-s", "SER1", "shell"}, tarvintel_test::out("device says hi\n"));
+    const std::vector<std::string> remote_shell{"-s", "SER1", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"};
+    adb.on(remote_shell, tarvintel_test::out("device says hi\r\n"));
     auto session = TerminalSession::start(TabKind::Adb("SER1"), adb.path(), 120, 30);
     ASSERT_TRUE(session.ok()) << session.error().fmt();
     EXPECT_EQ(session->backend(), TerminalBackend::Piped);
     OutputCollector output(session->take_reader());
     ASSERT_TRUE(output.wait_end());
-    EXPECT_EQ(output.text(), "device says hi\n");
+    EXPECT_EQ(output.text(), "device says hi\r\n");
     EXPECT_TRUE(session->kill().ok());
-    EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{{"-s", "SER1", "shell"}}));
+    EXPECT_EQ(adb.calls(), std::vector<std::vector<std::string>>{remote_shell});
 }
 
 TEST(TerminalCommand, ShellLines) {
     ScopedEnv shell("SHELL", "sh");  // not absolute
     EXPECT_EQ(terminal::local_shell_path(), "/bin/sh");
     EXPECT_EQ(terminal::pipe_command(TabKind::Local(), std::nullopt), (terminal::CommandLine{"/bin/sh", {"-s"}}));
+    EXPECT_EQ(terminal::pty_command(TabKind::Local(), std::nullopt), (terminal::CommandLine{"/bin/sh", {"-i"}}));
     EXPECT_EQ(terminal::pty_command(TabKind::Adb("S"), "/x/adb"),
-              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-t"}}));
+              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-t", "stty -echo 2>/dev/null; export PS1=; exec sh"}}));
     EXPECT_EQ(terminal::pipe_command(TabKind::Adb("S"), "/x/adb"),
-              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell"}}));
+              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}}));
     EXPECT_FALSE(terminal::pty_command(TabKind::Adb("S"), std::nullopt));
 }
 

@@ -6,13 +6,14 @@ import zlib
 
 from .process_table import ProcessTable
 from .shell_service import CommandService, parse_shell_destination
+from .terminal_service import TerminalService
 from .sync_service import SyncService
 from .tcp_service import open_tcp_service, parse_tcp_destination
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATE_ROOT = os.path.join(os.path.dirname(HERE), "device_root")
 TOOLBOX = os.path.join(HERE, "toolbox.py")
-TOOLS = ["getprop", "pm", "cmd", "dumpsys", "ps", "cat", "ls", "rm", "mv", "mkdir", "df", "uname",
+TOOLS = ["getprop", "pm", "cmd", "dumpsys", "ps", "cat", "ls", "rm", "mv", "mkdir", "df", "uname", "stty", "sh",
          "sleep", "screencap", "input", "wm", "reboot", "kill", "id"]
 FEATURES = "shell_v2,cmd"
 
@@ -46,9 +47,11 @@ class Device:
         """A callable that serves the stream, or None to refuse the OPEN."""
         shell = parse_shell_destination(destination)
         if shell is not None:
-            shell_protocol, command = shell
+            shell_protocol, wants_terminal, command = shell
+            if wants_terminal:
+                return TerminalService(self, stream, command, shell_protocol)
             if not command.strip():
-                return None  # no interactive shells
+                return None  # interactive shells only on a terminal
             return CommandService(self, stream, command, shell_protocol, feed_stdin=False)
         if destination.startswith("exec:") and destination[5:].strip():
             return CommandService(self, stream, destination[5:], shell_protocol=False, feed_stdin=True)

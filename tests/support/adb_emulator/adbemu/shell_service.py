@@ -26,7 +26,7 @@ HOST_BUILTIN_ROUTES = 'kill() { "$ANDROID_FAKE_ROOT/system/bin/kill" "$@"; }\n'
 
 
 def parse_shell_destination(destination):
-    """'shell,v2,TERM=x,raw:cmd' -> (uses_protocol, command); None when it is no shell."""
+    """'shell,v2,TERM=x,raw:cmd' -> (uses_protocol, wants_terminal, command); None when it is no shell."""
     if not destination.startswith("shell"):
         return None
     head, separator, command = destination.partition(":")
@@ -35,7 +35,7 @@ def parse_shell_destination(destination):
     options = head.split(",")
     if options[0] != "shell":
         return None
-    return "v2" in options[1:], command
+    return "v2" in options[1:], "pty" in options[1:], command
 
 
 class CommandService:

@@ -88,6 +88,14 @@ def tool_sleep(args):
     os.execv("/bin/sleep", ["sleep", *args])
 
 
+def tool_sh(args):
+    os.execv("/bin/sh", ["sh", *args])
+
+
+def tool_stty(args):
+    os.execv("/bin/stty", ["stty", *args])
+
+
 def tool_df(args):
     sys.stdout.write(read_state("df.txt"))
     return 0

@@ -290,7 +290,7 @@ TEST_F(ScreenshotDialogTest, TheIntervalStoresEveryReadableTextClampedAndEnterSh
     }
 }
 
-TEST_F(ScreenshotDialogTest, TheStoredOptionsShowAsStoredAndStartNoAutomaticCapture) {
+TEST_F(ScreenshotDialogTest, TheStoredOptionsShowAsStoredAndAStoredSwitchRunsTheLoop) {
     AutoScreenshotConfig config;
     config.enabled = true;
     config.interval_secs = 0;
@@ -302,13 +302,28 @@ TEST_F(ScreenshotDialogTest, TheStoredOptionsShowAsStoredAndStartNoAutomaticCapt
     EXPECT_EQ(input("shot-dir")->text(), QStringLiteral("/srv/shots"));
     EXPECT_EQ(input("shot-dir")->placeholderText(), QStringLiteral("留空使用默认目录"));
     EXPECT_TRUE(find<QCheckBox>(body_, QStringLiteral("shot-auto"))->isChecked());
-    EXPECT_EQ(loop(), nullptr);
 
-    // Off and on again in this dialog starts it; a stored 0 waits 2 seconds.
-    switch_auto(false);
-    switch_auto(true);
+    // The stored switch runs the loop without a click; a stored 0 waits 2 seconds.
     ASSERT_NE(loop(), nullptr);
     EXPECT_EQ(loop()->current_wait(), std::chrono::milliseconds(20));
+}
+
+TEST_F(ScreenshotDialogTest, ReopeningWithTheStoredSwitchOnCapturesWithoutAClick) {
+    device_shows(png_bytes(2, 2));
+    open();
+    EXPECT_EQ(loop(), nullptr);
+    type_interval(QStringLiteral("2"));
+    switch_auto(true);
+    top_dialog(&window_)->close();
+    flush_deletions();
+    EXPECT_TRUE(fake_.calls().empty());
+
+    open();
+    EXPECT_TRUE(find<QCheckBox>(body_, QStringLiteral("shot-auto"))->isChecked());
+    ASSERT_NE(loop(), nullptr);
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("截图成功，已保存：")));
+    EXPECT_EQ(fake_.calls().front(), (std::vector<std::string>{"-s", "SER1", "exec-out", "screencap", "-p"}));
+    EXPECT_FALSE(files_in(default_folder()).empty());
 }
 
 TEST_F(ScreenshotDialogTest, AutomaticCaptureWaitsAFullIntervalReadAnewBeforeEachWait) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -148,22 +150,68 @@ TEST_F(VirtualRemoteTest, AShortPressSendsExactlyOneEvent) {
     EXPECT_EQ(fake_.calls(), (std::vector<std::vector<std::string>>{key_event(24)}));
 }
 
-TEST_F(VirtualRemoteTest, ReleasingOffTheKeyKeepsRepeatingUntilAnotherRepeatKeyTakesOver) {
-    fake_.on({"-s", "SER1", "**"}, out(""));
-    press(kVolumeUp);
-    release_outside(kVolumeUp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count_of(24) >= 3; }, 10000));
-    EXPECT_TRUE(repeating());
+// Pressed without the pointer's own state, so a release that never comes can be played.
+static void press_without_release(QWidget* button) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+}
 
+TEST_F(VirtualRemoteTest, AnotherRepeatKeyTakesOverTheRepeat) {
+    fake_.on({"-s", "SER1", "**"}, out(""));
+    press_without_release(key(kVolumeUp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count_of(24) >= 2; }, 10000));
     press(kChannelUp);
     ASSERT_TRUE(QTest::qWaitFor([&] { return count_of(166) >= 2; }, 10000));
     const size_t volume_sends = count_of(24);
     release_over(kChannelUp);
     ASSERT_TRUE(wait_repeats_ended());
     EXPECT_LE(count_of(24), volume_sends + 1);  // at most the one in flight when the channel key came
-    const size_t total = fake_.calls().size();
-    QTest::qWait(400);
-    EXPECT_EQ(fake_.calls().size(), total);
+}
+
+TEST_F(VirtualRemoteTest, ARepeatStopsWhateverWayTheKeyIsLetGo) {
+    struct Case {
+        const char* name;
+        std::function<void()> let_go;
+    };
+    QWidget elsewhere;
+    const Case cases[] = {
+        {"released off the key", [&] { release_outside(kVolumeUp); }},
+        {"pointer leaves with the button up",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(key(kVolumeUp), &leave);
+         }},
+        {"dialog loses focus",
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !body_->isActiveWindow(); }, 10000));
+             QEvent change(QEvent::ActivationChange);
+             QCoreApplication::sendEvent(body_, &change);
+         }},
+        {"device changes",
+         [&] {
+             state_.active_serial = "SER2";
+             state_.notify();
+         }},
+    };
+    fake_.on({"**"}, out(""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state_.active_serial = "SER1";
+        state_.notify();
+        body_->window()->activateWindow();
+        const size_t before = count_of(24);
+        press_without_release(key(kVolumeUp));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count_of(24) >= before + 2; }, 10000));
+        c.let_go();
+        ASSERT_TRUE(wait_repeats_ended());
+        const size_t total = fake_.calls().size();
+        QTest::qWait(400);
+        EXPECT_EQ(fake_.calls().size(), total);
+        elsewhere.hide();
+    }
 }
 
 TEST_F(VirtualRemoteTest, ARepeatFailureStaysVisibleThroughLaterSuccesses) {

@@ -173,7 +173,7 @@ TEST_F(TerminalPageTest, TabBarAndNewTabButtonSelectAndOpen) {
 
 TEST_F(TerminalPageTest, DeviceTabsFollowTheSelectionWhenOpened) {
     tarvintel_test::FakeAdb adb;
-    adb.on({"-s", "*", "shell"}, tarvintel_test::hang());
+    adb.on({"-s", "*", "shell", "-tt", "*"}, tarvintel_test::hang());
     env_.use_adb(adb.path());
     auto page = make_page();
     state_->active_serial = "emulator-5554";
@@ -187,7 +187,8 @@ TEST_F(TerminalPageTest, DeviceTabsFollowTheSelectionWhenOpened) {
     state_->notify();
     EXPECT_EQ(page->tab(1)->kind(), tarvintel_core::TabKind::Adb("emulator-5554"));
     ASSERT_TRUE(wait_until([&] { return adb.calls().size() == 1; }));
-    EXPECT_EQ(adb.calls()[0], (std::vector<std::string>{"-s", "emulator-5554", "shell"}));
+    EXPECT_EQ(adb.calls()[0],
+              (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}));
 }
 
 TEST_F(TerminalPageTest, FailedOpenShowsTheErrorUntilRetrySucceeds) {
@@ -285,6 +286,21 @@ TEST_F(TerminalPageTest, TabAcceptsOnlyWithoutModifiersAndEscapeHides) {
     EXPECT_EQ(input(*page)->text(), "g");
 }
 
+TEST_F(TerminalPageTest, SubmitClearsTheOffersUntilTheNextKeystroke) {
+    env_.use_recorder_shell();
+    auto page = make_page();
+    ASSERT_TRUE(wait_until([&] { return page->library_loaded(); }));
+    type(*page, "adb dev");
+    ASSERT_EQ(page->suggestions().size(), 1u);
+    press(input(*page), Qt::Key_Return);
+    EXPECT_TRUE(page->suggestions().empty());
+    EXPECT_FALSE(find<QWidget>(*page, "terminal-suggestions")->isVisible());
+    press(input(*page), Qt::Key_Tab);
+    EXPECT_EQ(input(*page)->text(), "");
+    type(*page, "g");
+    EXPECT_EQ(page->suggestions().size(), 1u);
+}
+
 TEST_F(TerminalPageTest, BuiltInLibraryOffersTheFirstCommandNames) {
     auto page = make_page(TerminalPageSources::builtin());
     ASSERT_TRUE(wait_until([&] { return page->library_loaded(); }, 120000));
@@ -319,35 +335,67 @@ TEST_F(TerminalPageTest, CopyJoinsLinesAndThePartialLine) {
     }
 }
 
-TEST_F(TerminalPageTest, PasteAndInterruptSendRawBytes) {
+TEST_F(TerminalPageTest, PasteSendsRawBytesAndInterruptSignalsTheCommand) {
     env_.use_recorder_shell();
     auto page = make_page();
-    QGuiApplication::clipboard()->setText("ls");
+    QGuiApplication::clipboard()->setText("ls\n");
     find<QPushButton>(*page, "terminal-paste")->click();
-    ASSERT_TRUE(wait_until([&] { return env_.captured() == "ls"; })) << env_.captured();
+    ASSERT_TRUE(wait_until([&] { return env_.captured() == "ls\n"; })) << env_.captured();
+    // The recorder is the command in the foreground: the interrupt ends it
+    // by SIGINT, and no byte of it reaches its input.
     find<QPushButton>(*page, "terminal-interrupt")->click();
-    ASSERT_TRUE(wait_until([&] { return env_.captured() == "ls\x03"; }));
-    EXPECT_TRUE(page->tab(0)->lines().empty());
+    ASSERT_TRUE(wait_until([&] { return page->tab(0)->end_message().has_value(); }));
+    EXPECT_EQ(page->tab(0)->end_message(), "终端会话已结束（退出状态 130）");
+    EXPECT_EQ(env_.captured(), "ls\n");
     EXPECT_EQ(input(*page)->text(), "");
     EXPECT_FALSE(page->error());
 }
 
-TEST_F(TerminalPageTest, FailedPasteShowsTheErrorAndRetryOpensAnotherTab) {
-    env_.use_shell_script("exit 0");
+TEST_F(TerminalPageTest, InterruptStopsASleepAndTheNextCommandRuns) {
     auto page = make_page();
-    ASSERT_TRUE(wait_until([&] { return page->tab(0)->output_ended(); }));
-    QGuiApplication::clipboard()->setText("ls");
-    find<QPushButton>(*page, "terminal-paste")->click();
-    const std::string broken = "终端错误: " + tarvintel_core::os_error_description(EPIPE);
-    EXPECT_EQ(page->error(), broken);
+    type(*page, "sleep 30; echo slept-done");
+    press(input(*page), Qt::Key_Return);
+    QTest::qWait(300);  // the sleep is under way
+    find<QPushButton>(*page, "terminal-interrupt")->click();
+    input(*page)->setFocus();
+    type(*page, "echo after-interrupt");
+    press(input(*page), Qt::Key_Return);
+    // Long before the sleep's own 30 s.
+    ASSERT_TRUE(wait_until([&] { return output_has(*page, "after-interrupt"); }, 10000))
+        << testing::PrintToString(page->tab(0)->lines());
+    EXPECT_FALSE(output_has(*page, "slept-done"));
+    const auto lines = page->tab(0)->lines();
+    EXPECT_EQ(lines.back(), "after-interrupt");
+    EXPECT_TRUE(output_has(*page, "❯ echo after-interrupt"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    EXPECT_FALSE(page->error());
+}
+
+TEST_F(TerminalPageTest, AnEndedShellSaysSoDisablesItsInputAndOffersRetry) {
+    env_.use_shell_script("echo bye\nexit 4");
+    auto page = make_page();
+    ASSERT_TRUE(wait_until([&] { return output_has(*page, "终端会话已结束（退出状态 4）"); }));
+    const auto lines = page->tab(0)->lines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"bye", "终端会话已结束（退出状态 4）"}));
+    EXPECT_FALSE(input(*page)->isEnabled());
     EXPECT_TRUE(error_shown(*page));
-    EXPECT_EQ(page->tab_count(), 1u);
+    EXPECT_EQ(find<components::ErrorBar>(*page, "terminal-error")->message(), "终端会话已结束（退出状态 4）");
+    EXPECT_FALSE(page->error());
 
     env_.use_recorder_shell();
     find<QPushButton>(*page, "terminal-retry")->click();
-    EXPECT_EQ(page->tab_count(), 2u);
+    ASSERT_EQ(page->tab_count(), 2u);
     EXPECT_EQ(page->active(), 1u);
+    EXPECT_TRUE(input(*page)->isEnabled());
     EXPECT_FALSE(error_shown(*page));
+    page->select_tab(0);
+    EXPECT_FALSE(input(*page)->isEnabled());
+    EXPECT_TRUE(error_shown(*page));
+    page->select_tab(1);
+    EXPECT_TRUE(input(*page)->isEnabled());
+    // The ended tab gets its line once only.
+    QTest::qWait(200);
+    EXPECT_EQ(page->tab(0)->lines().size(), 2u);
 }
 
 TEST_F(TerminalPageTest, FontSizeFollowsTheSettingsAndTheToolbarSteps) {
@@ -434,6 +482,7 @@ TEST_F(TerminalPageTest, OutputFollowsTheEndAsLinesArrive) {
     auto* bar = find<QAbstractItemView>(*page, "terminal-output")->verticalScrollBar();
     ASSERT_TRUE(wait_until([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
     // Switching tabs shows the other tab's end too.
+    env_.use_recorder_shell();
     page->new_tab();
     EXPECT_TRUE(output_has(*page, "输入命令并回车执行"));
     page->select_tab(0);

@@ -92,7 +92,7 @@ TEST_F(TerminalTabTest, LocalTabEchoesTheCommandAndReadsTheAnswer) {
     // The echo goes to the buffer only.
     EXPECT_EQ(queued, std::vector<std::string>{"hello"});
     EXPECT_EQ(tab->lines(), (std::vector<std::string>{kRule, "❯ echo hello", "hello"}));
-    EXPECT_NE(log_text().find("[INFO] 终端会话已启动：本地，类型=Local，后端=Piped"), std::string::npos);
+    EXPECT_NE(log_text().find("[INFO] 终端会话已启动：本地，类型=Local，后端=Pty"), std::string::npos);
 }
 
 TEST_F(TerminalTabTest, EmptyLineEchoesThePromptAndSendsOneLineEnd) {
@@ -152,11 +152,13 @@ TEST_F(TerminalTabTest, ShellThatEndsLeavesItsOutputAndClearEmptiesIt) {
     EXPECT_EQ(tab->partial_line(), "");
     EXPECT_NE(tab->snapshot().clear_count, clears);
 
-    // Writing to the ended shell fails with the system's text; the echo stays.
-    auto written = tab->write_line("ls");
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().fmt(), "终端错误: " + tarvintel_core::os_error_description(EPIPE));
-    EXPECT_EQ(tab->lines().size(), 2u);
+    // The end is told once, after the last output.
+    ASSERT_TRUE(wait_until([&] { return tab->check_ended(); }));
+    EXPECT_EQ(tab->end_message(), "终端会话已结束（退出状态 0）");
+    EXPECT_EQ(tab->lines(), std::vector<std::string>{"终端会话已结束（退出状态 0）"});
+    EXPECT_EQ(tab->take_new_lines(), std::vector<std::string>{"终端会话已结束（退出状态 0）"});
+    EXPECT_TRUE(tab->check_ended());
+    EXPECT_EQ(tab->lines().size(), 1u);
 }
 
 TEST_F(TerminalTabTest, AdbTabWithoutAdbFailsAndLogsWhy) {
@@ -170,9 +172,10 @@ TEST_F(TerminalTabTest, AdbTabWithoutAdbFailsAndLogsWhy) {
 
 TEST_F(TerminalTabTest, AdbTabRunsTheDeviceShellOfItsSerial) {
     tarvintel_test::FakeAdb adb;
-    adb.on({"-s", "emulator-5554", "shell"}, tarvintel_test::out("hello from device\n"));
+    adb.on({"-s", "emulator-5554", "shell", "-tt", "*"}, tarvintel_test::out("hello from device\r\n"));
     auto tab = TerminalTab::spawn(TabKind::Adb("emulator-5554"), adb.path(), "adb:5554");
     ASSERT_TRUE(tab.ok()) << tab.error().fmt();
     ASSERT_TRUE(wait_for_new_line(**tab, "hello from device"));
-    EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{{"-s", "emulator-5554", "shell"}}));
+    EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{
+                               {"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}}));
 }

@@ -1,5 +1,6 @@
 #include "dialogs/controls/remote_key_button.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 namespace tarvintel_ui::dialogs {
@@ -22,7 +23,12 @@ void RemoteKeyButton::mousePressEvent(QMouseEvent* event) {
 
 void RemoteKeyButton::mouseReleaseEvent(QMouseEvent* event) {
     QPushButton::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit let_go();
+    if (event->button() == Qt::LeftButton) emit let_go();
+}
+
+void RemoteKeyButton::leaveEvent(QEvent* event) {
+    QPushButton::leaveEvent(event);
+    if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) emit let_go();
 }
 
 }  // namespace tarvintel_ui::dialogs

@@ -6,9 +6,9 @@ namespace tarvintel_ui::dialogs {
 
 // A key of the virtual remote: as wide as its key (`width`) when the row has
 // room, narrower when it has not. It reports the left mouse button going
-// down on it, and coming up while the pointer is still over it; dragging off
-// and releasing elsewhere reports nothing, and coming back over it does not
-// report a new press.
+// down on it, and letting go: the button coming up wherever the pointer is,
+// or the pointer leaving while the button is already up (a release that went
+// elsewhere). Coming back over it does not report a new press.
 class RemoteKeyButton : public QPushButton {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     int width_;

@@ -76,6 +76,8 @@ ScreenshotDialog::ScreenshotDialog(AppState& state)
     : state_(state), config_(tarvintel_core::AutoScreenshotConfig::load(state.data_dir)) {
     build_ui();
     connect_signals();
+    // A stored "on" must mean captures come, not just a ticked box.
+    follow_auto_switch();
     refresh();
 }
 
@@ -314,15 +316,18 @@ void ScreenshotDialog::clear() {
 void ScreenshotDialog::set_auto_capture(bool on) {
     config_.enabled = on;
     save_config();
+    follow_auto_switch();
+    set_status(on ? QStringLiteral("已开启自动截图") : QStringLiteral("已停止自动截图"));
+}
+
+void ScreenshotDialog::follow_auto_switch() {
     delete auto_task_;
     auto_task_ = nullptr;
-    if (on) {
-        auto_task_ = new AutoCaptureLoop(
-            this, [this] { return tarvintel_core::clamp_screenshot_interval(config_.interval_secs); },
-            [this] { auto_capture_tick(); });
-        auto_task_->start();
-    }
-    set_status(on ? QStringLiteral("已开启自动截图") : QStringLiteral("已停止自动截图"));
+    if (!config_.enabled) return;
+    auto_task_ = new AutoCaptureLoop(
+        this, [this] { return tarvintel_core::clamp_screenshot_interval(config_.interval_secs); },
+        [this] { auto_capture_tick(); });
+    auto_task_->start();
 }
 
 void ScreenshotDialog::auto_capture_tick() {

@@ -66,6 +66,8 @@ private:
     void open_dir();
     void clear();
     void set_auto_capture(bool on);
+    // Runs the loop exactly while the switch is on.
+    void follow_auto_switch();
     void auto_capture_tick();
     void set_interval();
     void on_interval_enter();

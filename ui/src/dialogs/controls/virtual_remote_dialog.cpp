@@ -1,5 +1,6 @@
 #include "dialogs/controls/virtual_remote_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -65,8 +66,27 @@ std::optional<QString> failure_text(RemoteKey key, const Result<AdbOutput>& resu
 VirtualRemoteDialog::VirtualRemoteDialog(AppState& state)
     : state_(state), held_key_(std::make_shared<std::atomic<uint32_t>>(0)) {
     build_ui();
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    shown_serial_ = state_.active_serial;
+    connect(&state_, &AppState::changed, this, [this] { on_app_state_changed(); });
     refresh();
+}
+
+void VirtualRemoteDialog::on_app_state_changed() {
+    // A key held for one device must not go on pressing another.
+    if (state_.active_serial != shown_serial_) release_key();
+    shown_serial_ = state_.active_serial;
+    refresh();
+}
+
+void VirtualRemoteDialog::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Without focus the release of the mouse button may never reach us.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) release_key();
+}
+
+void VirtualRemoteDialog::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    release_key();
 }
 
 void VirtualRemoteDialog::open(QWidget* window, AppState& state) {

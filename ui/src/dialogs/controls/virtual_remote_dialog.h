@@ -24,11 +24,16 @@ namespace tarvintel_ui::dialogs {
 
 // "遥控器": a television remote whose keys send key events to the device
 // selected at the moment of the click. The volume and channel keys repeat
-// while held.
+// while held; a repeat also stops when the dialog loses focus or closes and
+// when the selected device changes.
 class VirtualRemoteDialog : public QWidget {
     Q_OBJECT
 public:
     static void open(QWidget* window, AppState& state);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Target {
@@ -46,6 +51,7 @@ private:
     QWidget* build_digit_block();
     QWidget* build_footer();
     void refresh();
+    void on_app_state_changed();
 
     // The adb path and serial fixed for one send or repeat; none (and the
     // error line "请先连接设备") when no device is selected.
@@ -61,6 +67,7 @@ private:
     AppState& state_;
     std::optional<QString> error_;
     HeldKey held_key_;
+    std::optional<std::string> shown_serial_;
 
     QLabel* device_line_ = nullptr;
     QLabel* error_line_ = nullptr;

@@ -43,7 +43,6 @@ using tarvintel_ui::terminal::TerminalTab;
 
 constexpr float kMinFont = 10.0f;
 constexpr float kMaxFont = 24.0f;
-constexpr char kInterrupt = '\x03';
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -250,6 +249,12 @@ void TerminalPage::close_tab(size_t index) {
 }
 
 void TerminalPage::poll_output() {
+    bool active_just_ended = false;
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        const bool had_ended = tabs_[i]->end_message().has_value();
+        if (tabs_[i]->check_ended() && !had_ended && i == active_) active_just_ended = true;
+    }
+    if (active_just_ended) refresh_input();
     TerminalTab* tab = active_tab();
     if (tab == nullptr) return;
     const bool was_dirty = tab->dirty();
@@ -268,6 +273,9 @@ void TerminalPage::submit() {
     if (tab == nullptr) return;
     set_error_from(tab->write_line(input_text()));
     input_->setText(QString());
+    // Offers for the line just sent would complete the next one wrongly.
+    suggestions_.clear();
+    highlighted_ = 0;
     refresh();
 }
 
@@ -377,8 +385,11 @@ void TerminalPage::paste_clipboard() {
 }
 
 void TerminalPage::send_interrupt() {
-    if (active_tab() == nullptr) return;
-    write_raw(std::string(1, kInterrupt));
+    TerminalTab* tab = active_tab();
+    if (tab == nullptr) return;
+    auto interrupted = tab->session().interrupt();
+    if (!interrupted) error_ = interrupted.error().fmt();
+    refresh_error();
 }
 
 // Raw input goes to the shell as it is: no echo, no line end. Only a failure
@@ -398,7 +409,7 @@ void TerminalPage::toggle_category(const std::string& name) {
 
 void TerminalPage::refresh() {
     refresh_tabs();
-    refresh_error();
+    refresh_input();
     refresh_output();
     refresh_suggestions();
     refresh_font();
@@ -411,8 +422,17 @@ void TerminalPage::refresh_tabs() {
 }
 
 void TerminalPage::refresh_error() {
-    error_bar_->setVisible(error_.has_value());
-    if (error_) error_bar_->set_message(qs(*error_));
+    // An ended shell offers the retry as an error does.
+    const TerminalTab* tab = active_tab();
+    const std::optional<std::string>& shown = error_ ? error_ : tab != nullptr ? tab->end_message() : error_;
+    error_bar_->setVisible(shown.has_value());
+    if (shown) error_bar_->set_message(qs(*shown));
+}
+
+void TerminalPage::refresh_input() {
+    const TerminalTab* tab = active_tab();
+    input_->setEnabled(tab == nullptr || !tab->end_message());
+    refresh_error();
 }
 
 void TerminalPage::refresh_output() {

@@ -117,6 +117,7 @@ private:
     void refresh();
     void refresh_tabs();
     void refresh_error();
+    void refresh_input();
     void refresh_output();
     void refresh_suggestions();
     void refresh_font();

@@ -87,6 +87,22 @@ Result<void> TerminalTab::write_line(const std::string& line) {
     return session_.write_input(line + "\r");
 }
 
+bool TerminalTab::check_ended() {
+    if (end_message_) return true;
+    // The line comes after the shell's last output.
+    if (!output_ended()) return false;
+    const std::optional<int> status = session_.try_wait();
+    if (!status) return false;
+    end_message_ = "终端会话已结束（退出状态 " + std::to_string(*status) + "）";
+    {
+        std::lock_guard lock(shared_->buffer_mutex);
+        push_counted_line(*shared_, *end_message_);
+    }
+    queue_new_lines(*shared_, {*end_message_});
+    shared_->dirty.store(true);
+    return true;
+}
+
 std::vector<std::string> TerminalTab::take_new_lines() {
     if (!shared_->dirty.exchange(false)) return {};
     std::lock_guard lock(shared_->new_lines_mutex);

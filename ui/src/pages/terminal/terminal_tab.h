@@ -71,6 +71,12 @@ public:
     std::string partial_line() const;
     OutputSnapshot snapshot() const;
 
+    // Once the shell's output has closed and the shell has exited, adds one
+    // line saying so (with its exit status) and returns true from then on.
+    bool check_ended();
+    // That line, once the shell has ended.
+    const std::optional<std::string>& end_message() const { return end_message_; }
+
     bool dirty() const { return shared_->dirty.load(); }
     // True once the shell's output has closed (the shell has ended).
     bool output_ended() const { return shared_->output_ended.load(); }
@@ -83,6 +89,7 @@ private:
     tarvintel_core::TabKind kind_;
     tarvintel_core::TerminalSession session_;
     std::shared_ptr<TabShared> shared_;
+    std::optional<std::string> end_message_;
 };
 
 }  // namespace tarvintel_ui::terminal
