@@ -58,6 +58,9 @@ public:
     SettingsPageTest() {
         tarvintel_core::set_build_tool_dir_for_testing(std::nullopt);
         theme::set_appearance_probe([this] { return system_mode_; });
+        // Saving the adb path waits for a settle and a write; on a loaded
+        // machine the toasts counted must not expire meanwhile.
+        toasts_.set_duration_ms(10 * 60 * 1000);
     }
     ~SettingsPageTest() override {
         theme::set_appearance_probe({});
