@@ -360,3 +360,52 @@ TEST_F(EmulatedDeviceOps, DeviceThatStopsAnsweringTimesOutWithTheOperationsLimit
     ASSERT_FALSE(listing.ok());
     EXPECT_EQ(listing.error().fmt(), "命令执行超时（20 秒）");
 }
+
+// Names the listing cannot give back as they are: a delete never reports
+// success while the entry is still there, and reaches what it names.
+TEST_F(EmulatedDeviceOps, DeleteOfHostileNamesIsJudgedByTheEntry) {
+    const std::string folder = "/sdcard/hostile";
+    const std::string newline_name = "two\nlines.txt";
+    const std::string non_utf8_name = "bad\xff\xfe.bin";
+    for (const std::string& name : {newline_name, non_utf8_name, std::string("plain.txt")}) {
+        write_file(device.host_path(folder) / name, "x");
+    }
+    auto listed = adb_list_dir(adb_path, device.serial(), folder);
+    ASSERT_TRUE(listed.ok()) << listed.error().fmt();
+    for (const files::FileEntry& entry : *listed) {
+        if (entry.is_dir) continue;
+        SCOPED_TRACE(entry.name);
+        const fs::path before = device.host_path(folder);
+        const size_t files_before = static_cast<size_t>(std::distance(fs::directory_iterator(before), {}));
+        auto removed = adb_remove_entry(adb_path, device.serial(), folder + "/" + entry.name, false);
+        const size_t files_after = static_cast<size_t>(std::distance(fs::directory_iterator(before), {}));
+        if (removed.ok() && removed->exit_code == 0) {
+            EXPECT_EQ(files_after, files_before - 1);  // success means one entry went
+        } else {
+            EXPECT_EQ(files_after, files_before);  // a refusal touched nothing
+        }
+    }
+    // The plain name and the line-feed name's first half behave as the
+    // listing shows them: the plain file is gone, the two-line one is not.
+    EXPECT_FALSE(fs::exists(device.host_path(folder) / "plain.txt"));
+    EXPECT_TRUE(fs::exists(device.host_path(folder) / newline_name));
+    auto refused = adb_remove_entry(adb_path, device.serial(), folder + "/two", false);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().fmt().find("找不到该条目"), std::string::npos) << refused.error().fmt();
+}
+
+TEST_F(EmulatedDeviceOps, AListingCutOffByADisconnectedDeviceIsItsError) {
+    // A slow listing: the device's ls takes 8 s.
+    const fs::path ls_tool = device.host_path("/system/bin/ls");
+    fs::remove(ls_tool);
+    write_file(ls_tool, "#!/bin/sh\nexec sleep 8\n");
+    fs::permissions(ls_tool, fs::perms::owner_all);
+    std::thread drop([&] {
+        std::this_thread::sleep_for(1s);
+        adb.take_offline(device);
+    });
+    auto listing = adb_list_dir(adb_path, device.serial(), "/sdcard");
+    drop.join();
+    ASSERT_FALSE(listing.ok()) << "listed " << listing->size() << " entries";
+    EXPECT_EQ(listing.error().kind(), CoreError::Kind::CommandFailed) << listing.error().fmt();
+}

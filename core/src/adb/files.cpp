@@ -1,6 +1,7 @@
 #include "adb/files.h"
 
 #include <optional>
+#include <string_view>
 
 #include "adb/op.h"
 
@@ -12,13 +13,28 @@ std::string with_trailing_slash(std::string dir) {
     return dir;
 }
 
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// The device's "ls -d" of one path: it names the path when there is an entry
+// (a dangling link counts).
+Result<AdbOutput> list_entry(const std::string& adb_path, const std::string& serial, const std::string& remote_path) {
+    return adb_op::device_shell(adb_path, serial, {"ls", "-d", files::shell_quote(remote_path)}, adb_op::kQuickLimit);
+}
+
+// Whether the path names an entry; an error when adb itself failed.
+Result<bool> entry_exists(const std::string& adb_path, const std::string& serial, const std::string& remote_path) {
+    auto run = list_entry(adb_path, serial, remote_path);
+    if (!run) return run.error();
+    return run->exit_code == 0 && !is_blank(run->out);
+}
+
 // Whether `remote` exists: true or false only when the device said so, none
 // when its answer says neither.
 Result<std::optional<bool>> remote_exists(const std::string& adb_path, const std::string& serial,
                                           const std::string& remote) {
-    auto run = adb_op::device_shell(adb_path, serial, {"ls", "-d", files::shell_quote(remote)});
+    auto run = list_entry(adb_path, serial, remote);
     if (!run) return run.error();
-    if (run->exit_code == 0) return std::optional<bool>(true);
+    if (run->exit_code == 0 && !is_blank(run->out)) return std::optional<bool>(true);
     if (run->combined_text().find("No such file or directory") != std::string::npos) return std::optional<bool>(false);
     return std::optional<bool>();
 }
@@ -30,6 +46,10 @@ Result<std::vector<files::FileEntry>> adb_list_dir(const std::string& adb_path, 
     const std::string quoted_dir = files::shell_quote(with_trailing_slash(remote_dir));
     auto run = adb_op::judged(adb_op::device_shell(adb_path, serial, {"ls", "-la", quoted_dir}, adb_op::kListingLimit));
     if (!run) return run.error();
+    if (is_blank(run->out)) {
+        auto state = adb_op::judged(adb_op::run(adb_path, adb_op::on_device(serial, {"get-state"}), adb_op::kQuickLimit));
+        if (!state) return state.error();
+    }
     return files::parse_ls_output(run->out);
 }
 
@@ -41,6 +61,19 @@ Result<AdbOutput> adb_move(const std::string& adb_path, const std::string& seria
 Result<AdbOutput> adb_remove(const std::string& adb_path, const std::string& serial, const std::string& remote_path,
                              bool recursive) {
     return adb_op::device_shell(adb_path, serial, {"rm", recursive ? "-rf" : "-f", files::shell_quote(remote_path)});
+}
+
+Result<AdbOutput> adb_remove_entry(const std::string& adb_path, const std::string& serial,
+                                   const std::string& remote_path, bool recursive) {
+    auto before = entry_exists(adb_path, serial, remote_path);
+    if (!before) return before.error();
+    if (!*before) return CoreError::io("找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理");
+    auto removed = adb_remove(adb_path, serial, remote_path, recursive);
+    if (!removed || removed->exit_code != 0) return removed;
+    auto after = entry_exists(adb_path, serial, remote_path);
+    if (!after) return after.error();
+    if (*after) return CoreError::io("删除后条目仍然存在");
+    return removed;
 }
 
 Result<AdbOutput> adb_mkdir(const std::string& adb_path, const std::string& serial, const std::string& remote_path) {

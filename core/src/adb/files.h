@@ -13,12 +13,21 @@
 namespace tarvintel_core {
 
 // "ls -la" of the folder (a trailing "/" is added when missing), exit judged.
+// adb ends a shell cut off by a vanished device with exit 0 and no output,
+// and "ls -la" always prints something, so an empty answer is checked
+// against the device's state: when that fails, its error is the result.
 Result<std::vector<files::FileEntry>> adb_list_dir(const std::string& adb_path, const std::string& serial,
                                                    const std::string& remote_dir);
 Result<AdbOutput> adb_move(const std::string& adb_path, const std::string& serial, const std::string& source,
                            const std::string& target);
 Result<AdbOutput> adb_remove(const std::string& adb_path, const std::string& serial, const std::string& remote_path,
                              bool recursive);
+// The delete of one listed entry, judged by the entry: refused (Io) when the
+// path does not reach an entry (a name the listing could not show as it is,
+// such as one holding a line feed), "rm -f" (or -rf) otherwise, and Io when
+// the entry is still there afterwards. The rm run's output is the result.
+Result<AdbOutput> adb_remove_entry(const std::string& adb_path, const std::string& serial,
+                                   const std::string& remote_path, bool recursive);
 Result<AdbOutput> adb_mkdir(const std::string& adb_path, const std::string& serial, const std::string& remote_path);
 Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& serial, const std::string& remote,
                            const std::filesystem::path& local);

@@ -154,7 +154,7 @@ Result<AgentSession> start(const std::string& adb_path, const std::string& seria
 Result<AgentSession> start(const std::string& adb_path, const std::string& serial, const StartOptions& options) {
     const std::optional<std::string_view> image = options.image ? std::optional<std::string_view>(*options.image)
                                                                 : embedded_image();
-    if (!image) return CoreError::agent_unavailable("此版本构建时没有 DEX 编译器，未内置设备侧助手");
+    if (!image) return CoreError::agent_unavailable(std::string(kNoImageReason));
     const uint16_t port = port_for_serial(serial);
     auto token = make_token();
     if (!token) return token.error();

@@ -115,9 +115,11 @@ std::vector<OpCase> op_cases() {
          [s](auto& adb) { return outcome(adb_revoke_permission(adb, s, "com.x", "android.permission.CAMERA")); },
          {dev({"shell", "pm", "revoke", "'com.x'", "'android.permission.CAMERA'"})}, 30, Exit::Returned},
         {"list_dir", [s](auto& adb) { return outcome(adb_list_dir(adb, s, "/sdcard/My Files")); },
-         {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"})}, 20, Exit::Judged},
+         // Nothing printed (the fake prints nothing): the device's state is asked.
+         {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"}), dev({"get-state"})}, 20, Exit::Judged},
         {"list_dir_with_slash", [s](auto& adb) { return outcome(adb_list_dir(adb, s, "/sdcard/My Files/")); },
-         {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"})}, 20, Exit::Judged},
+         // Nothing printed (the fake prints nothing): the device's state is asked.
+         {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"}), dev({"get-state"})}, 20, Exit::Judged},
         {"move", [s](auto& adb) { return outcome(adb_move(adb, s, "/sdcard/a b", "/sdcard/it's")); },
          {dev({"shell", "mv", "'/sdcard/a b'", "'/sdcard/it'\\''s'"})}, 30, Exit::Returned},
         {"remove", [s](auto& adb) { return outcome(adb_remove(adb, s, "/sdcard/old", false)); },

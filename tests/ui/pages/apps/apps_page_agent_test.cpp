@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "agent/image.h"
 #include "apps_page_support.h"
 #include "http_test_server.h"
 
@@ -38,22 +39,28 @@ protected:
 
 }  // namespace
 
-TEST_F(AgentAppsTest, EnablingFailsCleanlyWhenThisBuildCarriesNoAgent) {
+TEST_F(AgentAppsTest, ABuildWithoutTheAgentSaysSoUpFront) {
+    if (tarvintel_core::agent::embedded_image()) GTEST_SKIP() << "this build carries the agent";
     on_list(kUserList, out("package:/data/app/a/base.apk=com.a\n"));
     page();
     wait_calls(1);
-    QTest::mouseClick(button("apps-agent-enable"), Qt::LeftButton);
-    wait_idle();
+    const QString reason = QStringLiteral("此版本构建时没有 DEX 编译器，未内置设备侧助手");
+    EXPECT_EQ(text("apps-agent-status"), QStringLiteral("助手：未内置"));
+    EXPECT_FALSE(button("apps-agent-enable")->isEnabled());
+    EXPECT_EQ(button("apps-agent-enable")->toolTip(), reason);
 
-    const std::string reason = "设备侧助手不可用: 此版本构建时没有 DEX 编译器，未内置设备侧助手";
-    EXPECT_EQ(error_text(), QString::fromStdString(reason) + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）"));
+    // Asked anyway, it fails without running adb and without a device log to read.
+    page().enable_agent();
+    wait_idle();
+    const std::string full = "设备侧助手不可用: " + reason.toStdString();
+    EXPECT_EQ(error_text(), QString::fromStdString(full));
     EXPECT_EQ(status_text(), QStringLiteral("助手部署失败"));
     EXPECT_EQ(state_.agent_status, AgentStatus::Failed);
     EXPECT_FALSE(state_.agent_session.has_value());
-    EXPECT_EQ(text("apps-agent-status"), QStringLiteral("助手：部署失败"));
-    EXPECT_TRUE(button("apps-agent-enable")->isEnabled());
+    EXPECT_EQ(text("apps-agent-status"), QStringLiteral("助手：未内置"));
+    EXPECT_FALSE(button("apps-agent-enable")->isEnabled());
     EXPECT_EQ(shown_packages(), std::vector<std::string>{"com.a"});
-    EXPECT_NE(log_text().find("[ERROR] 助手部署失败：" + reason), std::string::npos);
+    EXPECT_NE(log_text().find("[ERROR] 助手部署失败：" + full), std::string::npos);
     EXPECT_EQ(fake_.calls().size(), 1u);
 }
 
@@ -131,7 +138,7 @@ TEST_F(AgentAppsTest, StoppingTheAgentClearsTheSessionAndListsThroughAdb) {
 
     EXPECT_EQ(state_.agent_status, AgentStatus::NotDeployed);
     EXPECT_EQ(status_text(), QStringLiteral("已停用助手"));
-    EXPECT_EQ(text("apps-agent-status"), QStringLiteral("助手：未部署"));
+    EXPECT_EQ(text("apps-agent-status"), idle_agent_text());
     EXPECT_EQ(shown_packages(), std::vector<std::string>{"com.tencent.mm"});
     EXPECT_EQ(cell(0, 0), QStringLiteral("com.tencent.mm"));
     EXPECT_EQ(cell(0, AppListModel::VersionColumn), QStringLiteral("—"));
@@ -148,7 +155,7 @@ TEST_F(AgentAppsTest, AnotherDeviceDropsTheAgentAndListsThatDeviceThroughAdb) {
     state_.set_active_serial("SER2");
     state_.notify();
     wait_calls(1);
-    EXPECT_EQ(text("apps-agent-status"), QStringLiteral("助手：未部署"));
+    EXPECT_EQ(text("apps-agent-status"), idle_agent_text());
     EXPECT_EQ(shown_packages(), std::vector<std::string>{"com.other"});
     EXPECT_EQ(text("apps-count"), QStringLiteral("共 1 个用户应用"));
 }

@@ -34,7 +34,7 @@ TEST_F(AppsListTest, ListsTheUserAppsOfTheSelectedDeviceAtOnce) {
     EXPECT_EQ(cell(1, AppListModel::TypeColumn), QStringLiteral("用户"));
     EXPECT_EQ(cell(1, 0, AppListModel::IdRole), QStringLiteral("apps-row:1"));
     EXPECT_EQ(cell(1, 0, AppListModel::InitialRole), QStringLiteral("C"));
-    EXPECT_EQ(text("apps-agent-status"), QStringLiteral("助手：未部署"));
+    EXPECT_EQ(text("apps-agent-status"), idle_agent_text());
     EXPECT_EQ(error_text(), QString());
     EXPECT_EQ(placeholder_title(), QString());
     EXPECT_FALSE(find<QWidget>("apps-status-bar")->isVisibleTo(&page()));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/image.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/error_bar.h"
@@ -132,3 +133,8 @@ protected:
     tarvintel_ui::components::ToastHost toasts_{&window_};
     std::unique_ptr<AppsPage> page_;
 };
+
+// The agent status without a session: a build without the agent says so.
+inline QString idle_agent_text() {
+    return tarvintel_core::agent::embedded_image() ? QStringLiteral("助手：未部署") : QStringLiteral("助手：未内置");
+}

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,9 @@ Args ls(const std::string& serial, const std::string& quoted_dir) {
 
 std::string log_since(size_t start) { return log_text().substr(start); }
 
-bool is_ls(const Args& call) { return call.size() == 6 && call[3] == "ls" && call[4] == "-la"; }
+// Any ls: the listings, and the checks a delete runs around its rm.
+bool is_ls(const Args& call) { return call.size() == 6 && call[3] == "ls"; }
+bool is_listing(const Args& call) { return is_ls(call) && call[4] == "-la"; }
 
 class FilesPageTest : public ::testing::Test {
 public:
@@ -106,7 +109,7 @@ public:
 
     size_t ls_calls() {
         size_t count = 0;
-        for (const Args& call : adb_.calls()) count += is_ls(call) ? 1 : 0;
+        for (const Args& call : adb_.calls()) count += is_listing(call) ? 1 : 0;
         return count;
     }
 
@@ -222,7 +225,8 @@ TEST_F(FilesPageTest, AFailedListingShowsTheErrorUntilTheNextListingStarts) {
     auto* bar = find<components::ErrorBar>(QStringLiteral("error-bar"));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->message(), text);
-    EXPECT_EQ(placeholder(), QStringLiteral("空目录"));
+    // The error replaces the empty folder's hint: the folder was not read.
+    EXPECT_EQ(placeholder(), QStringLiteral("files-failed"));
     EXPECT_NE(log_text().find("[WARN] 加载目录失败：" + text.toStdString()), std::string::npos);
 
     find<components::BusyButton>(QStringLiteral("files-refresh"))->click();  // the second listing is slow
@@ -269,6 +273,12 @@ struct OpCase {
 
 class FileOperationTest : public FilesPageTest {
 public:
+    // A delete finds its entry before the rm and no longer after it.
+    FileOperationTest() {
+        adb_.on_sequence({"-s", "*", "shell", "ls", "-d", "*"},
+                         {tarvintel_test::out("x\n"), tarvintel_test::fail("ls: No such file or directory\n")});
+    }
+
     void type_name(const QString& text) {
         auto* input = find<QLineEdit>(QStringLiteral("files-name"));
         input->clear();
@@ -287,8 +297,11 @@ public:
         c.start(*this);
         EXPECT_EQ(page_->status(), c.label + QStringLiteral("…"));
         settle();
-        EXPECT_EQ(last_non_ls_call(), c.expected(downloads_.path().string()));
-        EXPECT_EQ(page_->status(), c.label + QStringLiteral(" 完成"));
+        const Args expected = c.expected(downloads_.path().string());
+        EXPECT_EQ(last_non_ls_call(), expected);
+        // A download names the file it saved.
+        const QString saved_to = expected[2] == "pull" ? QStringLiteral("：") + QString::fromStdString(expected[4]) : QString();
+        EXPECT_EQ(page_->status(), c.label + QStringLiteral(" 完成") + saved_to);
         EXPECT_EQ(ls_calls(), lists_before + (c.lists_again ? 1 : 0));
         auto* details = find<dialogs::OutputButton>(QStringLiteral("files-details"));
         EXPECT_TRUE(details->isVisible());
@@ -297,7 +310,8 @@ public:
     }
 
     TempDir downloads_;
-    ScopedEnv profile_{"USERPROFILE", downloads_.path().string()};
+    ScopedEnv home_dir_{"HOME", downloads_.path().string()};
+    ScopedEnv no_xdg_config_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 TEST_F(FileOperationTest, EachOperationRunsItsCommandWithQuotedPaths) {
@@ -311,7 +325,7 @@ TEST_F(FileOperationTest, EachOperationRunsItsCommandWithQuotedPaths) {
          },
          [](const std::string&) { return Args{"-s", "dev1", "push", "/tmp/it's a file.txt", "/sdcard/it's a file.txt"}; },
          true},
-        {"download into USERPROFILE/Downloads", QStringLiteral("下载"),
+        {"download into ~/Downloads, created", QStringLiteral("下载"),
          [](FileOperationTest& t) { t.find(QStringLiteral("files-download"))->click(); },
          [](const std::string& home) {
              return Args{"-s", "dev1", "pull", "/sdcard/my file's.txt", home + "/Downloads/my file's.txt"};
@@ -484,4 +498,91 @@ TEST_F(FileOperationTest, TheProgressBarShowsWhileAnOperationRuns) {
     EXPECT_EQ(pushes, 1u);
     EXPECT_FALSE(find<QProgressBar>(QStringLiteral("files-progress"))->isVisible());
     EXPECT_EQ(page_->status(), QStringLiteral("上传 完成"));
+}
+
+TEST_F(FilesPageTest, AListingCutOffByAVanishedDeviceShowsTheDevicesError) {
+    // adb ends a shell whose device went away with exit 0 and no output.
+    adb_.on_sequence(ls("dev1", "'/sdcard/'"), {tarvintel_test::out(kSdcard), {{"stdout", ""}, {"delay_ms", 200}}});
+    adb_.on({"-s", "dev1", "get-state"}, tarvintel_test::fail("error: device 'dev1' not found\n"));
+    serve_listings();
+    select("dev1");
+    settle();
+    ASSERT_EQ(page_->entries().size(), 7u);
+    const size_t log_start = log_text().size();
+    find<components::BusyButton>(QStringLiteral("files-refresh"))->click();
+    settle();
+    const QString text = QStringLiteral("adb 命令失败 (exit=1): error: device 'dev1' not found");
+    EXPECT_EQ(page_->error(), text);
+    EXPECT_TRUE(page_->entries().empty());
+    EXPECT_EQ(placeholder(), QStringLiteral("files-failed"));
+    EXPECT_NE(log_since(log_start).find("[WARN] 加载目录失败：" + text.toStdString()), std::string::npos);
+}
+
+TEST_F(FilesPageTest, AListingOfADeviceThePageHasLeftIsDropped) {
+    adb_.on(ls("dev1", "'/sdcard/'"), {{"stderr", "error: closed\n"}, {"exit", 1}, {"delay_ms", 400}});
+    serve_listings();
+    select("dev1");
+    select("dev2");  // dev2's listing ends first, dev1's failure after it
+    ASSERT_TRUE(wait_until([this] { return ls_calls() == 2 && !page_->loading(); }));
+    QTest::qWait(600);
+    EXPECT_EQ(page_->error(), std::nullopt);
+    EXPECT_EQ(page_->entries().size(), 7u);
+}
+
+namespace {
+
+struct DeleteCheckCase {
+    const char* name;
+    nlohmann::json check;  // every ls -d around the rm
+    bool runs_rm;
+    const char* status;
+};
+
+class DeleteCheckTest : public FilesPageTest, public ::testing::WithParamInterface<DeleteCheckCase> {};
+
+}  // namespace
+
+TEST_P(DeleteCheckTest, DeleteIsJudgedByTheEntryBeingGone) {
+    const DeleteCheckCase& c = GetParam();
+    adb_.on({"-s", "*", "shell", "ls", "-d", "*"}, c.check);
+    open_sdcard();
+    const size_t log_start = log_text().size();
+    click_row(list(), kFile);
+    find(QStringLiteral("files-delete"))->click();
+    button(dialogs::top_dialog(&window_), "dialog-ok")->click();
+    settle();
+    const auto calls = adb_.calls();
+    EXPECT_EQ(std::any_of(calls.begin(), calls.end(), [](const Args& a) { return a.size() > 3 && a[3] == "rm"; }),
+              c.runs_rm);
+    EXPECT_EQ(page_->status(), QString::fromUtf8(c.status));
+    EXPECT_NE(log_since(log_start).find(std::string("[ERROR] ") + c.status), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DeleteCheckTest,
+    ::testing::Values(
+        DeleteCheckCase{"a name the listing could not show as it is",
+                        tarvintel_test::fail("ls: No such file or directory\n"), false,
+                        "删除 失败：找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理"},
+        DeleteCheckCase{"rm -f that left the entry", tarvintel_test::out("x\n"), true,
+                        "删除 失败：删除后条目仍然存在"}),
+    [](const auto& info) { return info.index == 0 ? std::string("Unreachable") : std::string("StillThere"); });
+
+TEST_F(FilesPageTest, DownloadOnlyWritesInsideTheDownloadFolder) {
+    adb_.on(ls("*", "'/sdcard/'"),
+            tarvintel_test::out("-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ../../evil\n"
+                                "-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ..\n"));
+    adb_.otherwise(tarvintel_test::out("done\n"));
+    select("dev1");
+    settle();
+    ASSERT_EQ(page_->entries().size(), 2u);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        click_row(list(), row);
+        ASSERT_TRUE(page_->selected().has_value());
+        page_->download_selected();
+        EXPECT_EQ(page_->status(), QStringLiteral("不能下载名为 %1 的条目").arg(row_name(row)));
+        EXPECT_FALSE(page_->busy());
+    }
+    for (const Args& call : adb_.calls()) EXPECT_NE(call[2], "pull");
 }

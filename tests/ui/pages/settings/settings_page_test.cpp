@@ -54,10 +54,13 @@ size_t count(const std::string& text, const std::string& word) {
 // A page over a private data folder where no adb can be found, on a window
 // with a toast host; the system appearance is light unless a test says not.
 class SettingsPageTest : public ::testing::Test {
-protected:
+public:
     SettingsPageTest() {
         tarvintel_core::set_build_tool_dir_for_testing(std::nullopt);
         theme::set_appearance_probe([this] { return system_mode_; });
+        // Saving the adb path waits for a settle and a write; on a loaded
+        // machine the toasts counted must not expire meanwhile.
+        toasts_.set_duration_ms(10 * 60 * 1000);
     }
     ~SettingsPageTest() override {
         theme::set_appearance_probe({});
@@ -89,6 +92,15 @@ protected:
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(input(id), &out);
     }
+    // Leaves the adb path field and waits until its text is saved and the
+    // result is back on the UI thread.
+    void settle_adb_path(SettingsPage& on) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(on.findChild<QLineEdit*>(QStringLiteral("settings-adb-path")), &out);
+        ASSERT_TRUE(wait_until([&] { return on.adb_path_settled(); }));
+        QCoreApplication::processEvents();
+    }
+    void settle_adb_path() { settle_adb_path(page()); }
     Settings saved() const { return Settings::load_from(home_.data_dir()); }
     std::vector<ShownToast> toasts() const { return toasts_.shown(); }
     bool shown(const char* id) { return !find<QWidget>(QString::fromLatin1(id))->isHidden(); }
@@ -161,6 +173,7 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
         field->setText(QStringLiteral("~"));  // so that every case's edit changes the text
         field->selectAll();
         field->insert(QString::fromUtf8(c.text));
+        if (field == fresh->findChild<QLineEdit*>(QStringLiteral("settings-adb-path"))) settle_adb_path(*fresh);
 
         Settings expected = Settings::defaults();
         if (c.expect) c.expect(expected);
@@ -268,9 +281,10 @@ TEST_F(SettingsPageTest, SavingSetsTheWindowTitleAndKeepsKeysSavedElsewhere) {
     EXPECT_EQ(on_disk.window_title, "  我的助手 ");
 }
 
-TEST_F(SettingsPageTest, AChangeAppliesEvenWhenSettingsJsonCannotBeWritten) {
-    fs::create_directories(home_.data_dir().parent_path());
-    tarvintel_test::write_file(home_.data_dir(), "not a folder");
+TEST_F(SettingsPageTest, AChangeAppliesEvenWhenSettingsJsonCannotBeWrittenAndSaysSo) {
+    // A folder in the way of settings.json: the write fails, the log works.
+    fs::create_directories(home_.data_dir() / "settings.json" / "in the way");
+    const size_t log_start = log_text().size();
     int notified = 0;
     QObject::connect(&state_, &AppState::changed, &window_, [&] { ++notified; });
 
@@ -278,12 +292,24 @@ TEST_F(SettingsPageTest, AChangeAppliesEvenWhenSettingsJsonCannotBeWritten) {
     EXPECT_EQ(state_.settings.theme, ThemePreference::Dark);
     EXPECT_EQ(theme::current_mode(), theme::Mode::Dark);
     EXPECT_EQ(notified, 1);
-    EXPECT_EQ(toasts(), std::vector<ShownToast>{kSaved});
+    paste("settings-adb-path", QStringLiteral("/opt/adb"));
+    settle_adb_path();
+    EXPECT_EQ(state_.settings.adb_path, "/opt/adb");
+
+    const auto shown_toasts = toasts();
+    ASSERT_EQ(shown_toasts.size(), 2u);
+    const std::string log = log_text().substr(log_start);
+    for (const ShownToast& toast : shown_toasts) {
+        EXPECT_EQ(toast.kind, ToastKind::Error) << toast.text.toStdString();
+        EXPECT_TRUE(toast.text.startsWith(QStringLiteral("保存设置失败："))) << toast.text.toStdString();
+        EXPECT_NE(log.find("[ERROR] " + toast.text.toStdString()), std::string::npos);
+    }
 }
 
 TEST_F(SettingsPageTest, TypedAdbPathIsResolvedAndShowsItsStatus) {
     tarvintel_test::FakeAdb adb;
     paste("settings-adb-path", QString::fromStdString(adb.path()));
+    settle_adb_path();
     EXPECT_EQ(state_.adb_path, fs::path(adb.path()));
     EXPECT_EQ(saved().adb_path, adb.path());
     EXPECT_TRUE(shown("settings-adb-status"));
@@ -291,24 +317,70 @@ TEST_F(SettingsPageTest, TypedAdbPathIsResolvedAndShowsItsStatus) {
     EXPECT_TRUE(adb.calls().empty());  // typing does not refresh the device list
 
     paste("settings-adb-path", QString::fromStdString(home_.root().string()));
+    settle_adb_path();
     EXPECT_EQ(find<QLabel>(QStringLiteral("settings-adb-status"))->text(), QStringLiteral("路径不存在"));
     EXPECT_EQ(state_.adb_path, fs::path("adb"));
 
     paste("settings-adb-path", QString());
+    settle_adb_path();
     EXPECT_FALSE(saved().adb_path.has_value());
     EXPECT_FALSE(shown("settings-adb-status"));
     EXPECT_EQ(state_.adb_path, fs::path("adb"));
     EXPECT_EQ(toasts(), std::vector<ShownToast>(3, kSaved));
 }
 
-TEST_F(SettingsPageTest, TypingAMissingAdbPathLogsEachChangedText) {
-    QLineEdit* path = input("settings-adb-path");
-    const size_t before = log_text().size();
-    QTest::keyClicks(path, QStringLiteral("/x"));
-    const std::string log = log_text().substr(before);
-    EXPECT_EQ(count(log, "未找到 adb；候选："), 2u);
-    EXPECT_EQ(count(log, kBareAdbWarning), 2u);
-    EXPECT_EQ(state_.adb_path, fs::path("adb"));
+// Typing costs a timer restart per key: the text is saved, searched for,
+// logged and toasted once, when it settles.
+TEST_F(SettingsPageTest, TypingAnAdbPathSavesTheSettledTextOnce) {
+    const struct {
+        const char* name;
+        std::function<void(SettingsPageTest&)> settle;
+    } cases[] = {
+        {"a pause in typing", [](SettingsPageTest& t) {
+             QTest::qWait(SettingsPage::kSettleMs + 200);
+             ASSERT_TRUE(wait_until([&] { return t.page().adb_path_settled(); }));
+             QCoreApplication::processEvents();
+         }},
+        {"leaving the field", [](SettingsPageTest& t) { t.settle_adb_path(); }},
+        {"hiding the page", [](SettingsPageTest& t) {
+             t.page().hide();
+             ASSERT_TRUE(wait_until([&] { return t.page().adb_path_settled(); }));
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page().show();
+        QLineEdit* path = input("settings-adb-path");
+        path->clear();
+        const size_t log_start = log_text().size();
+        const size_t toasts_before = toasts().size();
+        auto* status = find<QLabel>(QStringLiteral("settings-adb-status"));
+        const bool status_shown = !status->isHidden();
+        const QString status_text = status->text();
+        const std::string typed = "/nonexistent/" + std::string(c.name).substr(0, 5);
+        QTest::keyClicks(path, QString::fromStdString(typed));
+        // Nothing is saved, toasted or redrawn while typing.
+        EXPECT_EQ(toasts().size(), toasts_before);
+        EXPECT_EQ(!status->isHidden(), status_shown);
+        EXPECT_EQ(status->text(), status_text);
+        c.settle(*this);
+        EXPECT_EQ(saved().adb_path, typed);
+        EXPECT_EQ(state_.settings.adb_path, typed);
+        const std::string log = log_text().substr(log_start);
+        EXPECT_EQ(count(log, "未找到 adb；候选："), 1u);
+        EXPECT_EQ(count(log, kBareAdbWarning), 1u);
+        EXPECT_EQ(toasts().size(), toasts_before + 1);
+        EXPECT_EQ(state_.adb_path, fs::path("adb"));
+        EXPECT_EQ(find<QLabel>(QStringLiteral("settings-adb-status"))->text(), QStringLiteral("路径不存在"));
+    }
+}
+
+TEST_F(SettingsPageTest, AnAdbPathStillTypedIsSavedWhenThePageCloses) {
+    QTest::keyClicks(input("settings-adb-path"), QStringLiteral("/opt/last"));
+    delete page_;
+    page_ = nullptr;
+    EXPECT_EQ(saved().adb_path, "/opt/last");
 }
 
 TEST_F(SettingsPageTest, PickedAdbIsStoredAndTheDeviceListReloaded) {
@@ -348,6 +420,7 @@ TEST_F(SettingsPageTest, PickerStartsBesideTheStoredPathWhileItsFolderExists) {
     EXPECT_EQ(page().adb_picker_start_dir(), home_.root());
 
     paste("settings-adb-path", QString::fromStdString((home_.root() / "gone" / "adb").string()));
+    settle_adb_path();
     const fs::path beside_exe = tarvintel_core::exe_dir() / "bin";
     std::optional<fs::path> expected;
     if (fs::is_directory(beside_exe)) expected = beside_exe;

@@ -1,5 +1,6 @@
 // The device agent control of the apps page: deploy and stop.
 #include "agent/client.h"
+#include "agent/image.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "pages/apps/apps_page.h"
@@ -49,7 +50,9 @@ void AppsPage::apply_agent_failed(const tarvintel_core::CoreError& error) {
     state_.notify();
     loading_ = false;
     const std::string text = error.fmt();
-    error_ = QString::fromStdString(text) + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）");
+    error_ = QString::fromStdString(text);
+    // Without the image nothing ran on the device, so it has no log to read.
+    if (tarvintel_core::agent::embedded_image()) error_ = *error_ + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）");
     status_ = QStringLiteral("助手部署失败");
     tarvintel_core::app_log(LogLevel::Error, "助手部署失败：" + text);
     refresh();

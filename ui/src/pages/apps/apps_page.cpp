@@ -7,6 +7,7 @@
 
 #include "adb/apps.h"
 #include "agent/client.h"
+#include "agent/image.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/error_bar.h"
@@ -124,11 +125,16 @@ void AppsPage::refresh() {
     bar.count_text = QStringLiteral("共 %1 个%2%3")
                          .arg(rows_.size())
                          .arg(filter_noun(filter_), from_agent_ ? QStringLiteral("（助手）") : QString());
-    bar.agent_text = QStringLiteral("助手：") + agent_status_label(state_.agent_status);
+    // A build without the agent says so up front instead of offering a
+    // deploy that cannot succeed.
+    const bool built_in = tarvintel_core::agent::embedded_image().has_value();
+    bar.agent_text = QStringLiteral("助手：") +
+                     (built_in || state_.agent_session ? agent_status_label(state_.agent_status) : QStringLiteral("未内置"));
     bar.agent_running = state_.agent_session.has_value();
     bar.filter = filter_;
     const bool deploying = state_.agent_status == AgentStatus::Deploying;
-    bar.enable_disabled = deploying || !has_device || state_.agent_session.has_value();
+    bar.enable_disabled = deploying || !has_device || state_.agent_session.has_value() || !built_in;
+    if (!built_in) bar.enable_tooltip = QString::fromUtf8(tarvintel_core::agent::kNoImageReason);
     bar.enable_loading = deploying;
     bar.disable_disabled = !state_.agent_session.has_value();
     bar.refresh_loading = loading_;

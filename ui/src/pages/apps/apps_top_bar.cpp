@@ -91,6 +91,7 @@ void AppsTopBar::show_state(const TopBarState& state) {
         tabs_->setCurrentIndex(static_cast<int>(state.filter));
     }
     enable_->set_busy(state.enable_loading, state.enable_disabled);
+    enable_->setToolTip(state.enable_tooltip);
     disable_->set_busy(false, state.disable_disabled);
     refresh_->set_busy(state.refresh_loading, false);
     install_->set_busy(state.install_loading, state.install_disabled);

@@ -23,6 +23,7 @@ struct TopBarState {
     AppFilter filter = AppFilter::User;
     bool enable_disabled = false;
     bool enable_loading = false;
+    QString enable_tooltip;  // why the button is disabled for good, if it is
     bool disable_disabled = true;
     bool refresh_loading = false;
     bool install_disabled = true;

@@ -122,7 +122,12 @@ void FilesPage::build_ui() {
     content_ = new QStackedWidget(this);
     content_->setObjectName(QStringLiteral("files-content"));
     content_->setMinimumHeight(0);
-    for (QWidget* view : {static_cast<QWidget*>(list_), no_device_, loading_view_, empty_}) content_->addWidget(view);
+    // After a failed listing the error bar says it all; the content stays blank.
+    failed_view_ = new QWidget(this);
+    failed_view_->setObjectName(QStringLiteral("files-failed"));
+    for (QWidget* view : {static_cast<QWidget*>(list_), no_device_, loading_view_, failed_view_, empty_}) {
+        content_->addWidget(view);
+    }
     root->addWidget(content_, 1);
 }
 
@@ -173,6 +178,8 @@ void FilesPage::render_content() {
         content_->setCurrentWidget(no_device_);
     } else if (loading_) {
         content_->setCurrentWidget(loading_view_);
+    } else if (error_) {
+        content_->setCurrentWidget(failed_view_);
     } else {
         content_->setCurrentWidget(empty_);
     }
@@ -219,10 +226,15 @@ void FilesPage::refresh() {
             [adb = state_.adb_path.string(), serial = *state_.active_serial, dir = current_path_] {
                 return tarvintel_core::adb_list_dir(adb, serial, dir);
             },
-            [this](Result<std::vector<FileEntry>> result) { apply_listing(std::move(result)); });
+            [this, serial = *state_.active_serial](Result<std::vector<FileEntry>> result) {
+                apply_listing(serial, std::move(result));
+            });
 }
 
-void FilesPage::apply_listing(Result<std::vector<FileEntry>> result) {
+void FilesPage::apply_listing(const std::string& listed_serial, Result<std::vector<FileEntry>> result) {
+    // A listing of a device the page has since left would show that device's
+    // folder, or its error, as the new one's.
+    if (serial_ != listed_serial) return;
     loading_ = false;
     selected_.reset();
     if (result) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,15 +85,17 @@ private:
     void show_entries();
 
     void clear_listing();
-    void apply_listing(tarvintel_core::Result<std::vector<tarvintel_core::files::FileEntry>> result);
+    void apply_listing(const std::string& listed_serial,
+                       tarvintel_core::Result<std::vector<tarvintel_core::files::FileEntry>> result);
     void open_folder(std::string path);
     void set_status(QString text);
     // Runs the checks every starter ends with; false (error set) without a device.
     std::optional<std::pair<std::string, std::string>> device_or_error();
     void on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive);
-    void run_op(const QString& name, bool list_again, OpJob job);
+    // `done_detail`, filled in by the job, follows "完成" in the status.
+    void run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail = {});
     void apply_op_result(const QString& name, bool list_again,
-                         tarvintel_core::Result<tarvintel_core::AdbOutput> result);
+                         tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& done_detail);
     const tarvintel_core::files::FileEntry* selected_entry() const;
 
     AppState& state_;
@@ -131,6 +134,7 @@ private:
     QTableView* list_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_view_ = nullptr;
+    QWidget* failed_view_ = nullptr;
     QWidget* empty_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <memory>
 
 #include "adb/files.h"
 #include "store/app_log.h"
@@ -66,13 +67,24 @@ void FilesPage::upload() {
 void FilesPage::download_selected() {
     const FileEntry* entry = selected_entry();
     if (entry == nullptr) return set_status(QStringLiteral("请先选择要下载的文件"));
+    if (entry->is_dir) return set_status(QStringLiteral("不能下载目录"));
+    // Checked against a stand-in folder here, so a refusal needs no job.
+    if (!download_target("/", entry->name)) {
+        return set_status(QStringLiteral("不能下载名为 %1 的条目").arg(QString::fromStdString(entry->name)));
+    }
     const std::string remote = join_path(current_path_, entry->name);
-    const std::filesystem::path local = download_dir() / entry->name;
     const auto device = device_or_error();
     if (!device) return;
-    run_op(QStringLiteral("下载"), false, [adb = device->first, serial = device->second, remote, local] {
-        return tarvintel_core::adb_pull(adb, serial, remote, local);
-    });
+    auto saved_to = std::make_shared<QString>();
+    run_op(QStringLiteral("下载"), false,
+           [adb = device->first, serial = device->second, remote, name = entry->name, saved_to]() -> Result<AdbOutput> {
+               auto folder = ensure_download_dir();
+               if (!folder) return folder.error();
+               const std::filesystem::path local = *download_target(*folder, name);
+               *saved_to = QString::fromStdString(local.string());
+               return tarvintel_core::adb_pull(adb, serial, remote, local);
+           },
+           saved_to);
 }
 
 void FilesPage::begin_new_folder() {
@@ -135,21 +147,22 @@ void FilesPage::delete_selected() {
 void FilesPage::on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive) {
     run_op(QStringLiteral("删除"), true,
            [adb = std::move(adb), serial = std::move(serial), path = std::move(path), recursive] {
-               return tarvintel_core::adb_remove(adb, serial, path, recursive);
+               return tarvintel_core::adb_remove_entry(adb, serial, path, recursive);
            });
 }
 
-void FilesPage::run_op(const QString& name, bool list_again, OpJob job) {
+void FilesPage::run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail) {
     busy_ = true;
     status_ = name + QStringLiteral("…");
     last_output_.reset();
     render();
-    run_job(this, std::move(job), [this, name, list_again](Result<AdbOutput> result) {
-        apply_op_result(name, list_again, std::move(result));
+    run_job(this, std::move(job), [this, name, list_again, done_detail](Result<AdbOutput> result) {
+        apply_op_result(name, list_again, std::move(result), done_detail ? *done_detail : QString());
     });
 }
 
-void FilesPage::apply_op_result(const QString& name, bool list_again, Result<AdbOutput> result) {
+void FilesPage::apply_op_result(const QString& name, bool list_again, Result<AdbOutput> result,
+                                const QString& done_detail) {
     busy_ = false;
     if (!result) {
         status_ = QStringLiteral("%1 失败：%2").arg(name, QString::fromStdString(result.error().fmt()));
@@ -159,7 +172,8 @@ void FilesPage::apply_op_result(const QString& name, bool list_again, Result<Adb
     }
     last_output_ = std::make_pair(name, command_output_text(*result));
     if (result->exit_code == 0) {
-        status_ = QStringLiteral("%1 完成").arg(name);
+        status_ = done_detail.isEmpty() ? QStringLiteral("%1 完成").arg(name)
+                                        : QStringLiteral("%1 完成：%2").arg(name, done_detail);
     } else {
         status_ = QStringLiteral("%1 失败（退出码 %2）").arg(name).arg(result->exit_code);
         tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, status_->toStdString());

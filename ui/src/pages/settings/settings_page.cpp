@@ -6,12 +6,15 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
 #include "components/toast_host.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
+#include "pages/settings/settings_writer.h"
+#include "store/app_log.h"
 #include "store/settings_normalize.h"
 #include "theme/theme.h"
 
@@ -23,9 +26,27 @@ using tarvintel_core::ThemePreference;
 
 SettingsPage::SettingsPage(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), settings_(state.settings) {
+    adb_settle_timer_ = new QTimer(this);
+    adb_settle_timer_->setSingleShot(true);
+    adb_settle_timer_->setInterval(kSettleMs);
+    adb_writer_ = new SettingsWriter(
+        tarvintel_core::data_dir(), [this](const WrittenSettings& written) { apply_written_adb_path(written); }, this);
     build_ui();
     connect_signals();
     refresh();
+}
+
+SettingsPage::~SettingsPage() {
+    if (adb_path_edited_) {
+        adb_path_edited_ = false;
+        settings_.adb_path = read_optional_text(adb_path_input_->text());
+        adopt_unedited_keys();
+        adb_writer_->submit(settings_);
+    }
+    // Nothing of the page is touched once it closes: a failure is only logged.
+    if (auto written = adb_writer_->flush(); written && written->error) {
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Error, "保存设置失败：" + *written->error);
+    }
 }
 
 QLineEdit* SettingsPage::make_input(const QString& id, const QString& initial_text, const QString& placeholder) {
@@ -42,7 +63,13 @@ void SettingsPage::connect_signals() {
     connect(font_scale_input_, &QLineEdit::textEdited, this, [this] { save_font_scale(); });
     connect(terminal_font_size_input_, &QLineEdit::textEdited, this, [this] { save_terminal_font_size(); });
     connect(history_days_input_, &QLineEdit::textEdited, this, [this] { save_history_days(); });
-    connect(adb_path_input_, &QLineEdit::textEdited, this, [this] { save_adb_path(); });
+    // A key costs only a timer restart; the text is saved once it settles.
+    connect(adb_path_input_, &QLineEdit::textEdited, this, [this] {
+        adb_path_edited_ = true;
+        adb_settle_timer_->start();
+    });
+    connect(adb_settle_timer_, &QTimer::timeout, this, [this] { save_adb_path(); });
+    adb_path_input_->installEventFilter(this);
     font_scale_input_->installEventFilter(this);
     terminal_font_size_input_->installEventFilter(this);
 
@@ -63,6 +90,7 @@ void SettingsPage::connect_signals() {
 
 bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
+        if (watched == adb_path_input_) save_adb_path();
         // Leaving a float input shows what was stored: the clamped value, or
         // the last accepted one after a text that was not a number.
         if (watched == font_scale_input_) font_scale_input_->setText(number_text(settings_.font_scale));
@@ -106,11 +134,28 @@ void SettingsPage::save_history_days() {
     commit_edit();
 }
 
+void SettingsPage::hideEvent(QHideEvent* event) {
+    save_adb_path();
+    QWidget::hideEvent(event);
+}
+
 void SettingsPage::save_adb_path() {
+    adb_settle_timer_->stop();
+    if (!adb_path_edited_) return;
+    adb_path_edited_ = false;
     settings_.adb_path = read_optional_text(adb_path_input_->text());
     adopt_unedited_keys();
-    save_and_apply();
-    refresh_adb_path();
+    adb_writer_->submit(settings_);
+}
+
+bool SettingsPage::adb_path_settled() const { return !adb_path_edited_ && adb_writer_->idle(); }
+
+void SettingsPage::apply_written_adb_path(const WrittenSettings& written) {
+    state_.settings.adb_path = written.settings.adb_path;
+    state_.adb_path = written.adb_path;
+    state_.notify();
+    refresh_adb_status();
+    if (written.error) return report_save_failure(*written.error);
     show_settings_toast(QStringLiteral("设置已保存"));
 }
 
@@ -137,17 +182,20 @@ void SettingsPage::adopt_unedited_keys() {
 
 void SettingsPage::commit_edit() {
     adopt_unedited_keys();
-    save_and_apply();
-    show_settings_toast(QStringLiteral("设置已保存"));
+    if (save_and_apply()) show_settings_toast(QStringLiteral("设置已保存"));
 }
 
-void SettingsPage::save_and_apply() {
-    (void)settings_.save(tarvintel_core::data_dir());  // a failed write is not reported
+bool SettingsPage::save_and_apply() {
+    // A write of the adb path still running would race this one for the file.
+    (void)adb_writer_->flush();
+    const auto saved = settings_.save(tarvintel_core::data_dir());
+    if (!saved) report_save_failure(saved.error().fmt());
     state_.settings = settings_;
     state_.notify();
     theme::apply_theme(settings_.theme, settings_.skin, settings_.accent);
     window()->setWindowTitle(QString::fromStdString(settings_.window_title_or_default()));
     refresh();
+    return saved.ok();
 }
 
 void SettingsPage::refresh_adb_path() {
@@ -158,6 +206,12 @@ void SettingsPage::refresh_adb_path() {
 
 void SettingsPage::show_settings_toast(const QString& text) {
     components::toast(this, components::ToastKind::Success, text);
+}
+
+void SettingsPage::report_save_failure(const std::string& error) {
+    const std::string text = "保存设置失败：" + error;
+    tarvintel_core::app_log(tarvintel_core::LogLevel::Error, text);
+    components::toast(this, components::ToastKind::Error, QString::fromStdString(text));
 }
 
 }  // namespace tarvintel_ui::pages::settings

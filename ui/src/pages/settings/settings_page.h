@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace tarvintel_ui {
 class AppState;
@@ -21,28 +22,42 @@ class AppState;
 
 namespace tarvintel_ui::pages::settings {
 
+class SettingsWriter;
+struct WrittenSettings;
+
 // The program's preferences. There is no save button: every accepted edit
 // changes the page's copy, is written to settings.json, published to the
-// shared state and applied to the window at once, then toasted.
+// shared state and applied to the window at once, then toasted. The adb path
+// is saved once its text settles (a pause in typing, leaving the field, the
+// page closing), off the UI thread, since each value means a new search.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
+    // How long typing in the adb path must pause before the text is saved.
+    static constexpr int kSettleMs = 500;
+
     SettingsPage(AppState& state, QWidget* parent = nullptr);
+    // Saves an adb path that has not settled yet.
+    ~SettingsPage() override;
 
     // The input saves, run after every edit of the matching input.
     void save_accent();
     void save_font_scale();
     void save_terminal_font_size();
     void save_history_days();
+    // Saves the adb path's text unless it is already saved.
     void save_adb_path();
+    // No adb path is waiting to settle or being written.
+    bool adb_path_settled() const;
 
     void set_theme(tarvintel_core::ThemePreference theme);
     void set_skin(tarvintel_core::Skin skin);
     void set_always_on_top(bool on);
 
     // Writes settings.json, publishes to the shared state, applies theme and
-    // window title, redraws. A failed write is not reported.
-    void save_and_apply();
+    // window title, redraws. False after a failed write, which is toasted and
+    // logged; the change still applies.
+    bool save_and_apply();
     // Resolves the shared adb path again from the saved settings.
     void refresh_adb_path();
 
@@ -62,6 +77,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build_ui();
@@ -81,6 +97,8 @@ private:
     void adopt_unedited_keys();
     void commit_edit();
     void show_settings_toast(const QString& text);
+    void report_save_failure(const std::string& error);
+    void apply_written_adb_path(const WrittenSettings& written);
 
     void refresh();
     void refresh_swatches();
@@ -103,6 +121,11 @@ private:
     QLabel* window_title_ = nullptr;
     QCheckBox* always_on_top_ = nullptr;
     QLabel* adb_status_ = nullptr;
+
+    QTimer* adb_settle_timer_ = nullptr;
+    SettingsWriter* adb_writer_ = nullptr;
+    // The adb path's text has changed since it was last saved.
+    bool adb_path_edited_ = false;
 };
 
 }  // namespace tarvintel_ui::pages::settings

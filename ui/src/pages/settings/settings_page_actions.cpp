@@ -58,12 +58,13 @@ void SettingsPage::set_adb_path(const fs::path& path) {
     const QString text = QString::fromStdString(path.string());  // invalid bytes become U+FFFD
     adb_path_input_->setText(text);
     settings_.adb_path = text.toStdString();
+    adb_path_edited_ = false;
     adopt_unedited_keys();
-    save_and_apply();
+    const bool saved = save_and_apply();
     refresh_adb_path();
     tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "已设置 adb 路径：" + text.toStdString());
     dialogs::refresh_devices(state_);
-    show_settings_toast(QStringLiteral("已设置 adb 路径"));
+    if (saved) show_settings_toast(QStringLiteral("已设置 adb 路径"));
 }
 
 void SettingsPage::open_config_dir() {
@@ -90,8 +91,8 @@ void SettingsPage::reset() {
     terminal_font_size_input_->setText(number_text(settings_.terminal_font_size));
     history_days_input_->setText(QString::number(settings_.history_days));
     adb_path_input_->setText(QString());
-    save_and_apply();
-    show_settings_toast(QStringLiteral("设置已重置"));
+    adb_path_edited_ = false;
+    if (save_and_apply()) show_settings_toast(QStringLiteral("设置已重置"));
     refresh_adb_path();
 }
 

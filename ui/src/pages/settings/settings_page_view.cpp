@@ -218,6 +218,10 @@ QWidget* SettingsPage::build_device_section() {
 
     adb_status_ = text_label(QString(), 12);
     adb_status_->setObjectName(QStringLiteral("settings-adb-status"));
+    // Its space stays while it is hidden, so a settled adb path moves nothing.
+    QSizePolicy keep_space = adb_status_->sizePolicy();
+    keep_space.setRetainSizeWhenHidden(true);
+    adb_status_->setSizePolicy(keep_space);
 
     return section(
         QStringLiteral("设备"),
