@@ -18,6 +18,12 @@ void AppState::load_history() {
     sort_devices(devices);
 }
 
+void AppState::save_history() {
+    history_writer_.submit([dir = data_dir, records = devices] { (void)tarvintel_core::save_devices(dir, records); });
+}
+
+void AppState::wait_for_saves() { history_writer_.wait_idle(); }
+
 void AppState::apply_device_scan(const std::vector<tarvintel_core::AdbDeviceEntry>& entries) {
     merge_device_entries(devices, entries);
     connected = entries;

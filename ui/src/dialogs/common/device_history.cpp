@@ -8,7 +8,7 @@ namespace {
 
 void save_and_notify(AppState& state) {
     // The record change stands even when the file cannot be written.
-    (void)tarvintel_core::save_devices(state.data_dir, state.devices);
+    state.save_history();
     state.notify();
 }
 

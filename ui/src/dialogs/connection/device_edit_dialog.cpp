@@ -126,7 +126,7 @@ void DeviceEditDialog::save() {
     }
     // The change stands in memory even when the file cannot be written; the
     // next write of the history catches up.
-    (void)tarvintel_core::save_devices(state_.data_dir, state_.devices);
+    state_.save_history();
     state_.notify();
     refresh_devices(state_);
     close_dialog_of(this);

@@ -35,7 +35,7 @@ void apply_reconnect_listing(AppState& state, const DeviceListing& result) {
 
 void select_and_save(AppState& state, const std::string& serial) {
     state.select_device(serial);
-    (void)tarvintel_core::save_devices(state.data_dir, state.devices);
+    state.save_history();
     state.notify();
 }
 
