@@ -92,6 +92,25 @@ Figures measure_reference(int devices) {
     return figures;
 }
 
+// A listing of `devices` merged into as many stored records, and the UI
+// thread's share of saving them.
+void measure_merge_and_save(int devices, const std::filesystem::path& data_dir) {
+    const auto entries = listing(devices);
+    tarvintel_ui::AppState state;
+    state.data_dir = data_dir;
+    state.apply_device_scan(entries);
+    std::vector<tarvintel_core::Device> records = state.devices;
+    const double merge = thread_cpu_ms();
+    tarvintel_ui::merge_device_entries(records, entries);
+    const double merged = thread_cpu_ms() - merge;
+    const double save = thread_cpu_ms();
+    state.save_history();
+    const double saved = thread_cpu_ms() - save;
+    state.wait_for_saves();
+    std::printf("%8d  merge %8.2f ms (%.2f us per device)  save on the UI thread %6.2f ms\n", devices, merged,
+                merged * 1e3 / devices, saved);
+}
+
 double median_of(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -122,6 +141,7 @@ int main(int argc, char** argv) {
         if (devices == 500) std::printf("  refresh to drawn at 500 < 100 ms: %s\n", r < 100 ? "meets target" : "below target");
         if (devices == 2000) std::printf("  selection click at 2000 < 16 ms: %s\n", c < 16 ? "meets target" : "below target");
     }
+    for (int devices : {2000, 10000}) measure_merge_and_save(devices, data_dir);
     std::filesystem::remove_all(data_dir);
     return 0;
 }

@@ -132,6 +132,15 @@ protected:
 
     bool wait(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
 
+    // Sample shells run for `serial` that read `part` ("/proc/meminfo", "dumpsys battery").
+    size_t count_samples(const std::string& serial, const std::string& part) {
+        size_t n = 0;
+        for (const auto& call : fake_.calls()) {
+            n += call.size() == 4 && call[1] == serial && call[2] == "shell" && call[3].find(part) != std::string::npos;
+        }
+        return n;
+    }
+
     size_t count_calls(const std::vector<std::string>& args) {
         size_t n = 0;
         for (const auto& call : fake_.calls()) n += call == args ? 1 : 0;
@@ -331,11 +340,18 @@ protected:
         png_path_ = fake_.dir() / "shot.png";
         image.save(QString::fromStdString(png_path_.string()), "PNG");
         fake_.on({"-s", "R58M", "exec-out", "screencap", "-p"}, {{"stdout_file", png_path_.string()}});
-        fake_.on({"-s", "R58M", "shell", "cat", "/proc/meminfo"},
-                 tarvintel_test::out("MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\n"));
-        fake_.on({"-s", "R58M", "shell", "cat", "/sys/class/thermal/thermal_zone0/temp"},
-                 tarvintel_test::out("36540\n"));
-        fake_.on({"-s", "R58M", "shell", "dumpsys", "battery"}, tarvintel_test::out("  level: 80\n  scale: 100\n"));
+        // One shell per sample: memory, the thermal files (all three until
+        // one answers) and, on every fifth sample, the battery.
+        const std::pair<std::string, int> memory{"MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\n", 0};
+        const std::pair<std::string, int> zone0{"36540\n", 0};
+        const std::pair<std::string, int> missing{"", 1};
+        const std::pair<std::string, int> battery{"  level: 80\n  scale: 100\n", 0};
+        using tarvintel_test::sample_answer;
+        fake_.on({"-s", "R58M", "shell", "*thermal_zone1*dumpsys battery*"},
+                 sample_answer({memory, zone0, missing, missing, battery}));
+        fake_.on({"-s", "R58M", "shell", "*thermal_zone1*"}, sample_answer({memory, zone0, missing, missing}));
+        fake_.on({"-s", "R58M", "shell", "*dumpsys battery*"}, sample_answer({memory, zone0, battery}));
+        fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, sample_answer({memory, zone0}));
     }
 
     QString figure(const char* key) {
@@ -396,8 +412,6 @@ TEST_F(DevicesPreviewTest, FailedInformationLoadShowsItsTextAndIsLogged) {
 TEST_F(DevicesPreviewTest, BatteryIsReadOnTheFirstSampleAndEveryFifth) {
     page();
     list_devices();  // the collection takes sample 1
-    const std::vector<std::string> battery = {"-s", "R58M", "shell", "dumpsys", "battery"};
-    const std::vector<std::string> meminfo = {"-s", "R58M", "shell", "cat", "/proc/meminfo"};
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(job_pool().waitForDone(10000));
         QCoreApplication::processEvents();  // the ended sample reports back
@@ -405,44 +419,56 @@ TEST_F(DevicesPreviewTest, BatteryIsReadOnTheFirstSampleAndEveryFifth) {
     }
     ASSERT_TRUE(job_pool().waitForDone(10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(count_calls(meminfo), 5u);
-    EXPECT_EQ(count_calls(battery), 1u);
+    EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 5u);
+    EXPECT_EQ(count_samples("R58M", "dumpsys battery"), 1u);
     page().take_sample();
     ASSERT_TRUE(job_pool().waitForDone(10000));
-    EXPECT_EQ(count_calls(battery), 2u);
+    EXPECT_EQ(count_samples("R58M", "dumpsys battery"), 2u);
     EXPECT_EQ(page().figures().sample_count, 6u);
 
     // Another selection starts counting afresh.
     list_devices("List of devices attached\nOTHER device\n");
     EXPECT_EQ(page().figures().sample_count, 1u);
-    ASSERT_TRUE(wait([&] { return count_calls({"-s", "OTHER", "shell", "dumpsys", "battery"}) == 1; }));
+    ASSERT_TRUE(wait([&] { return count_samples("OTHER", "dumpsys battery") == 1; }));
 }
 
-TEST_F(DevicesPreviewTest, ASlowSampleSkipsTicksWithoutCountingThem) {
-    fake_.on({"-s", "R58M", "shell", "cat", "/proc/meminfo"},
-             {{"stdout", "MemTotal: 1000 kB\nMemAvailable: 400 kB\n"}, {"delay_ms", 1500}});
+// R58M answers each sample after a while, with its memory figures only.
+nlohmann::json slow_sample(int delay_ms) {
+    nlohmann::json answer = tarvintel_test::sample_answer({{"MemTotal: 1000 kB\nMemAvailable: 400 kB\n", 0}});
+    answer["delay_ms"] = delay_ms;
+    return answer;
+}
+
+TEST_F(DevicesPageTest, ASlowSampleSkipsTicksWithoutCountingThem) {
+    fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, slow_sample(1500));
     page();
-    list_devices();  // sample 1 starts and hangs on meminfo
-    for (int i = 0; i < 5; ++i) page().tick();
+    list_devices();  // sample 1 starts and takes its time
+    for (int i = 0; i < 5; ++i) {
+        page().tick();
+        QTest::qWait(50);
+    }
     EXPECT_EQ(page().figures().sample_count, 1u);
     ASSERT_TRUE(wait([&] { return page().figures().memory_percent.has_value(); }));
-    EXPECT_EQ(count_calls({"-s", "R58M", "shell", "cat", "/proc/meminfo"}), 1u);
-    page().tick();  // the next tick samples again: the second of five, no battery
+    EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 1u);
+    page().tick();  // the next tick samples again
     EXPECT_EQ(page().figures().sample_count, 2u);
 }
 
-TEST_F(DevicesPreviewTest, ResultsOfADeviceNoLongerSelectedAreDropped) {
-    fake_.on({"-s", "R58M", "shell", "cat", "/proc/meminfo"},
-             {{"stdout", "MemTotal: 1000 kB\nMemAvailable: 400 kB\n"}, {"delay_ms", 800}});
-    fake_.on({"-s", "R58M", "exec-out", "screencap", "-p"}, {{"stdout_file", png_path_.string()}, {"delay_ms", 800}});
+TEST_F(DevicesPageTest, ResultsOfADeviceNoLongerSelectedAreDropped) {
+    fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, slow_sample(800));
+    QImage image(8, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::filesystem::path png = fake_.dir() / "shot.png";
+    image.save(QString::fromStdString(png.string()), "PNG");
+    fake_.on({"-s", "R58M", "exec-out", "screencap", "-p"}, {{"stdout_file", png.string()}, {"delay_ms", 800}});
     page();
     list_devices("List of devices attached\nR58M device\nOTHER device\n");
     ASSERT_EQ(state_.active_serial, "R58M");
     click_row("OTHER");  // OTHER answers nothing: its figures and picture stay empty
     ASSERT_TRUE(job_pool().waitForDone(10000));
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 1u);
     EXPECT_EQ(page().figures().memory_percent, std::nullopt);
-    EXPECT_EQ(page().figures().battery_percent, std::nullopt);
     EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull());
 }
 

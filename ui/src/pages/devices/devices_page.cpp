@@ -355,8 +355,8 @@ void DevicesPage::take_sample() {
     const bool read_battery = figures_.start_sample();
     sampling_.insert(*serial);
     run_job(
-        this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery] {
-            return sample_job(adb_path, serial, read_battery);
+        this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery, file = figures_.temperature_file] {
+            return sample_job(adb_path, serial, read_battery, file);
         },
         [this, serial = *serial](SampleResult result) {
             sampling_.erase(serial);
