@@ -19,6 +19,7 @@
 #include "adb/files.h"
 #include "adb/op.h"
 #include "adb/perf.h"
+#include "adb/sample.h"
 #include "adb/server.h"
 #include "adb_emulator_fixture.h"
 #include "device/overview.h"
@@ -349,6 +350,34 @@ TEST_F(EmulatedDeviceOps, FailuresShowTheCoreErrorTexts) {
     auto offline = adb_cpu_times(adb_path, dropped.serial());
     ASSERT_FALSE(offline.ok());
     EXPECT_EQ(offline.error().fmt(), "adb 命令失败 (exit=1): error: device offline");
+}
+
+// One adb shell reads every file of a sample and gives what the separate
+// reads give; the thermal file that answered is the only one read next time.
+TEST_F(EmulatedDeviceOps, OneShellSampleGivesTheFiguresOfTheSeparateReads) {
+    SampleRequest request;
+    request.cpu = request.memory = request.temperature = request.battery = true;
+    const SampleReadings first = adb_sample(adb_path, device.serial(), request);
+    ASSERT_TRUE(first.cpu && first.memory && first.temperature && first.battery);
+    EXPECT_EQ(first.cpu->value(), adb_cpu_times(adb_path, device.serial()).value());
+    EXPECT_EQ(first.memory->value(), adb_meminfo(adb_path, device.serial()).value());
+    EXPECT_EQ(first.temperature->value(), adb_temperature(adb_path, device.serial()).value());
+    EXPECT_EQ(first.temperature->value(), std::optional<float>(45.0f));
+    EXPECT_EQ(first.battery->value(), adb_battery_level(adb_path, device.serial()).value());
+    EXPECT_EQ(first.temperature_file, std::optional<size_t>(1));  // zone 0 is missing on this device
+
+    request.temperature_file = first.temperature_file;
+    request.battery = false;
+    const SampleReadings next = adb_sample(adb_path, device.serial(), request);
+    EXPECT_EQ(next.temperature->value(), std::optional<float>(45.0f));
+    EXPECT_FALSE(next.battery.has_value());
+
+    EmulatedDevice& dropped = adb.start_device();
+    adb.take_offline(dropped);
+    const SampleReadings offline = adb_sample(adb_path, dropped.serial(), request);
+    ASSERT_TRUE(offline.memory && !offline.memory->ok());
+    EXPECT_EQ(offline.memory->error().fmt(), "adb 命令失败 (exit=1): error: device offline");
+    EXPECT_EQ(offline.cpu->error().fmt(), offline.memory->error().fmt());
 }
 
 TEST_F(EmulatedDeviceOps, DeviceThatStopsAnsweringTimesOutWithTheOperationsLimit) {

@@ -55,4 +55,10 @@ json out(const std::string& stdout_text, int exit_code) { return {{"stdout", std
 json fail(const std::string& stderr_text, int exit_code) { return {{"stderr", stderr_text}, {"exit", exit_code}}; }
 json hang() { return {{"hang", true}}; }
 
+json sample_answer(const std::vector<std::pair<std::string, int>>& parts) {
+    std::string text;
+    for (const auto& [output, exit_code] : parts) text += output + "\n@@tarvintel-part-end " + std::to_string(exit_code) + "\n";
+    return out(text);
+}
+
 }  // namespace tarvintel_test

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_env.h"
@@ -43,5 +44,8 @@ private:
 nlohmann::json out(const std::string& stdout_text, int exit_code = 0);
 nlohmann::json fail(const std::string& stderr_text, int exit_code = 1);
 nlohmann::json hang();
+// What a device prints for a one-shell sample: each part's output followed by
+// a line with its exit code, in the order the sample asks for them.
+nlohmann::json sample_answer(const std::vector<std::pair<std::string, int>>& parts);
 
 }  // namespace tarvintel_test

@@ -1,22 +1,10 @@
 #include "adb/perf.h"
 
-#include <array>
-
 #include "adb/op.h"
-#include "base/numbers.h"
-#include "base/text.h"
+#include "adb/sample.h"
 
 namespace tarvintel_core {
 namespace {
-
-constexpr std::array<const char*, 3> kTemperatureFiles{
-    "/sys/class/thermal/thermal_zone0/temp",
-    "/sys/class/thermal/thermal_zone1/temp",
-    "/sys/devices/system/cpu/cpu0/cpufreq/cpu_temp",
-};
-
-// Thermal files hold millidegrees on most devices, degrees on a few.
-float to_celsius(float reading) { return reading > 1000.0f ? reading / 1000.0f : reading; }
 
 Result<AdbOutput> run_ps(const std::string& adb_path, const std::string& serial, std::vector<std::string> words) {
     words.insert(words.begin(), "ps");
@@ -61,13 +49,11 @@ Result<std::optional<uint32_t>> adb_battery_level(const std::string& adb_path, c
 }
 
 Result<std::optional<float>> adb_temperature(const std::string& adb_path, const std::string& serial) {
-    for (const char* file : kTemperatureFiles) {
-        auto run = adb_op::device_shell(adb_path, serial, {"cat", file}, adb_op::kQuickLimit);
+    for (size_t file = 0; file < kTemperatureFileCount; ++file) {
+        auto run = adb_op::device_shell(adb_path, serial, {"cat", temperature_file(file)}, adb_op::kQuickLimit);
         if (!run) return run.error();
         if (run->exit_code != 0) continue;
-        if (const auto reading = numbers::parse_f32(text::trim_ascii(run->out))) {
-            return std::optional<float>(to_celsius(*reading));
-        }
+        if (const auto degrees = parse_thermal_reading(run->out)) return degrees;
     }
     return std::optional<float>();
 }

@@ -10,6 +10,7 @@
 
 #include "state/app_state.h"
 #include "components/error_bar.h"
+#include "components/save_error.h"
 #include "pages/about/about_page.h"
 #include "pages/apps/apps_page.h"
 #include "pages/devices/devices_page.h"
@@ -120,6 +121,9 @@ void AppShell::build_ui() {
 
 void AppShell::connect_signals() {
     connect(state_, &AppState::changed, this, &AppShell::refresh);
+    connect(state_, &AppState::history_save_failed, this, [this](const QString& error) {
+        components::report_save_error(this, QStringLiteral("设备历史"), error);
+    });
     connect(sidebar_, &Sidebar::route_clicked, this, &AppShell::set_route);
     connect(sidebar_, &Sidebar::device_card_clicked, this, &AppShell::show_devices);
     connect(banner_settings_, &QPushButton::clicked, this, &AppShell::banner_open_settings);

@@ -18,6 +18,19 @@ void AppState::load_history() {
     sort_devices(devices);
 }
 
+void AppState::save_history() {
+    history_writer_.submit([this, dir = data_dir, records = devices] {
+        auto saved = tarvintel_core::save_devices(dir, records);
+        if (saved.ok()) return;
+        // Delivered on the UI thread, and dropped once the state is gone.
+        QMetaObject::invokeMethod(
+            this, [this, error = QString::fromStdString(saved.error().fmt())] { emit history_save_failed(error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppState::wait_for_saves() { history_writer_.wait_idle(); }
+
 void AppState::apply_device_scan(const std::vector<tarvintel_core::AdbDeviceEntry>& entries) {
     merge_device_entries(devices, entries);
     connected = entries;

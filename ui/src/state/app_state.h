@@ -13,6 +13,7 @@
 #include "adb/device_list.h"
 #include "state/device_merge.h"
 #include "store/device_store.h"
+#include "store/latest_writer.h"
 #include "store/settings.h"
 
 namespace tarvintel_ui {
@@ -54,6 +55,12 @@ public:
 
     // devices := devices.json of data_dir, sorted.
     void load_history();
+    // devices.json of data_dir := devices, written on the history's writer
+    // thread; failures are not reported. The last call's records are the
+    // ones that end on disk.
+    void save_history();
+    // Returns once every save_history so far has reached the disk.
+    void wait_for_saves();
     // Merges one successful listing: records refreshed or added, connected
     // replaced, devices sorted, and a new active device chosen when the
     // current one is not online.
@@ -74,9 +81,13 @@ public:
 
 signals:
     void changed();
+    // A write of devices.json failed; the records stand in memory.
+    void history_save_failed(const QString& error);
 
 private:
     void forget_agent();
+
+    tarvintel_core::LatestWriter history_writer_;
 };
 
 }  // namespace tarvintel_ui

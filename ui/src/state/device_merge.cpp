@@ -1,6 +1,8 @@
 #include "state/device_merge.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace tarvintel_ui {
 
@@ -36,13 +38,19 @@ const std::string* non_empty(const std::optional<std::string>& text) {
 }  // namespace
 
 void merge_device_entries(std::vector<Device>& devices, const std::vector<AdbDeviceEntry>& entries) {
+    // Index of the first record of each serial; records appended here join
+    // it. The keys view the records' serials, so nothing may reallocate.
+    devices.reserve(devices.size() + entries.size());
+    std::unordered_map<std::string_view, size_t> first_record;
+    first_record.reserve(devices.size() + entries.size());
+    for (size_t i = 0; i < devices.size(); ++i) first_record.emplace(devices[i].serial, i);
     for (const AdbDeviceEntry& entry : entries) {
-        auto stored = std::find_if(devices.begin(), devices.end(),
-                                   [&](const Device& d) { return d.serial == entry.serial; });
-        if (stored != devices.end()) {
-            stored->update_from_entry(entry);
+        const auto stored = first_record.find(entry.serial);
+        if (stored != first_record.end()) {
+            devices[stored->second].update_from_entry(entry);
         } else {
             devices.push_back(device_from_entry(entry));
+            first_record.emplace(entry.serial, devices.size() - 1);
         }
     }
 }

@@ -187,6 +187,7 @@ TEST_F(StateConfirmTest, DeletingARecordSavesAndClosesTheEditDialogToo) {
     EXPECT_TRUE(edit.isNull());
     ASSERT_EQ(state_.devices.size(), 1u);
     EXPECT_EQ(state_.devices[0].serial, "emulator-5554");
+    state_.wait_for_saves();
     EXPECT_EQ(tarvintel_core::load_devices(state_.data_dir), state_.devices);
 }
 
@@ -198,6 +199,7 @@ TEST_F(StateConfirmTest, ClearingTheHistorySavesLogsAndToasts) {
     button(top_dialog(&window_), "dialog-ok")->click();
 
     EXPECT_TRUE(state_.devices.empty());
+    state_.wait_for_saves();
     EXPECT_TRUE(std::filesystem::exists(state_.data_dir / "devices.json"));
     EXPECT_TRUE(tarvintel_core::load_devices(state_.data_dir).empty());
     EXPECT_NE(log_text().find("[INFO] 已清空设备历史"), std::string::npos);
@@ -210,6 +212,7 @@ TEST_F(StateConfirmTest, CancelledHistoryClearingChangesNothing) {
     QTest::keyClick(top_dialog(&window_), Qt::Key_Escape);
 
     EXPECT_EQ(state_.devices.size(), 2u);
+    state_.wait_for_saves();
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
     EXPECT_EQ(log_text(), log_before);
     EXPECT_TRUE(toasts_.shown().empty());

@@ -39,8 +39,14 @@ protected:
 
     void open(const std::string& serial) { DeviceEditDialog::open(&window_, state_, serial); }
 
-    std::vector<Device> stored() const { return tarvintel_core::load_devices(state_.data_dir); }
-    bool devices_json_exists() const { return std::filesystem::exists(state_.data_dir / "devices.json"); }
+    std::vector<Device> stored() {
+        state_.wait_for_saves();
+        return tarvintel_core::load_devices(state_.data_dir);
+    }
+    bool devices_json_exists() {
+        state_.wait_for_saves();
+        return std::filesystem::exists(state_.data_dir / "devices.json");
+    }
 };
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include "fake_adb_scenario.h"
 #include "fake_scrcpy_scenario.h"
 #include "pages/devices/apk_install.h"
+#include "pages/devices/device_list_model.h"
+#include "pages/devices/device_row_delegate.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/reconnect.h"
 #include "pages/devices/screen_image.h"
@@ -32,6 +37,7 @@ using tarvintel_core::Device;
 using tarvintel_test::FakeAdb;
 using tarvintel_test::PrivateHome;
 using tarvintel_test::ScopedEnv;
+using tarvintel_ui::pages::devices::DeviceListModel;
 using tarvintel_ui::pages::devices::DevicesPage;
 namespace devices = tarvintel_ui::pages::devices;
 
@@ -103,12 +109,37 @@ protected:
         state_.notify();
     }
 
-    void click_row(const std::string& serial) {
-        QWidget* main = find(qs("device-main:" + serial));
-        QTest::mouseClick(main, Qt::LeftButton);
+    QListView* list() { return find<QListView>(QStringLiteral("devices-list")); }
+
+    // The list's row whose element id is `id`, or an invalid index.
+    QModelIndex row(const QString& id) {
+        QAbstractItemModel* model = list()->model();
+        const QModelIndexList found = model->match(model->index(0, 0), DeviceListModel::IdRole, id, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+
+    QVariant row_data(const std::string& serial, int role) { return row(qs("device-row:" + serial)).data(role); }
+
+    // Clicks a device row like a user: on its main area, or on its edit button.
+    void click_row(const std::string& serial, bool on_detail = false) {
+        const QModelIndex index = row(qs("device-row:" + serial));
+        ASSERT_TRUE(index.isValid()) << serial;
+        const QRect rect = list()->visualRect(index);
+        const QPoint point =
+            on_detail ? devices::DeviceRowDelegate::detail_rect(rect).center() : QPoint(rect.left() + 20, rect.center().y());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
     }
 
     bool wait(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+
+    // Sample shells run for `serial` that read `part` ("/proc/meminfo", "dumpsys battery").
+    size_t count_samples(const std::string& serial, const std::string& part) {
+        size_t n = 0;
+        for (const auto& call : fake_.calls()) {
+            n += call.size() == 4 && call[1] == serial && call[2] == "shell" && call[3].find(part) != std::string::npos;
+        }
+        return n;
+    }
 
     size_t count_calls(const std::vector<std::string>& args) {
         size_t n = 0;
@@ -137,12 +168,18 @@ TEST_F(DevicesPageTest, SectionsAndRowsFollowTheState) {
     list_devices();
     page();
     auto section = [&](const char* key) {
-        QWidget* box = find(QStringLiteral("devices-section:") + QLatin1String(key));
+        const QString name = QLatin1String(key);
+        const QModelIndex header = row(QStringLiteral("devices-section:") + name);
         SectionView view;
-        view.count = box->findChild<QLabel*>(QStringLiteral("section-count"))->text();
-        if (auto* empty = box->findChild<QLabel*>(QStringLiteral("section-empty"))) view.empty = empty->text();
-        for (QWidget* w : box->findChildren<QWidget*>()) {
-            if (w->objectName().startsWith(QStringLiteral("device-row:"))) view.rows.push_back(w->objectName());
+        view.count = header.data(DeviceListModel::CountRole).toString();
+        view.empty = row(QStringLiteral("section-empty:") + name).data().toString();
+        QAbstractItemModel* model = list()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i, 0);
+            const QString id = index.data(DeviceListModel::IdRole).toString();
+            if (index.data(DeviceListModel::SectionRole).toString() == name && id.startsWith(QStringLiteral("device-row:"))) {
+                view.rows.push_back(id);
+            }
         }
         return view;
     };
@@ -156,16 +193,40 @@ TEST_F(DevicesPageTest, SectionsAndRowsFollowTheState) {
     EXPECT_EQ(history.count, QStringLiteral("1"));  // UNAUTH: offline, no time
     EXPECT_EQ(history.rows, (std::vector<QString>{QStringLiteral("device-row:UNAUTH")}));
 
-    auto* selected = find(QStringLiteral("device-row:R58M"));
-    EXPECT_TRUE(selected->property("selected").toBool());
-    EXPECT_EQ(selected->findChild<QLabel*>(QStringLiteral("device-name"))->text(), QStringLiteral("SM G973F"));
-    EXPECT_EQ(selected->findChild<QLabel*>(QStringLiteral("device-subtitle"))->text(), QStringLiteral("USB · 已连接"));
-    EXPECT_TRUE(selected->findChild<QWidget*>(QStringLiteral("device-dot"))->property("online").toBool());
-    auto* network = find(QStringLiteral("device-row:192.168.1.5:5555"));
-    EXPECT_FALSE(network->property("selected").toBool());
-    EXPECT_EQ(network->findChild<QLabel*>(QStringLiteral("device-subtitle"))->text(),
-              QStringLiteral("192.168.1.5 · 未连接"));
-    EXPECT_NE(find<QPushButton>(QStringLiteral("device-detail:UNAUTH")), nullptr);
+    EXPECT_TRUE(row_data("R58M", DeviceListModel::SelectedRole).toBool());
+    EXPECT_EQ(row_data("R58M", Qt::DisplayRole).toString(), QStringLiteral("SM G973F"));
+    EXPECT_EQ(row_data("R58M", DeviceListModel::SubtitleRole).toString(), QStringLiteral("USB · 已连接"));
+    EXPECT_TRUE(row_data("R58M", DeviceListModel::OnlineRole).toBool());
+    EXPECT_EQ(row_data("R58M", DeviceListModel::MainIdRole).toString(), QStringLiteral("device-main:R58M"));
+    const std::string network = "192.168.1.5:5555";
+    EXPECT_FALSE(row_data(network, DeviceListModel::SelectedRole).toBool());
+    EXPECT_EQ(row_data(network, DeviceListModel::SubtitleRole).toString(), QStringLiteral("192.168.1.5 · 未连接"));
+    EXPECT_EQ(row_data("UNAUTH", DeviceListModel::DetailIdRole).toString(), QStringLiteral("device-detail:UNAUTH"));
+}
+
+TEST_F(DevicesPageTest, TheEditButtonOpensTheEditDialogAndTheRowStaysUnselected) {
+    list_devices();
+    page();
+    click_row("UNAUTH", true);
+    EXPECT_EQ(state_.active_serial, "R58M");
+    EXPECT_EQ(status_text(), QString());  // not taken for a click on the main area
+    EXPECT_TRUE(wait([this] { return window_.findChild<QWidget*>(QStringLiteral("device-edit-buttons")) != nullptr; }));
+}
+
+TEST_F(DevicesPageTest, ASelectionChangesItsTwoRowsInPlace) {
+    list_devices("List of devices attached\nR58M device\nSECOND device\n");
+    page();
+    QSignalSpy resets(list()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(list()->model(), &QAbstractItemModel::dataChanged);
+    click_row("SECOND");
+    EXPECT_EQ(resets.count(), 0);
+    std::set<QString> changed;
+    for (const QList<QVariant>& change : changes) changed.insert(change.at(0).toModelIndex().data(DeviceListModel::IdRole).toString());
+    EXPECT_EQ(changed, (std::set<QString>{QStringLiteral("device-row:R58M"), QStringLiteral("device-row:SECOND")}));
+
+    list_devices("List of devices attached\nSECOND device\n");  // R58M goes offline: a new layout
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(row_data("R58M", DeviceListModel::OnlineRole).toBool());
 }
 
 TEST_F(DevicesPageTest, NoRecordsShowThreeEmptySections) {
@@ -175,9 +236,10 @@ TEST_F(DevicesPageTest, NoRecordsShowThreeEmptySections) {
         {"connected", "暂无已连接设备"}, {"recent", "暂无最近使用记录"}, {"history", "暂无历史设备"}};
     for (const auto& [key, text] : expected) {
         SCOPED_TRACE(key);
-        QWidget* box = find(QStringLiteral("devices-section:") + QLatin1String(key));
-        EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("section-count"))->text(), QStringLiteral("0"));
-        EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("section-empty"))->text(), QString::fromUtf8(text));
+        const QString name = QLatin1String(key);
+        EXPECT_EQ(row(QStringLiteral("devices-section:") + name).data(DeviceListModel::CountRole).toString(),
+                  QStringLiteral("0"));
+        EXPECT_EQ(row(QStringLiteral("section-empty:") + name).data().toString(), QString::fromUtf8(text));
     }
     EXPECT_TRUE(find(QStringLiteral("preview-empty-offline"))->isVisibleTo(&page()));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("preview-refresh"))->isEnabled());
@@ -200,7 +262,7 @@ TEST_F(DevicesPageTest, RefreshLogsTheOutcomeAndShowsAFailureInTheErrorBar) {
     EXPECT_TRUE(bar->isVisibleTo(&page()));
     EXPECT_TRUE(bar->message().startsWith(QStringLiteral("找不到 adb 可执行文件: ")));
     EXPECT_NE(log_text().find("[ERROR] 刷新设备失败：找不到 adb 可执行文件: "), std::string::npos);
-    EXPECT_NE(find(QStringLiteral("device-row:USB-OLD")), nullptr);  // the records stay
+    EXPECT_TRUE(row(QStringLiteral("device-row:USB-OLD")).isValid());  // the records stay
 }
 
 TEST_F(DevicesPageTest, RefreshWithAnOnlineDeviceNamesItAndCollects) {
@@ -211,6 +273,7 @@ TEST_F(DevicesPageTest, RefreshWithAnOnlineDeviceNamesItAndCollects) {
     EXPECT_NE(log_text().find("[INFO] 活动设备已连接，自动采集屏幕预览 / 设备信息 / 性能采样"), std::string::npos);
     // Observer and refresh both collect: two information loads.
     ASSERT_TRUE(wait([this] { return count_calls({"-s", "R58M", "shell", "getprop"}) == 2; }));
+    state_.wait_for_saves();
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
 }
 
@@ -220,7 +283,8 @@ TEST_F(DevicesPageTest, OnlineRowClickSelectsAndSavesTheHistory) {
     ASSERT_EQ(state_.active_serial, "R58M");
     click_row("SECOND");
     EXPECT_EQ(state_.active_serial, "SECOND");
-    EXPECT_TRUE(find(qs("device-row:SECOND"))->property("selected").toBool());
+    EXPECT_TRUE(row_data("SECOND", DeviceListModel::SelectedRole).toBool());
+    state_.wait_for_saves();
     const auto saved = tarvintel_core::load_devices(state_.data_dir);
     EXPECT_EQ(saved.size(), state_.devices.size());
     EXPECT_EQ(status_text(), QString());
@@ -252,6 +316,7 @@ TEST_F(DevicesPageTest, ReconnectRunsConnectThenListsAndIgnoresASecondClick) {
     EXPECT_TRUE(state_.is_online(serial));
     // The listing picked the only online device; nothing is written.
     EXPECT_EQ(state_.active_serial, serial);
+    state_.wait_for_saves();
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
 }
 
@@ -275,11 +340,18 @@ protected:
         png_path_ = fake_.dir() / "shot.png";
         image.save(QString::fromStdString(png_path_.string()), "PNG");
         fake_.on({"-s", "R58M", "exec-out", "screencap", "-p"}, {{"stdout_file", png_path_.string()}});
-        fake_.on({"-s", "R58M", "shell", "cat", "/proc/meminfo"},
-                 tarvintel_test::out("MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\n"));
-        fake_.on({"-s", "R58M", "shell", "cat", "/sys/class/thermal/thermal_zone0/temp"},
-                 tarvintel_test::out("36540\n"));
-        fake_.on({"-s", "R58M", "shell", "dumpsys", "battery"}, tarvintel_test::out("  level: 80\n  scale: 100\n"));
+        // One shell per sample: memory, the thermal files (all three until
+        // one answers) and, on every fifth sample, the battery.
+        const std::pair<std::string, int> memory{"MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\n", 0};
+        const std::pair<std::string, int> zone0{"36540\n", 0};
+        const std::pair<std::string, int> missing{"", 1};
+        const std::pair<std::string, int> battery{"  level: 80\n  scale: 100\n", 0};
+        using tarvintel_test::sample_answer;
+        fake_.on({"-s", "R58M", "shell", "*thermal_zone1*dumpsys battery*"},
+                 sample_answer({memory, zone0, missing, missing, battery}));
+        fake_.on({"-s", "R58M", "shell", "*thermal_zone1*"}, sample_answer({memory, zone0, missing, missing}));
+        fake_.on({"-s", "R58M", "shell", "*dumpsys battery*"}, sample_answer({memory, zone0, battery}));
+        fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, sample_answer({memory, zone0}));
     }
 
     QString figure(const char* key) {
@@ -340,21 +412,64 @@ TEST_F(DevicesPreviewTest, FailedInformationLoadShowsItsTextAndIsLogged) {
 TEST_F(DevicesPreviewTest, BatteryIsReadOnTheFirstSampleAndEveryFifth) {
     page();
     list_devices();  // the collection takes sample 1
-    const std::vector<std::string> battery = {"-s", "R58M", "shell", "dumpsys", "battery"};
-    const std::vector<std::string> meminfo = {"-s", "R58M", "shell", "cat", "/proc/meminfo"};
-    for (int i = 0; i < 4; ++i) page().take_sample();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(job_pool().waitForDone(10000));
+        QCoreApplication::processEvents();  // the ended sample reports back
+        page().take_sample();
+    }
     ASSERT_TRUE(job_pool().waitForDone(10000));
-    EXPECT_EQ(count_calls(meminfo), 5u);
-    EXPECT_EQ(count_calls(battery), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 5u);
+    EXPECT_EQ(count_samples("R58M", "dumpsys battery"), 1u);
     page().take_sample();
     ASSERT_TRUE(job_pool().waitForDone(10000));
-    EXPECT_EQ(count_calls(battery), 2u);
+    EXPECT_EQ(count_samples("R58M", "dumpsys battery"), 2u);
     EXPECT_EQ(page().figures().sample_count, 6u);
 
     // Another selection starts counting afresh.
     list_devices("List of devices attached\nOTHER device\n");
     EXPECT_EQ(page().figures().sample_count, 1u);
-    ASSERT_TRUE(wait([&] { return count_calls({"-s", "OTHER", "shell", "dumpsys", "battery"}) == 1; }));
+    ASSERT_TRUE(wait([&] { return count_samples("OTHER", "dumpsys battery") == 1; }));
+}
+
+// R58M answers each sample after a while, with its memory figures only.
+nlohmann::json slow_sample(int delay_ms) {
+    nlohmann::json answer = tarvintel_test::sample_answer({{"MemTotal: 1000 kB\nMemAvailable: 400 kB\n", 0}});
+    answer["delay_ms"] = delay_ms;
+    return answer;
+}
+
+TEST_F(DevicesPageTest, ASlowSampleSkipsTicksWithoutCountingThem) {
+    fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, slow_sample(1500));
+    page();
+    list_devices();  // sample 1 starts and takes its time
+    for (int i = 0; i < 5; ++i) {
+        page().tick();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(page().figures().sample_count, 1u);
+    ASSERT_TRUE(wait([&] { return page().figures().memory_percent.has_value(); }));
+    EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 1u);
+    page().tick();  // the next tick samples again
+    EXPECT_EQ(page().figures().sample_count, 2u);
+}
+
+TEST_F(DevicesPageTest, ResultsOfADeviceNoLongerSelectedAreDropped) {
+    fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, slow_sample(800));
+    QImage image(8, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::filesystem::path png = fake_.dir() / "shot.png";
+    image.save(QString::fromStdString(png.string()), "PNG");
+    fake_.on({"-s", "R58M", "exec-out", "screencap", "-p"}, {{"stdout_file", png.string()}, {"delay_ms", 800}});
+    page();
+    list_devices("List of devices attached\nR58M device\nOTHER device\n");
+    ASSERT_EQ(state_.active_serial, "R58M");
+    click_row("OTHER");  // OTHER answers nothing: its figures and picture stay empty
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    QTest::qWait(50);
+    EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 1u);
+    EXPECT_EQ(page().figures().memory_percent, std::nullopt);
+    EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull());
 }
 
 TEST_F(DevicesPreviewTest, ApkInstallPassesReplaceOnlyAndReportsTheOutcome) {

@@ -29,7 +29,7 @@ PerfReadings good(uint64_t total, uint64_t idle, std::optional<float> temperatur
     MemInfo mem;
     mem.mem_total = 4000;
     mem.mem_available = 1000;
-    return {CpuTimes{total, idle}, mem, temperature};
+    return {CpuTimes{total, idle}, mem, temperature, std::nullopt};
 }
 
 PerfReadings failing(bool cpu_fails, bool mem_fails) {
@@ -158,10 +158,13 @@ TEST(PerfTexts, CardTexts) {
 TEST(PerfSampling, TheFirstTickSamplesAtOnceWithTheTemperature) {
     tarvintel_test::PrivateHome home;
     tarvintel_test::FakeAdb adb;
-    adb.on({"-s", "dev1", "shell", "cat", "/proc/stat"}, tarvintel_test::out("cpu  100 0 50 800 50 0 0 0 0 0\n"));
-    adb.on({"-s", "dev1", "shell", "cat", "/proc/meminfo"},
-           tarvintel_test::out("MemTotal: 4000 kB\nMemFree: 500 kB\nMemAvailable: 1000 kB\n"));
-    adb.on({"-s", "dev1", "shell", "cat", "/sys/class/thermal/thermal_zone0/temp"}, tarvintel_test::out("42000\n"));
+    // One shell per sample: CPU, memory and, on the first, the thermal files.
+    const std::pair<std::string, int> cpu{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0};
+    const std::pair<std::string, int> memory{"MemTotal: 4000 kB\nMemFree: 500 kB\nMemAvailable: 1000 kB\n", 0};
+    const std::pair<std::string, int> missing{"", 1};
+    adb.on({"-s", "dev1", "shell", "*thermal_zone1*"},
+           tarvintel_test::sample_answer({cpu, memory, {"42000\n", 0}, missing, missing}));
+    adb.on({"-s", "dev1", "shell", "*/proc/stat*"}, tarvintel_test::sample_answer({cpu, memory}));
     tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
     AppState state;
     state.adb_path = adb.path();
@@ -171,7 +174,7 @@ TEST(PerfSampling, TheFirstTickSamplesAtOnceWithTheTemperature) {
     EXPECT_EQ(page.history().samples()[0].temperature, 42.0f);
     int thermal_reads = 0;
     for (const auto& call : adb.calls()) {
-        if (call.back() == "/sys/class/thermal/thermal_zone0/temp") ++thermal_reads;
+        if (call.back().find("/sys/class/thermal/thermal_zone0/temp") != std::string::npos) ++thermal_reads;
     }
     EXPECT_EQ(thermal_reads, 1);
 }

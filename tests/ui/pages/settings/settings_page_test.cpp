@@ -481,6 +481,7 @@ TEST_F(SettingsPageTest, ClearingTheHistoryKeepsConnectedDevices) {
     find<QPushButton>(QStringLiteral("settings-clear-history"))->click();
     confirm_top_dialog();
     EXPECT_TRUE(state_.devices.empty());
+    state_.wait_for_saves();
     EXPECT_TRUE(tarvintel_core::load_devices(state_.data_dir).empty());
     EXPECT_TRUE(fs::exists(state_.data_dir / "devices.json"));
     EXPECT_EQ(state_.connected.size(), 1u);

@@ -26,7 +26,7 @@ void confirm_delete_device_record(QWidget* edit_body, AppState& state, std::stri
     QPointer<AppState> shared = &state;
     ask(edit_body, QStringLiteral("删除设备记录"), QStringLiteral("确定删除该设备的本地记录吗？此操作不会影响设备本身。"),
         [body, shared, serial = std::move(serial)](QWidget* window) {
-            if (shared) delete_device_record(window, *shared, serial);
+            if (shared) delete_device_record(*shared, serial);
             if (body) close_dialog_of(body);
         });
 }
@@ -36,7 +36,7 @@ void confirm_clear_history(QWidget* from, AppState& state) {
     ask(from, QStringLiteral("清空设备历史"),
         QStringLiteral("将删除全部设备历史记录（不影响当前连接的设备）。此操作不可撤销。"), [shared](QWidget* window) {
             if (!shared) return;
-            clear_device_history(window, *shared);
+            clear_device_history(*shared);
             tarvintel_core::app_log(LogLevel::Info, "已清空设备历史");
             components::toast(window, ToastKind::Success, QStringLiteral("设备历史已清空"));
         });

@@ -8,14 +8,14 @@ class AppState;
 class QWidget;
 
 // The two confirmed changes of the stored device history. Both save
-// devices.json (a failure to save is logged and toasted in the window of `from`) and notify the state.
+// devices.json (a failure to save is reported by the state) and notify the state.
 namespace tarvintel_ui::dialogs {
 
 // Removes every record of `serial`; a connected device stays connected and
 // is listed again, as a new record, at the next refresh.
-void delete_device_record(const QWidget* from, AppState& state, const std::string& serial);
+void delete_device_record(AppState& state, const std::string& serial);
 
 // Removes every record; the listing and the active device stay.
-void clear_device_history(const QWidget* from, AppState& state);
+void clear_device_history(AppState& state);
 
 }  // namespace tarvintel_ui::dialogs

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "components/save_error.h"
 #include "adb/server.h"
 #include "state/app_state.h"
 #include "components/toast_host.h"
@@ -127,8 +126,7 @@ void DeviceEditDialog::save() {
     }
     // The change stands in memory even when the file cannot be written; the
     // next write of the history catches up.
-    components::report_save_error(this, QStringLiteral("设备历史"),
-                                  tarvintel_core::save_devices(state_.data_dir, state_.devices));
+    state_.save_history();
     state_.notify();
     refresh_devices(state_);
     close_dialog_of(this);

@@ -73,6 +73,7 @@ void record_connected_devices(AppState& state, const std::vector<ConnectTarget>&
     } else {
         state.refresh_error = listing.error().fmt();
     }
+    state.wait_for_saves();  // lands after any history write still waiting
     if (auto saved = tarvintel_core::save_devices(state.data_dir, state.devices); !saved) {
         tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "保存设备历史失败：" + saved.error().fmt());
     }

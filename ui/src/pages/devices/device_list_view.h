@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QScrollArea>
+#include <QListView>
+#include <QPersistentModelIndex>
 
 #include <optional>
 #include <set>
@@ -8,14 +9,15 @@
 
 #include "pages/devices/device_sections.h"
 
-class QVBoxLayout;
-
 namespace tarvintel_ui::pages::devices {
 
-// The left column's list ("devices-list"): the three sections, each a
-// header with its count and either its rows or its empty text. Rebuilt on
-// every show; a row's listeners carry copies of its serial.
-class DeviceListView : public QScrollArea {
+class DeviceListModel;
+
+// The left column's list ("devices-list"): the three sections in one model,
+// painted by a delegate. A click on a device row's main area reports
+// row_clicked, one on its edit button detail_clicked; each carries a copy of
+// the row's serial.
+class DeviceListView : public QListView {
     Q_OBJECT
 public:
     explicit DeviceListView(QWidget* parent = nullptr);
@@ -23,19 +25,22 @@ public:
     void show_devices(const DeviceSections& sections, const std::set<std::string>& online,
                       const std::optional<std::string>& selected);
 
+    DeviceListModel* device_model() const { return model_; }
+
 signals:
     void row_clicked(const std::string& serial);
     void detail_clicked(const std::string& serial);
 
-private:
-    struct RowContext {
-        const std::set<std::string>& online;
-        const std::optional<std::string>& selected;
-    };
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
-    QWidget* render_section(const QString& key, const QString& title, const std::vector<tarvintel_core::Device>& records,
-                            const QString& empty_text, const RowContext& context, QWidget* parent);
-    QWidget* render_device_row(const tarvintel_core::Device& device, bool online, bool selected, QWidget* parent);
+private:
+    QModelIndex device_row_at(const QPoint& position) const;
+
+    DeviceListModel* model_ = nullptr;
+    QPersistentModelIndex pressed_;
 };
 
 }  // namespace tarvintel_ui::pages::devices

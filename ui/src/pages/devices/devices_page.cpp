@@ -244,7 +244,7 @@ void DevicesPage::after_refresh() {
 
 void DevicesPage::on_row_clicked(const std::string& serial) {
     if (state_.is_online(serial)) {
-        select_and_save(this, state_, serial);
+        select_and_save(state_, serial);
         set_status(std::nullopt);
         return;
     }
@@ -282,6 +282,7 @@ void DevicesPage::on_app_state_changed() {
     if (selected != observed_serial_) {
         observed_serial_ = selected;
         preview_ = QPixmap();
+        capturing_ = false;
         overview_.reset();
         overview_error_.reset();
         figures_ = QuickFigures();
@@ -307,7 +308,8 @@ void DevicesPage::collect_device_data() {
             this, [adb_path = state_.adb_path.string(), serial = *serial] {
                 return tarvintel_core::adb_device_overview(adb_path, serial);
             },
-            [this](tarvintel_core::Result<tarvintel_core::DeviceOverview> result) {
+            [this, serial = *serial](tarvintel_core::Result<tarvintel_core::DeviceOverview> result) {
+                if (!still_selected(serial)) return;
                 if (result.ok()) {
                     overview_ = std::move(result.value());
                     overview_error_.reset();
@@ -330,7 +332,8 @@ void DevicesPage::capture_preview() {
         this, [adb_path = state_.adb_path.string(), serial = *serial] {
             return tarvintel_core::adb_screenshot(adb_path, serial);
         },
-        [this](tarvintel_core::Result<std::string> result) {
+        [this, serial = *serial](tarvintel_core::Result<std::string> result) {
+            if (!still_selected(serial)) return;
             capturing_ = false;
             if (result.ok()) {
                 QPixmap image;
@@ -343,19 +346,28 @@ void DevicesPage::capture_preview() {
         });
 }
 
+// One sample of a device at a time: a slow device skips ticks instead of
+// piling up jobs, and a skipped tick does not count, so the battery keeps
+// its rhythm.
 void DevicesPage::take_sample() {
     const auto serial = selected_connected_device(state_);
-    if (!serial) return;
+    if (!serial || sampling_.count(*serial) > 0) return;
     const bool read_battery = figures_.start_sample();
+    sampling_.insert(*serial);
     run_job(
-        this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery] {
-            return sample_job(adb_path, serial, read_battery);
+        this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery, file = figures_.temperature_file] {
+            return sample_job(adb_path, serial, read_battery, file);
         },
-        [this](SampleResult result) {
+        [this, serial = *serial](SampleResult result) {
+            sampling_.erase(serial);
+            if (!still_selected(serial)) return;
             apply_sample_result(figures_, result);
             refresh_preview();
         });
 }
+
+// Results of a device that is no longer selected belong to nothing shown.
+bool DevicesPage::still_selected(const std::string& serial) const { return state_.active_serial == serial; }
 
 void DevicesPage::tick() {
     if (auto ended = quick_mirror_->take_if_ended()) {

@@ -80,6 +80,7 @@ private:
     void start_reconnect(const std::string& serial);
     void report(const PageNotice& notice);
     void set_status(std::optional<std::string> status);
+    bool still_selected(const std::string& serial) const;
     QWidget* window_for_dialogs();
 
     AppState& state_;
@@ -91,6 +92,7 @@ private:
     QuickFigures figures_;
     QPixmap preview_;
     bool capturing_ = false;
+    std::set<std::string> sampling_;  // devices with a quick-figure sample in flight
     bool auto_collected_ = false;
     bool installing_ = false;
     std::unique_ptr<QuickMirror> quick_mirror_;

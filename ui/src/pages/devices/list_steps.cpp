@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "components/save_error.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "store/device_store.h"
@@ -34,10 +33,9 @@ void apply_reconnect_listing(AppState& state, const DeviceListing& result) {
     dialogs::apply_refresh_result(state, result);
 }
 
-void select_and_save(const QWidget* from, AppState& state, const std::string& serial) {
+void select_and_save(AppState& state, const std::string& serial) {
     state.select_device(serial);
-    components::report_save_error(from, QStringLiteral("设备历史"),
-                                  tarvintel_core::save_devices(state.data_dir, state.devices));
+    state.save_history();
     state.notify();
 }
 

@@ -27,9 +27,9 @@ void apply_refresh_result(AppState& state, const DeviceListing& result);
 void apply_reconnect_listing(AppState& state, const DeviceListing& result);
 
 // Selects the serial (when a record has it), writes the whole history to
-// devices.json (a failed write is logged and toasted in the window of `from`)
+// devices.json (a failed write is reported by the state)
 // and notifies.
-void select_and_save(const QWidget* from, AppState& state, const std::string& serial);
+void select_and_save(AppState& state, const std::string& serial);
 
 // The selected serial while the last listing holds it in the state
 // "device"; none otherwise.

@@ -1,7 +1,6 @@
 #include "pages/devices/page_widgets.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -27,13 +26,6 @@ QLabel* plain_label(const QString& text, int px, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     theme::set_text_size(label, px);
     return label;
-}
-
-ClickableFrame::ClickableFrame(QWidget* parent) : QFrame(parent) { setCursor(Qt::PointingHandCursor); }
-
-void ClickableFrame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-    QFrame::mouseReleaseEvent(event);
 }
 
 }  // namespace tarvintel_ui::pages::devices

@@ -23,19 +23,6 @@ components::BusyButton* make_button(const QString& id, const QString& icon, cons
 // A plain-text label of `px` pixels.
 QLabel* plain_label(const QString& text, int px, QWidget* parent = nullptr);
 
-// A frame that reports a left click released inside it.
-class ClickableFrame : public QFrame {
-    Q_OBJECT
-public:
-    explicit ClickableFrame(QWidget* parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
 }  // namespace tarvintel_ui::pages::devices
 
 namespace tarvintel_ui::pages::devices {

@@ -1,6 +1,6 @@
 #include "pages/devices/quick_figures.h"
 
-#include "adb/perf.h"
+#include "adb/sample.h"
 
 namespace tarvintel_ui::pages::devices {
 
@@ -9,12 +9,17 @@ bool QuickFigures::start_sample() {
     return n % kBatteryEvery == 0;
 }
 
-SampleResult sample_job(const std::string& adb_path, const std::string& serial, bool read_battery) {
-    auto memory = tarvintel_core::adb_meminfo(adb_path, serial);
-    auto temperature = tarvintel_core::adb_temperature(adb_path, serial);
+SampleResult sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
+                        std::optional<size_t> temperature_file) {
+    tarvintel_core::SampleRequest request;
+    request.memory = true;
+    request.temperature = true;
+    request.battery = read_battery;
+    request.temperature_file = temperature_file;
+    tarvintel_core::SampleReadings read = tarvintel_core::adb_sample(adb_path, serial, request);
     tarvintel_core::Result<std::optional<uint32_t>> battery = std::optional<uint32_t>();
-    if (read_battery) battery = tarvintel_core::adb_battery_level(adb_path, serial);
-    return {std::move(memory), std::move(temperature), std::move(battery)};
+    if (read.battery) battery = std::move(*read.battery);
+    return {std::move(*read.memory), std::move(*read.temperature), std::move(battery), read.temperature_file};
 }
 
 float memory_percent(const tarvintel_core::process::MemInfo& info) {
@@ -27,6 +32,7 @@ void apply_sample_result(QuickFigures& figures, const SampleResult& result) {
     if (result.memory.ok()) figures.memory_percent = memory_percent(result.memory.value());
     if (result.temperature.ok() && result.temperature->has_value()) figures.temperature = *result.temperature.value();
     if (result.battery.ok() && result.battery->has_value()) figures.battery_percent = *result.battery.value();
+    figures.temperature_file = result.temperature_file;
 }
 
 }  // namespace tarvintel_ui::pages::devices

@@ -180,11 +180,14 @@ void PerfPage::take_sample() {
     const std::optional<CpuTimes> base = prev_cpu_;
     const bool read_temperature = sample_count_ % kTemperatureEvery == 0;
     ++sample_count_;
-    run_job(this, [adb, serial, read_temperature] { return read_sample(adb, serial, read_temperature); },
+    run_job(this, [adb, serial, read_temperature, file = temperature_file_] {
+                return read_sample(adb, serial, read_temperature, file);
+            },
             [this, base](PerfReadings readings) { apply_sample(readings, base); });
 }
 
 void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<CpuTimes>& base) {
+    temperature_file_ = readings.temperature_file;
     if (readings.cpu && readings.mem) {
         const CpuTimes& now = readings.cpu.value();
         const float cpu_percent = base ? tarvintel_core::cpu_usage_percent(*base, now) : 0.0f;
@@ -227,6 +230,7 @@ void PerfPage::reset() {
     last_meminfo_.reset();
     prev_cpu_.reset();
     last_temperature_.reset();
+    temperature_file_.reset();
     sample_count_ = 0;
     error_.reset();
     refresh();

@@ -82,6 +82,7 @@ private:
     std::optional<tarvintel_core::CpuTimes> prev_cpu_;
     std::optional<tarvintel_core::process::MemInfo> last_meminfo_;
     std::optional<float> last_temperature_;
+    std::optional<size_t> temperature_file_;  // the device's thermal file that answered last
     tarvintel_core::PerfHistory history_{kHistoryCapacity};
     std::optional<tarvintel_core::PerfSample> last_sample_;
     std::optional<std::string> error_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,12 @@ struct PerfReadings {
     tarvintel_core::Result<tarvintel_core::process::MemInfo> mem;
     // No value when it was not asked for or no source gave one.
     tarvintel_core::Result<std::optional<float>> temperature;
+    std::optional<size_t> temperature_file;  // the thermal file that answered, as the core reports it
 };
 
-// Blocking: the CPU counters, the memory figures and, when asked, the temperature.
-PerfReadings read_sample(const std::string& adb_path, const std::string& serial, bool read_temperature);
+// Blocking, one adb process: the CPU counters, the memory figures and, when
+// asked, the temperature (from `temperature_file` alone when one answered before).
+PerfReadings read_sample(const std::string& adb_path, const std::string& serial, bool read_temperature,
+                         std::optional<size_t> temperature_file);
 
 }  // namespace tarvintel_ui::pages::perf

@@ -1,0 +1,157 @@
+#include "adb/sample.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "adb/op.h"
+#include "base/numbers.h"
+#include "base/text.h"
+
+namespace tarvintel_core {
+namespace {
+
+constexpr std::array<const char*, kTemperatureFileCount> kTemperatureFiles{
+    "/sys/class/thermal/thermal_zone0/temp",
+    "/sys/class/thermal/thermal_zone1/temp",
+    "/sys/devices/system/cpu/cpu0/cpufreq/cpu_temp",
+};
+
+// Ends every part; a line feed before it keeps the part's own last line whole.
+constexpr std::string_view kPartEnd = "\n@@tarvintel-part-end ";
+
+struct Part {
+    std::string out;
+    int exit_code = 0;
+};
+
+std::string part_command(const std::string& command) {
+    return command + "; s=$?; echo; echo \"" + std::string(kPartEnd.substr(1)) + "$s\"";
+}
+
+// The parts in the order the script ran them; a part cut off by the end of
+// the output is not one.
+std::vector<Part> split_parts(std::string_view out) {
+    std::vector<Part> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = out.find(kPartEnd, start);
+        if (end == std::string_view::npos) break;
+        const size_t code_start = end + kPartEnd.size();
+        const size_t line_end = out.find('\n', code_start);
+        const std::string_view code = out.substr(code_start, line_end == std::string_view::npos ? std::string_view::npos
+                                                                                              : line_end - code_start);
+        Part part;
+        part.out = std::string(out.substr(start, end - start));
+        part.exit_code = static_cast<int>(numbers::parse_u32(text::trim_ascii(code)).value_or(1));
+        parts.push_back(std::move(part));
+        if (line_end == std::string_view::npos) break;
+        start = line_end + 1;
+    }
+    return parts;
+}
+
+// Hands out the parts in script order; a missing part is the run's failure.
+class PartReader {
+public:
+    explicit PartReader(const Result<AdbOutput>& run) : run_(run) {
+        if (run_) parts_ = split_parts(run_->out);
+    }
+
+    Result<Part> next() {
+        if (!run_) return run_.error();
+        if (index_ >= parts_.size()) return CoreError::command_failed(run_->exit_code, std::string(text::trim_ascii(run_->err)));
+        return parts_[index_++];
+    }
+
+    // A part with a non-zero exit as its own read judges it.
+    CoreError failed(const Part& part) const {
+        return CoreError::command_failed(part.exit_code, std::string(text::trim_ascii(run_->err)));
+    }
+
+private:
+    const Result<AdbOutput>& run_;
+    std::vector<Part> parts_;
+    size_t index_ = 0;
+};
+
+std::vector<size_t> thermal_files_to_read(const SampleRequest& request) {
+    if (request.temperature_file && *request.temperature_file < kTemperatureFileCount) return {*request.temperature_file};
+    return {0, 1, 2};
+}
+
+std::string sample_script(const SampleRequest& request) {
+    std::vector<std::string> commands;
+    if (request.cpu) commands.push_back("cat /proc/stat");
+    if (request.memory) commands.push_back("cat /proc/meminfo");
+    if (request.temperature) {
+        for (size_t file : thermal_files_to_read(request)) commands.push_back(std::string("cat ") + kTemperatureFiles[file]);
+    }
+    if (request.battery) commands.push_back("dumpsys battery");
+    std::string script;
+    for (const std::string& command : commands) {
+        if (!script.empty()) script += "; ";
+        script += part_command(command);
+    }
+    return script;
+}
+
+template <class T, class Parse>
+Result<T> judged_part(PartReader& reader, Parse parse) {
+    Result<Part> part = reader.next();
+    if (!part) return part.error();
+    if (part->exit_code != 0) return reader.failed(*part);
+    return parse(part->out);
+}
+
+void read_temperature(PartReader& reader, const SampleRequest& request, SampleReadings& readings) {
+    readings.temperature_file.reset();
+    std::optional<float> degrees;
+    for (size_t file : thermal_files_to_read(request)) {
+        Result<Part> part = reader.next();
+        if (!part) {
+            readings.temperature = Result<std::optional<float>>(part.error());
+            return;
+        }
+        if (degrees || part->exit_code != 0) continue;
+        if (const auto reading = parse_thermal_reading(part->out)) {
+            degrees = reading;
+            readings.temperature_file = file;
+        }
+    }
+    readings.temperature = Result<std::optional<float>>(degrees);
+}
+
+}  // namespace
+
+const char* temperature_file(size_t index) { return kTemperatureFiles.at(index); }
+
+// Thermal files hold millidegrees on most devices, degrees on a few.
+std::optional<float> parse_thermal_reading(std::string_view text) {
+    const auto reading = numbers::parse_f32(text::trim_ascii(text));
+    if (!reading) return std::nullopt;
+    return *reading > 1000.0f ? *reading / 1000.0f : *reading;
+}
+
+SampleReadings adb_sample(const std::string& adb_path, const std::string& serial, const SampleRequest& request) {
+    SampleReadings readings;
+    readings.temperature_file = request.temperature_file;
+    const Result<AdbOutput> run =
+        adb_op::device_shell(adb_path, serial, {sample_script(request)}, adb_op::kListingLimit);
+    PartReader reader(run);
+    if (request.cpu) readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
+    if (request.memory) {
+        readings.memory = judged_part<process::MemInfo>(reader, [](const std::string& out) { return process::parse_meminfo(out); });
+    }
+    if (request.temperature) read_temperature(reader, request, readings);
+    if (request.battery) {
+        Result<Part> part = reader.next();
+        using Battery = Result<std::optional<uint32_t>>;
+        if (!part) readings.battery = Battery(part.error());
+        else if (part->exit_code != 0) readings.battery = Battery(std::optional<uint32_t>());
+        else readings.battery = Battery(parse_battery_level(part->out));
+    }
+    return readings;
+}
+
+}  // namespace tarvintel_core

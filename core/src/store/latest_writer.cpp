@@ -1,0 +1,45 @@
+#include "store/latest_writer.h"
+
+namespace tarvintel_core {
+
+LatestWriter::LatestWriter() : thread_([this] { run(); }) {}
+
+LatestWriter::~LatestWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void LatestWriter::submit(Write write) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = std::move(write);
+    }
+    wake_.notify_one();
+}
+
+void LatestWriter::wait_idle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !writing_ && !waiting_.has_value(); });
+}
+
+void LatestWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || waiting_.has_value(); });
+        if (!waiting_.has_value()) return;  // stopping with nothing left to write
+        Write write = std::move(*waiting_);
+        waiting_.reset();
+        writing_ = true;
+        lock.unlock();
+        write();
+        lock.lock();
+        writing_ = false;
+        idle_.notify_all();
+    }
+}
+
+}  // namespace tarvintel_core
