@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "adb/connect_commands.h"
+#include "adb/server.h"
 #include "adb_emulator_fixture.h"
 #include "dialogs/connection/discover_connect.h"
 #include "dialogs/connection/pairing_dialog.h"

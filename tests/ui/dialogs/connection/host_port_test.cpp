@@ -74,6 +74,8 @@ TEST(ParseAddressFields, APortInTheAddressWinsOverThePortField) {
         {"[fe80::1]", "37001", hp("fe80::1", 37001)},
         {"", "5555", std::nullopt},
     };
+    EXPECT_EQ(parse_address_fields(QStringLiteral("10.0.0.2"), QString(), std::nullopt), std::nullopt);
+    EXPECT_EQ(parse_address_fields(QStringLiteral("10.0.0.2:38000"), QString(), std::nullopt), hp("10.0.0.2", 38000));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.host) + " / " + c.port);
         EXPECT_EQ(parse_address_fields(QString::fromUtf8(c.host), QString::fromUtf8(c.port), 5555), c.expected);

@@ -81,8 +81,9 @@ TEST_F(PairingDialogTest, ChecksAddressAndCodeBeforeRunning) {
         {QStringLiteral("192.168.1.20"), QStringLiteral("37123"), QStringLiteral("  012345 "), {}, "192.168.1.20:37123", "012345"},
         {QStringLiteral("192.168.1.20"), QStringLiteral("37123"), QStringLiteral("\u3000654321\u3000"), {}, "192.168.1.20:37123", "654321"},
         {QStringLiteral("anything"), QStringLiteral("+37123"), QStringLiteral("123456"), {}, "anything:37123", "123456"},
-        {QStringLiteral("192.168.1.20:5555"), QStringLiteral("37123"), QStringLiteral("123456"), {},
-         "192.168.1.20:5555:37123:37201", "123456"},
+        {QStringLiteral("192.168.1.20:38000"), QStringLiteral("37123"), QStringLiteral("123456"), {},
+         "192.168.1.20:38000", "123456"},
+        {QStringLiteral("fe80::1"), QStringLiteral("37123"), QStringLiteral("123456"), {}, "[fe80::1]:37123", "123456"},
         {QStringLiteral("192.168.1.20"), QString(), QStringLiteral("123456"), kInvalidAddress, "", ""},
         {QString(), QStringLiteral("37123"), QStringLiteral("123456"), kInvalidAddress, "", ""},
         {QStringLiteral("192.168.1.20"), QStringLiteral("port"), QStringLiteral("123456"), kInvalidAddress, "", ""},
@@ -167,25 +168,6 @@ TEST_F(PairingDialogTest, AConnectFailingAfterThePairingIsToldAndHandsOver) {
                                                              "192.168.1.20:41001")}}));
     EXPECT_EQ(handed_over_, (std::vector<QString>{QStringLiteral("192.168.1.20")}));
     EXPECT_TRUE(state_.devices.empty());
-}
-
-TEST_F(PairingDialogTest, AnIpv6HostIsBracketedAndAPortInTheAddressWins) {
-    fake_.on({"pair", "**"}, tarvintel_test::fail("error: unable to pair"));
-    const std::pair<QString, std::string> cases[] = {
-        {QStringLiteral("fe80::1%wlan0"), "[fe80::1%wlan0]:37123"},
-        {QStringLiteral("192.168.1.20:38000"), "192.168.1.20:38000"},
-    };
-    for (const auto& [host, address] : cases) {
-        SCOPED_TRACE(address);
-        const size_t before = fake_.calls().size();
-        open(host, 37123);
-        input_of("pair-code")->setText(QStringLiteral("123456"));
-        click("pair-do");
-        ASSERT_TRUE(wait_until_idle());
-        EXPECT_EQ(fake_.calls().at(before), (std::vector<std::string>{"pair", address, "123456"}));
-        top()->close();
-        flush_deletions();
-    }
 }
 
 TEST_F(PairingDialogTest, FailuresStayOpenWithTheirTextAndALogLine) {

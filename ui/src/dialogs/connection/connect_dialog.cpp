@@ -246,6 +246,11 @@ void ConnectDialog::set_mode(int index) {
 void ConnectDialog::fit_height() {
     QWidget* frame = window();
     if (frame == this || frame->layout() == nullptr) return;
+    // The panes just shown or hidden have only marked this body's layout;
+    // the frame's layout learns of the new size once both are redone.
+    layout()->invalidate();
+    layout()->activate();
+    frame->layout()->invalidate();
     frame->layout()->activate();
     frame->adjustSize();
 }

@@ -41,12 +41,12 @@ bool carries_port(const QString& trimmed) {
 }  // namespace
 
 std::optional<HostPort> parse_address_fields(const QString& host_text, const QString& port_text,
-                                             uint16_t default_port) {
+                                             std::optional<uint16_t> default_port) {
     const QString host = host_text.trimmed();
-    std::optional<HostPort> address = parse_host_port(host, default_port);
+    std::optional<HostPort> address = parse_host_port(host, default_port.value_or(0));
     if (!address || carries_port(host)) return address;
     const QString port = port_text.trimmed();
-    if (port.isEmpty()) return address;
+    if (port.isEmpty()) return default_port ? address : std::nullopt;
     const std::optional<uint16_t> value = parse_port(port);
     if (!value) return std::nullopt;
     address->port = *value;

@@ -124,7 +124,7 @@ void PairingDialog::refresh() {
 
 void PairingDialog::pair() {
     const std::optional<HostPort> address =
-        parse_address_fields(host_input_->text(), port_input_->text(), kDefaultPairingPort);
+        parse_address_fields(host_input_->text(), port_input_->text(), std::nullopt);
     if (!address) {
         error_ = QStringLiteral("请输入有效的地址与配对端口");
         refresh();
