@@ -8,7 +8,9 @@
 namespace tarvintel_core {
 namespace {
 
-constexpr std::string_view kFailureWords[] = {"failed", "cannot", "unable", "refused"};
+// "no host in" and "unknown host" are how adb rejects an address it cannot
+// read, still with exit code 0.
+constexpr std::string_view kFailureWords[] = {"failed", "cannot", "unable", "refused", "no host in", "unknown host"};
 // Windows socket error numbers for a refused and a timed-out connection.
 constexpr std::string_view kFailureCodes[] = {"10061", "10060"};
 
@@ -98,12 +100,10 @@ std::vector<AdbDeviceEntry> parse_device_list(std::string_view text) {
     return entries;
 }
 
-bool is_tcp_serial(std::string_view serial) {
-    const size_t colon = serial.find(':');
-    if (colon == std::string_view::npos || serial.find(':', colon + 1) != std::string_view::npos) return false;
-    const std::string_view host = serial.substr(0, colon);
-    const std::string_view port = serial.substr(colon + 1);
-    if (host.empty() || port.empty()) return false;
+namespace {
+
+bool is_port(std::string_view port) {
+    if (port.empty()) return false;
     uint64_t value = 0;
     for (char c : port) {
         if (c < '0' || c > '9') return false;
@@ -111,6 +111,20 @@ bool is_tcp_serial(std::string_view serial) {
         if (value > 65535) return false;
     }
     return value >= 1;
+}
+
+}  // namespace
+
+bool is_tcp_serial(std::string_view serial) {
+    if (serial.starts_with('[')) {
+        const size_t close = serial.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        const std::string_view rest = serial.substr(close + 1);
+        return rest.starts_with(':') && is_port(rest.substr(1));
+    }
+    const size_t colon = serial.find(':');
+    if (colon == std::string_view::npos || serial.find(':', colon + 1) != std::string_view::npos) return false;
+    return colon > 0 && is_port(serial.substr(colon + 1));
 }
 
 bool contains_failure_word(std::string_view text) {

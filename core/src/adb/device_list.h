@@ -35,7 +35,8 @@ struct AdbDeviceEntry {
 std::vector<AdbDeviceEntry> parse_device_list(std::string_view text);
 std::optional<AdbDeviceEntry> parse_device_line(std::string_view line);
 
-// host:port with exactly one colon, a non-empty host and a port 1..65535.
+// host:port with exactly one colon, a non-empty host and a port 1..65535,
+// or "[v6]:port" with a non-empty bracketed host.
 bool is_tcp_serial(std::string_view serial);
 
 // Lower-cased text contains one of the failure words of adb connect/pair.

@@ -1,6 +1,7 @@
 #include "net/discovery.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,13 @@ std::string IpAddress::text() const {
     return buffer;
 }
 
+std::string IpAddress::scoped_text() const {
+    if (family != Family::V6 || scope_id == 0) return text();
+    char name[IF_NAMESIZE] = {};
+    if (if_indextoname(scope_id, name) != nullptr) return text() + "%" + name;
+    return text() + "%" + std::to_string(scope_id);
+}
+
 std::string instance_name(std::string_view fullname, std::string_view full_type) {
     if (fullname.size() > full_type.size() && fullname.ends_with(full_type) &&
         fullname[fullname.size() - full_type.size() - 1] == '.') {
@@ -61,7 +69,7 @@ DiscoveredService DiscoveredService::from_resolved(std::string_view full_type, s
                                                    uint16_t port) {
     std::sort(addresses.begin(), addresses.end());
     std::optional<std::string> address;
-    if (!addresses.empty()) address = addresses.front().text();  // IPv4 sorts first
+    if (!addresses.empty()) address = addresses.front().scoped_text();  // IPv4 sorts first
 
     std::string_view host = host_name;
     while (host.ends_with('.')) host.remove_suffix(1);

@@ -28,6 +28,10 @@ struct IpAddress {
     static std::optional<IpAddress> parse(std::string_view text);
     // Dotted decimal, or IPv6 text without brackets and without the scope.
     std::string text() const;
+    // text(), and for an IPv6 address with a scope "%" and the interface's
+    // name (its number when it has no name): what a link-local address needs
+    // to be reachable.
+    std::string scoped_text() const;
 
     auto operator<=>(const IpAddress&) const = default;
 };

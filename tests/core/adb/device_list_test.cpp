@@ -63,6 +63,9 @@ TEST(IsTcpSerial, StrictHostColonPort) {
         {":5555", false},        {"10.0.0.5:", false},    {"10.0.0.5:70000", false},
         {"fe80::1:5555", false}, {"emulator-5554", false}, {"h:65535", true},
         {"h:65536", false},      {"h:+80", false},
+        {"[fe80::1]:5555", true}, {"[fe80::1%wlan0]:37000", true}, {"[]:5555", false},
+        {"[fe80::1]", false},     {"[fe80::1]:0", false},         {"[fe80::1]5555", false},
+        {"[fe80::1:5555", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial);
@@ -88,6 +91,8 @@ TEST(Succeeded, JudgesConnectAndPairResults) {
         {0, "cannot connect to 10.0.0.5:5555: (10060)", "", false},
         {0, "error 10061", "", false},
         {0, "Successfully paired to 10.0.0.5:37001 [guid=adb-X]", "", true},
+        {0, "No host in '127.0.0.1:16102:5555:5555'", "", false},
+        {0, "", "unknown host phone.lan", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);

@@ -1,6 +1,7 @@
 #include "state/device_merge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,6 +37,26 @@ const std::string* non_empty(const std::optional<std::string>& text) {
 }
 
 }  // namespace
+
+void stamp_connected(std::vector<Device>& devices, const std::string& serial, const std::optional<std::string>& name,
+                     int64_t now) {
+    auto found = std::find_if(devices.begin(), devices.end(), [&](const Device& device) { return device.serial == serial; });
+    if (found == devices.end()) {
+        Device added;
+        added.serial = serial;
+        devices.push_back(std::move(added));
+        found = std::prev(devices.end());
+    }
+    if (name) found->name = name;
+    found->connection = ConnectionKind::Tcp;
+    found->last_connected = now;
+}
+
+int64_t unix_now() {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::max<int64_t>(seconds, 0);
+}
 
 void merge_device_entries(std::vector<Device>& devices, const std::vector<AdbDeviceEntry>& entries) {
     // Index of the first record of each serial; records appended here join

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ namespace tarvintel_ui {
 // for it; records of devices no longer listed stay.
 void merge_device_entries(std::vector<tarvintel_core::Device>& devices,
                           const std::vector<tarvintel_core::AdbDeviceEntry>& entries);
+
+// A connect of `serial` went through at `now` (seconds since 1970): its
+// record, appended when missing, becomes a network device with that
+// last_connected, named `name` when one is given.
+void stamp_connected(std::vector<tarvintel_core::Device>& devices, const std::string& serial,
+                     const std::optional<std::string>& name, int64_t now);
+
+// Seconds since 1970 (0 for a clock set before it).
+int64_t unix_now();
 
 // Stable: favourites first, then newest last_connected (records without one
 // after those with one), then serial by bytes.

@@ -12,11 +12,17 @@ using Calls = std::vector<std::vector<std::string>>;
 
 namespace {
 
+// Every address the tests connect to successfully, as adb lists it after.
+const char* const kListing =
+    "List of devices attached\n"
+    "192.168.1.5:5555\tdevice\n127.0.0.1:16102\tdevice\n192.168.1.5:7000\tdevice\n"
+    "[fe80::1]:5555\tdevice\n[fe80::1]:37000\tdevice\n10.0.0.31:5555\tunauthorized\n";
+
 const QString kInvalidAddress = QStringLiteral("请输入有效的地址（如 192.168.1.5:5555）");
 
 class ConnectDialogTest : public ConnectDialogsTest {
 protected:
-    ConnectDialogTest() { fake_.on({"devices", "-l"}, tarvintel_test::out("List of devices attached\n")); }
+    ConnectDialogTest() { fake_.on({"devices", "-l"}, tarvintel_test::out(kListing)); }
 
     void open_network_mode() {
         ConnectDialog::open(&window_, state_, false);
@@ -74,9 +80,10 @@ TEST_F(ConnectDialogTest, AddressFromBothFields) {
         {QStringLiteral("192.168.1.5"), QStringLiteral("5555"), "192.168.1.5:5555"},
         {QStringLiteral("192.168.1.5:7000"), QString(), "192.168.1.5:7000"},
         {QStringLiteral("192.168.1.5"), QStringLiteral("  "), "192.168.1.5:5555"},
-        {QStringLiteral("192.168.1.5:7000"), QStringLiteral("5555"), "192.168.1.5:7000:5555:5555"},
+        {QStringLiteral("127.0.0.1:16102"), QStringLiteral("5555"), "127.0.0.1:16102"},
         {QStringLiteral("  192.168.1.5 "), QStringLiteral(" +5555 "), "192.168.1.5:5555"},
-        {QStringLiteral("[fe80::1]"), QStringLiteral("5555"), "fe80::1:5555"},
+        {QStringLiteral("[fe80::1]"), QStringLiteral("5555"), "[fe80::1]:5555"},
+        {QStringLiteral("fe80::1"), QStringLiteral("37000"), "[fe80::1]:37000"},
         {QStringLiteral("192.168.1.5"), QStringLiteral("65536"), ""},
         {QStringLiteral("192.168.1.5"), QStringLiteral("55a5"), ""},
         {QStringLiteral("192.168.1.5"), QStringLiteral("+"), ""},
@@ -102,7 +109,7 @@ TEST_F(ConnectDialogTest, AddressFromBothFields) {
         }
         EXPECT_FALSE(error_shown());
         ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs().empty(); }, 10000));
-        ASSERT_TRUE(wait_for_calls(calls_before + 2));
+        ASSERT_TRUE(wait_for_calls(calls_before + 3));
         EXPECT_EQ(fake_.calls()[calls_before], (std::vector<std::string>{"connect", c.address}));
     }
 }
@@ -117,8 +124,75 @@ TEST_F(ConnectDialogTest, SuccessRefreshesLogsToastsAndCloses) {
     EXPECT_EQ(toasts(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("已连接 192.168.1.5:5555")}}));
     EXPECT_TRUE(dialogs().empty());
     EXPECT_NE(new_log().find("[INFO] 已连接 192.168.1.5:5555"), std::string::npos) << new_log();
-    ASSERT_TRUE(wait_for_calls(2));
-    EXPECT_EQ(fake_.calls(), (Calls{{"connect", "192.168.1.5:5555"}, {"devices", "-l"}}));
+    ASSERT_TRUE(wait_for_calls(3));
+    EXPECT_EQ(fake_.calls(), (Calls{{"connect", "192.168.1.5:5555"}, {"devices", "-l"}, {"devices", "-l"}}));
+    // The connect enters the history, saved.
+    const std::vector<tarvintel_core::Device> saved = tarvintel_core::load_devices(state_.data_dir);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].serial, "192.168.1.5:5555");
+    EXPECT_EQ(saved[0].connection, tarvintel_core::ConnectionKind::Tcp);
+    EXPECT_TRUE(saved[0].last_connected.has_value());
+}
+
+TEST_F(ConnectDialogTest, AConnectThatTheListingDoesNotShowFailsAndIsNotRemembered) {
+    fake_.on({"connect", "10.0.0.30:5555"}, tarvintel_test::out("connected to 10.0.0.30:5555\n"));
+    open_network_mode();
+    type(QStringLiteral("10.0.0.30"), QStringLiteral("5555"));
+    click("connect-do");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return error_shown(); }, 10000));
+    EXPECT_EQ(error_line()->text(),
+              QStringLiteral("adb 命令失败 (exit=0): 设备列表中没有 10.0.0.30:5555（adb：connected to 10.0.0.30:5555）"));
+    EXPECT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(state_.devices.empty());
+    EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
+}
+
+TEST_F(ConnectDialogTest, AnUnauthorizedDeviceIsReportedWithItsListedState) {
+    fake_.on({"connect", "10.0.0.31:5555"}, tarvintel_test::out("connected to 10.0.0.31:5555\n"));
+    open_network_mode();
+    type(QStringLiteral("10.0.0.31"), QStringLiteral("5555"));
+    click("connect-do");
+    ASSERT_TRUE(wait_for_toast());
+    EXPECT_EQ(toasts()[0].text, QStringLiteral("已连接 10.0.0.31:5555，但设备状态为 unauthorized"));
+}
+
+TEST_F(ConnectDialogTest, EnterInAFieldPressesNoButton) {
+    open_network_mode();
+    for (QPushButton* button : top()->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->autoDefault());
+        EXPECT_FALSE(button->isDefault());
+    }
+    input_of("connect-port")->setFocus();
+    QTest::keyClick(input_of("connect-port"), Qt::Key_Return);
+    EXPECT_TRUE(button_of("connect-tcp")->isChecked());
+    EXPECT_TRUE(fake_.calls().empty());
+}
+
+TEST_F(ConnectDialogTest, ModeButtonsShowTheSelectionAndTheFrameFollowsTheModesHeight) {
+    ConnectDialog::open(&window_, state_, false);
+    const int usb_height = top()->height();
+    click("connect-tcp");
+    EXPECT_EQ(button_of("connect-tcp")->property("variant").toString(), QStringLiteral("primary"));
+    EXPECT_EQ(button_of("connect-usb")->property("variant").toString(), QStringLiteral("ghost"));
+    EXPECT_GT(top()->height(), usb_height);
+    click("connect-usb");
+    EXPECT_EQ(button_of("connect-usb")->property("variant").toString(), QStringLiteral("primary"));
+    EXPECT_EQ(top()->height(), usb_height);
+}
+
+TEST_F(ConnectDialogTest, ASuccessClosesOnlyItsOwnDialog) {
+    fake_.on({"connect", "192.168.1.5:5555"}, {{"stdout", "connected to 192.168.1.5:5555"}, {"delay_ms", 300}});
+    open_network_mode();
+    type(QStringLiteral("192.168.1.5"), QStringLiteral("5555"));
+    click("connect-do");
+    top()->close();
+    flush_deletions();
+    ConnectDialog::open(&window_, state_, false);  // an unrelated dialog now on top
+    ASSERT_TRUE(wait_for_toast());
+    flush_deletions();
+    EXPECT_EQ(dialogs().size(), 1u);
 }
 
 TEST_F(ConnectDialogTest, FailureStaysOpenWithTheMessageAndALogLine) {

@@ -74,6 +74,43 @@ TEST_F(ConnectDiscoveredTest, PairingRowOpensThePairingDialogAboveWithHostAndPor
     EXPECT_EQ(dialogs().front(), connect_dialog_);
 }
 
+TEST_F(ConnectDiscoveredTest, APairingConnectsToTheBrowsedConnectServiceOfTheSameHost) {
+    fake_.on({"pair", "192.168.1.20:37123", "123456"}, tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
+    fake_.on({"connect", "192.168.1.20:41235"}, tarvintel_test::out("connected to 192.168.1.20:41235\n"));
+    fake_.on({"devices", "-l"}, tarvintel_test::out("List of devices attached\n192.168.1.20:41235\tdevice\n"));
+    open(true);
+    ASSERT_TRUE(wait_until_running());
+    browsers_.resolve(kConnect, "adb-R58M", {"192.168.1.20"}, 41235);
+    browsers_.resolve(kPairing, "adb-R58M", {"192.168.1.20"}, 37123);
+    ASSERT_TRUE(wait_for_row("disc-192.168.1.20:37123"));
+    QTest::mouseClick(row("disc-192.168.1.20:37123"), Qt::LeftButton);
+    input_of("pair-code")->setText(QStringLiteral("123456"));
+    click("pair-do");
+    ASSERT_TRUE(wait_for_toast());
+    EXPECT_EQ(toasts()[0].text, QStringLiteral("已配对，已连接 192.168.1.20:41235"));
+    ASSERT_TRUE(wait_for_calls(2));
+    EXPECT_EQ(fake_.calls()[1], (std::vector<std::string>{"connect", "192.168.1.20:41235"}));
+}
+
+TEST_F(ConnectDiscoveredTest, APairingAloneLeavesTheConnectDialogAskingForTheConnectPort) {
+    fake_.on({"pair", "192.168.1.20:37123", "123456"}, tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
+    open(true);
+    ASSERT_TRUE(wait_until_running());
+    browsers_.resolve(kPairing, "adb-R58M", {"192.168.1.20"}, 37123);
+    ASSERT_TRUE(wait_for_row("disc-192.168.1.20:37123"));
+    QTest::mouseClick(row("disc-192.168.1.20:37123"), Qt::LeftButton);
+    input_of("pair-code")->setText(QStringLiteral("123456"));
+    click("pair-do");
+    ASSERT_TRUE(wait_for_toast());
+    flush_deletions();
+    EXPECT_EQ(toasts()[0].text, QStringLiteral("已配对 192.168.1.20:37123"));
+    ASSERT_EQ(dialogs(), (std::vector<QDialog*>{connect_dialog_}));
+    EXPECT_TRUE(button_of("connect-tcp")->isChecked());
+    EXPECT_EQ(input_of("connect-host")->text(), QStringLiteral("192.168.1.20"));
+    EXPECT_TRUE(input_of("connect-port")->text().isEmpty());
+    EXPECT_EQ(fake_.calls(), (std::vector<std::vector<std::string>>{{"pair", "192.168.1.20:37123", "123456"}}));
+}
+
 TEST_F(ConnectDiscoveredTest, ConnectRowFillsTheFormForTheNextConnect) {
     fake_.on({"connect", "192.168.1.20:41235"}, tarvintel_test::out("connected to 192.168.1.20:41235"));
     fake_.on({"devices", "-l"}, tarvintel_test::out("List of devices attached\n"));

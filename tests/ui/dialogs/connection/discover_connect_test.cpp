@@ -58,32 +58,51 @@ protected:
 
 }  // namespace
 
-TEST(DiscoverConnectJob, JudgesTheExitCodeFirstAndThenLooksForAlreadyConnected) {
+TEST(DiscoverConnectJob, CountsATargetOnlyWhenAdbAcceptsItAndTheListingListsIt) {
     tarvintel_test::PrivateHome home;
-    tarvintel_test::FakeAdb fake;
+    const std::string listed = "List of devices attached\n10.0.0.8:5555\tdevice\n";
     struct Case {
         const char* name;
         nlohmann::json answer;
+        std::string listing;
         std::optional<std::string> status;
     };
     const Case cases[] = {
-        {"exit 0", out("connected to 10.0.0.8:5555\n"), "已连接 10.0.0.8:5555"},
-        {"refusal printed with exit 0", out("failed to connect to 10.0.0.8:5555\n"), "已连接 10.0.0.8:5555"},
-        {"already connected, any case, exit 1", out("ALREADY Connected to 10.0.0.8:5555", 1), "已连接 10.0.0.8:5555"},
-        {"refused", fail("  failed to connect to '10.0.0.8:5555': Connection refused\n"),
+        {"connected and listed", out("connected to 10.0.0.8:5555\n"), listed, "已连接 10.0.0.8:5555"},
+        {"already connected, any case, exit 1", out("ALREADY Connected to 10.0.0.8:5555", 1), listed,
+         "已连接 10.0.0.8:5555"},
+        {"listed as unauthorized", out("connected to 10.0.0.8:5555\n"),
+         "List of devices attached\n10.0.0.8:5555\tunauthorized\n", "已连接 10.0.0.8:5555，但设备状态为 unauthorized"},
+        {"refusal printed with exit 0", out("failed to connect to '10.0.0.8:5555': No route to host\n"), listed,
+         "连接 10.0.0.8:5555 失败：failed to connect to '10.0.0.8:5555': No route to host"},
+        {"accepted but not listed", out("connected to 10.0.0.8:5555\n"), "List of devices attached\n",
+         "连接 10.0.0.8:5555 失败：设备列表中没有 10.0.0.8:5555（adb：connected to 10.0.0.8:5555）"},
+        {"refused", fail("  failed to connect to '10.0.0.8:5555': Connection refused\n"), listed,
          "连接 10.0.0.8:5555 失败：failed to connect to '10.0.0.8:5555': Connection refused"},
-        {"joined without separator", nlohmann::json{{"stdout", "half "}, {"stderr", "way"}, {"exit", 1}},
-         "连接 10.0.0.8:5555 失败：half way"},
+        {"both streams shown", nlohmann::json{{"stdout", "half "}, {"stderr", "way"}, {"exit", 1}}, listed,
+         "连接 10.0.0.8:5555 失败：half\nway"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tarvintel_test::FakeAdb adb;
-        adb.on({"connect", "10.0.0.8:5555"}, c.answer).on({"devices", "-l"}, out("List of devices attached\n"));
+        adb.on({"connect", "10.0.0.8:5555"}, c.answer).on({"devices", "-l"}, out(c.listing));
         const discover::ConnectReport report = discover::connect_job(adb.path(), {{"10.0.0.8:5555", "bench"}});
         EXPECT_EQ(discover::connect_status(report, false), c.status);
         EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{{"connect", "10.0.0.8:5555"}, {"devices", "-l"}}));
         EXPECT_TRUE(report.listing.ok());
     }
+}
+
+TEST_F(DiscoverConnectTest, AnUnreachableAddressReportedWithExitZeroIsAFailureAndNotRemembered) {
+    fake_.on({"connect", kScanTarget}, out("failed to connect to '192.168.7.31:5555': No route to host\n"))
+        .on({"devices", "-l"}, out("List of devices attached\n"));
+    open_with_scan_hit();
+    connect_row_and_wait();
+
+    EXPECT_EQ(text("discover-status"),
+              QStringLiteral("连接 192.168.7.31:5555 失败：failed to connect to '192.168.7.31:5555': No route to host"));
+    EXPECT_EQ(record(saved(), kScanTarget), nullptr);
+    EXPECT_EQ(record(state_.devices, kScanTarget), nullptr);
 }
 
 TEST_F(DiscoverConnectTest, ConnectAllConnectsEveryEndpointEntryInOrderAndRemembersWhatConnected) {

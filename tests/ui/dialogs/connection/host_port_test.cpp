@@ -4,6 +4,7 @@
 #include "dialogs/connection/trim_optional_pair.h"
 
 using tarvintel_ui::dialogs::HostPort;
+using tarvintel_ui::dialogs::parse_address_fields;
 using tarvintel_ui::dialogs::parse_host_port;
 using tarvintel_ui::dialogs::trim_optional_pair;
 
@@ -52,6 +53,33 @@ TEST(ParseHostPort, Table) {
 
 TEST(ParseHostPort, UsesTheCallersDefaultPort) {
     EXPECT_EQ(parse_host_port(QStringLiteral("192.168.1.9"), 37201), (HostPort{QStringLiteral("192.168.1.9"), 37201}));
+}
+
+TEST(ParseAddressFields, APortInTheAddressWinsOverThePortField) {
+    struct Case {
+        const char* host;
+        const char* port;
+        std::optional<HostPort> expected;
+    };
+    const auto hp = [](const char* host, uint16_t port) { return HostPort{QString::fromUtf8(host), port}; };
+    const Case cases[] = {
+        {"127.0.0.1:16102", "5555", hp("127.0.0.1", 16102)},
+        {"192.168.1.5", "5556", hp("192.168.1.5", 5556)},
+        {"192.168.1.5", "  ", hp("192.168.1.5", 5555)},
+        {"192.168.1.5", "x", std::nullopt},
+        {"host:abc", "5555", std::nullopt},  // a bad port in the address is not replaced
+        {"fe80::1", "5555", hp("fe80::1", 5555)},
+        {"fe80::1", "37000", hp("fe80::1", 37000)},
+        {"[fe80::1]:37000", "5555", hp("fe80::1", 37000)},
+        {"[fe80::1]", "37001", hp("fe80::1", 37001)},
+        {"", "5555", std::nullopt},
+    };
+    EXPECT_EQ(parse_address_fields(QStringLiteral("10.0.0.2"), QString(), std::nullopt), std::nullopt);
+    EXPECT_EQ(parse_address_fields(QStringLiteral("10.0.0.2:38000"), QString(), std::nullopt), hp("10.0.0.2", 38000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " / " + c.port);
+        EXPECT_EQ(parse_address_fields(QString::fromUtf8(c.host), QString::fromUtf8(c.port), 5555), c.expected);
+    }
 }
 
 TEST(TrimOptionalPair, BlanksBecomeNoneAndTextIsTrimmed) {

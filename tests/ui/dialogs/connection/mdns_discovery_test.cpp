@@ -55,16 +55,19 @@ TEST_F(MdnsDiscoveryTest, KeepsEachServiceOnceInArrivalOrderWhateverComesLater) 
     browsers_.resolve(kConnect, "renamed", {"192.168.1.5"}, 41000, "other.local.");
     // A removed service stays listed.
     browsers_.remove(kConnect, "adb-R58M");
-    // Without any address; a second one with the same port and kind is a duplicate.
+    // Without any address the instance and host name tell services apart:
+    // another device with the same port and kind is listed, a repeat is not.
     browsers_.resolve(kConnect, "bare", {}, 5555);
-    browsers_.resolve(kConnect, "bare-2", {}, 5555);
+    browsers_.resolve(kConnect, "bare-2", {}, 5555, "tablet.local.");
+    browsers_.resolve(kConnect, "bare", {}, 5555);
     browsers_.resolve(kConnect, "last", {"10.0.0.8"}, 5555);
-    wait_for_count(4);
+    wait_for_count(5);
 
     const std::vector<DiscoveredService> expected = {
         service("adb-R58M", "192.168.1.5", 41000, ServiceKind::Connect),
         service("adb-R58M", "192.168.1.5", 37201, ServiceKind::Pairing),
         service("bare", std::nullopt, 5555, ServiceKind::Connect),
+        service("bare-2", std::nullopt, 5555, ServiceKind::Connect, "tablet.local"),
         service("last", "10.0.0.8", 5555, ServiceKind::Connect),
     };
     EXPECT_EQ(discovery_->snapshot(), expected);

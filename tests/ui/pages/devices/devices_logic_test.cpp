@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "adb/connect_commands.h"
 #include "base/core_error.h"
 #include "pages/devices/apk_install.h"
 #include "pages/devices/device_sections.h"
@@ -105,30 +106,40 @@ TEST(PreviewText, FiguresAndInformation) {
     EXPECT_EQ(system_text(" ", ""), "—");
 }
 
-TEST(Reconnect, JudgesTheConnectRun) {
+TEST(Reconnect, CountsOnlyAnAcceptedConnectThatTheListingShows) {
+    const std::string s = "192.168.1.5:5555";
+    using Listing = tarvintel_core::DeviceListing;
+    const Listing listed = tarvintel_core::parse_device_list("List of devices attached\n" + s + "\tdevice\n");
+    const Listing offline = tarvintel_core::parse_device_list("List of devices attached\n" + s + "\toffline\n");
+    const Listing empty = std::vector<tarvintel_core::AdbDeviceEntry>{};
     struct Case {
         const char* what;
         Result<AdbOutput> run;
-        LogLevel level;
-        std::string log_line;
-        std::string status;
+        Listing listing;
+        ReconnectReport expected;
     };
-    const std::string s = "192.168.1.5:5555";
     const Case cases[] = {
-        {"exit 0 whatever it prints", output("failed to authenticate\n", "", 0), LogLevel::Info,
-         "重连成功 " + s + "：failed to authenticate", "已重新连接 " + s},
-        {"already connected with exit 1", output("already connected to " + s + "\n", "", 1), LogLevel::Info,
-         "重连成功 " + s + "：already connected to " + s, "已重新连接 " + s},
-        {"the phrase in mixed case on stderr", output("", "ALREADY Connected", 1), LogLevel::Info,
-         "重连成功 " + s + "：ALREADY Connected", "已重新连接 " + s},
-        {"a refusal joins both streams", output(" cannot connect", " (10061)\n", 1), LogLevel::Warn,
-         "重连失败 " + s + "：cannot connect (10061)", "重连失败：cannot connect (10061)"},
-        {"adb did not run", CoreError::timeout(30), LogLevel::Error, "重连失败 " + s + "：命令执行超时（30 秒）",
-         "重连失败：命令执行超时（30 秒）"},
+        {"connected and listed", output("connected to " + s + "\n", "", 0), listed,
+         {{LogLevel::Info, "重连成功 " + s + "：connected to " + s, "已重新连接 " + s}, true}},
+        {"already connected to a device that lists offline", output("already connected to " + s + "\n", "", 1), offline,
+         {{LogLevel::Info, "重连成功 " + s + "：already connected to " + s, "已重新连接 " + s + "，但设备状态为 offline"},
+          true}},
+        {"a refusal printed with exit 0", output("failed to connect to '" + s + "': No route to host\n", "", 0), empty,
+         {{LogLevel::Warn, "重连失败 " + s + "：failed to connect to '" + s + "': No route to host",
+           "重连失败：failed to connect to '" + s + "': No route to host"},
+          false}},
+        {"accepted but not listed", output("connected to " + s + "\n", "", 0), empty,
+         {{LogLevel::Warn, "重连失败 " + s + "：设备列表中没有 " + s + "（adb：connected to " + s + "）",
+           "重连失败：设备列表中没有 " + s + "（adb：connected to " + s + "）"},
+          false}},
+        {"a refusal shows both streams", output(" cannot connect", " (10061)\n", 1), listed,
+         {{LogLevel::Warn, "重连失败 " + s + "：cannot connect\n(10061)", "重连失败：cannot connect\n(10061)"}, false}},
+        {"adb did not run", CoreError::timeout(30), listed,
+         {{LogLevel::Error, "重连失败 " + s + "：命令执行超时（30 秒）", "重连失败：命令执行超时（30 秒）"}, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(judge_reconnect(s, c.run), (PageNotice{c.level, c.log_line, c.status}));
+        EXPECT_EQ(judge_reconnect(s, ReconnectOutcome{c.run, c.listing}), c.expected);
     }
 }
 

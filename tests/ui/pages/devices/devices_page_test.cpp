@@ -314,10 +314,15 @@ TEST_F(DevicesPageTest, ReconnectRunsConnectThenListsAndIgnoresASecondClick) {
     EXPECT_NE(log_text().find("[INFO] 重连成功 " + serial + "：already connected to " + serial), std::string::npos);
     EXPECT_EQ(count_calls({"connect", serial}), 1u);
     EXPECT_TRUE(state_.is_online(serial));
-    // The listing picked the only online device; nothing is written.
+    // The listing picked the only online device; nothing is written, but the
+    // record remembers the connect for the next save.
     EXPECT_EQ(state_.active_serial, serial);
     state_.wait_for_saves();
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
+    const auto remembered = std::find_if(state_.devices.begin(), state_.devices.end(),
+                                         [&](const Device& d) { return d.serial == serial; });
+    ASSERT_NE(remembered, state_.devices.end());
+    EXPECT_TRUE(remembered->last_connected.has_value());
 }
 
 TEST_F(DevicesPageTest, ReconnectWithoutAdbReportsTheErrorAndStoresTheListingFailure) {

@@ -13,6 +13,7 @@
 #include "components/busy_button.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/discovered_service_row.h"
 #include "dialogs/common/form_field.h"
 #include "dialogs/connection/host_port.h"
@@ -69,24 +70,18 @@ QWidget* bare_pane(QVBoxLayout*& column) {
     return pane;
 }
 
-// The text the address is read from: host and port joined when a port was
-// typed, else the host field alone (which may then hold "host:port").
-QString address_text(const QString& host, const QString& port) {
-    if (port.trimmed().isEmpty()) return host;
-    return host + QLatin1Char(':') + port;
-}
-
-void report_connect(QWidget* window, AppState* state,
+void report_connect(QWidget* window, AppState* state, QWidget* own_body,
                     const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result) {
     if (!result.ok()) {
         tarvintel_core::app_log(LogLevel::Error, "连接失败：" + result.error().fmt());
         return;
     }
-    if (state != nullptr) refresh_devices(*state);
-    const std::string message = "已连接 " + result->address;
+    if (state != nullptr) remember_connected(*state, result->address);
+    const std::string message = tarvintel_core::connected_text(*result);
     tarvintel_core::app_log(LogLevel::Info, message);
     components::toast(window, ToastKind::Success, QString::fromStdString(message));
-    close_top_dialog(window);
+    // Only this dialog closes; when it is gone already nothing does.
+    if (own_body != nullptr) close_dialog_of(own_body);
 }
 
 }  // namespace
@@ -184,6 +179,8 @@ QWidget* ConnectDialog::build_discovered_section() {
 }
 
 void ConnectDialog::connect_signals() {
+    // Enter in a field starts nothing: no button of the dialog is a default.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
     connect(usb_tab_, &QPushButton::clicked, this, [this] { set_mode(0); });
     connect(tcp_tab_, &QPushButton::clicked, this, [this] { set_mode(1); });
     connect(connect_, &QPushButton::clicked, this, [this] { connect_device(); });
@@ -194,6 +191,8 @@ void ConnectDialog::connect_signals() {
 void ConnectDialog::refresh() {
     usb_tab_->setChecked(!tcp_mode_);
     tcp_tab_->setChecked(tcp_mode_);
+    theme::set_button_variant(usb_tab_, tcp_mode_ ? QStringLiteral("ghost") : QStringLiteral("primary"));
+    theme::set_button_variant(tcp_tab_, tcp_mode_ ? QStringLiteral("primary") : QStringLiteral("ghost"));
     network_pane_->setVisible(tcp_mode_);
     usb_pane_->setVisible(!tcp_mode_);
     connect_->set_busy(busy_);
@@ -241,11 +240,24 @@ void ConnectDialog::refresh_discovered() {
 void ConnectDialog::set_mode(int index) {
     tcp_mode_ = index != 0;
     refresh();
+    fit_height();
+}
+
+void ConnectDialog::fit_height() {
+    QWidget* frame = window();
+    if (frame == this || frame->layout() == nullptr) return;
+    // The panes just shown or hidden have only marked this body's layout;
+    // the frame's layout learns of the new size once both are redone.
+    layout()->invalidate();
+    layout()->activate();
+    frame->layout()->invalidate();
+    frame->layout()->activate();
+    frame->adjustSize();
 }
 
 void ConnectDialog::connect_device() {
     const std::optional<HostPort> address =
-        parse_host_port(address_text(host_input_->text(), port_input_->text()), kDefaultPort);
+        parse_address_fields(host_input_->text(), port_input_->text(), kDefaultPort);
     if (!address) {
         error_ = QStringLiteral("请输入有效的地址（如 192.168.1.5:5555）");
         refresh();
@@ -256,7 +268,7 @@ void ConnectDialog::connect_device() {
     refresh();
 
     // Bound to the window: an attempt outlives a closed dialog and still
-    // logs and, on success, refreshes, toasts and closes the top dialog.
+    // logs and, on success, remembers the device, refreshes and toasts.
     QWidget* window = dialog_host(this);
     QPointer<ConnectDialog> dialog = this;
     QPointer<AppState> shared = &state_;
@@ -266,7 +278,7 @@ void ConnectDialog::connect_device() {
             },
             [window, dialog, shared](const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result) {
                 if (dialog) dialog->finish_connect(result);
-                report_connect(window, shared.data(), result);
+                report_connect(window, shared.data(), dialog.data(), result);
             });
 }
 
@@ -289,11 +301,38 @@ void ConnectDialog::start_discovery() {
 
 void ConnectDialog::use_discovered_service(const QString& target, uint16_t port, bool pairing) {
     if (pairing) {
-        PairingDialog::open(this, state_, target, port);
+        PairingDialog::open(this, state_, target, port, pairing_links());
         return;
     }
     host_input_->setText(target);
     port_input_->setText(QString::number(port));
+}
+
+}  // namespace tarvintel_ui::dialogs
+
+namespace tarvintel_ui::dialogs {
+
+PairingLinks ConnectDialog::pairing_links() {
+    PairingLinks links;
+    links.connect_port = [dialog = QPointer<ConnectDialog>(this)](const QString& host) -> std::optional<uint16_t> {
+        if (!dialog) return std::nullopt;
+        for (const tarvintel_core::DiscoveredService& service : dialog->mdns_.snapshot()) {
+            const std::optional<DiscoveredRow> row = discovered_row(service);
+            if (row && !row->pairing && row->target == host) return row->port;
+        }
+        return std::nullopt;
+    };
+    links.paired_only = [dialog = QPointer<ConnectDialog>(this)](const QString& host) {
+        if (dialog) dialog->await_connect_port(host);
+    };
+    return links;
+}
+
+void ConnectDialog::await_connect_port(const QString& host) {
+    host_input_->setText(host);
+    port_input_->clear();
+    set_mode(1);
+    port_input_->setFocus();
 }
 
 }  // namespace tarvintel_ui::dialogs

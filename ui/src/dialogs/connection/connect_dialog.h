@@ -9,6 +9,7 @@
 
 #include "adb/connect_commands.h"
 #include "dialogs/connection/mdns_discovery.h"
+#include "dialogs/connection/pairing_dialog.h"
 #include "net/discovery.h"
 #include "base/result.h"
 
@@ -49,6 +50,8 @@ private:
     void refresh_discovered();
 
     void set_mode(int index);
+    // The frame takes the height of the mode now shown.
+    void fit_height();
     // Checks the address and starts a connect in the background.
     void connect_device();
     void finish_connect(const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result);
@@ -58,6 +61,11 @@ private:
     void start_discovery();
     // A pairing row opens the pairing dialog, a connect row fills the form.
     void use_discovered_service(const QString& target, uint16_t port, bool pairing);
+    // What a pairing opened from here needs of this dialog: the connect port
+    // the browse knows for a host, and the hand-over after a pairing alone.
+    PairingLinks pairing_links();
+    // Network mode with the paired host filled in and the port left to the user.
+    void await_connect_port(const QString& host);
 
     std::optional<QString> error_;
     mdns::MdnsDiscovery mdns_;

@@ -1,9 +1,8 @@
 #include "dialogs/connection/discover_connect.h"
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
+#include "adb/connect_commands.h"
 #include "adb/server.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
@@ -13,58 +12,36 @@
 
 namespace tarvintel_ui::dialogs::discover {
 
-using tarvintel_core::ConnectionKind;
-using tarvintel_core::Device;
-
-namespace {
-
-constexpr std::string_view kAlreadyConnected = "already connected";
-
-// Empty when the connect counts as done, else the failure's message.
-std::optional<std::string> connect_failure(const std::string& adb_path, const std::string& address) {
-    auto result = tarvintel_core::adb_connect(adb_path, address);
-    if (!result) return result.error().fmt();
-    if (result->exit_code == 0) return std::nullopt;
-    const std::string joined = result->out + result->err;
-    if (tarvintel_core::text::ascii_lower(joined).find(kAlreadyConnected) != std::string::npos) return std::nullopt;
-    return std::string(tarvintel_core::text::trim_ascii(joined));
-}
-
-void stamp(std::vector<Device>& devices, const ConnectTarget& target, int64_t now) {
-    std::optional<std::string> name;
-    if (!tarvintel_core::text::trim_ascii(target.label).empty()) name = target.label;
-    auto found = std::find_if(devices.begin(), devices.end(),
-                              [&](const Device& device) { return device.serial == target.address; });
-    if (found == devices.end()) {
-        Device added;
-        added.serial = target.address;
-        added.connection = ConnectionKind::Tcp;
-        devices.push_back(std::move(added));
-        found = std::prev(devices.end());
-    }
-    if (name) found->name = name;
-    found->connection = ConnectionKind::Tcp;
-    found->last_connected = now;
-}
-
-}  // namespace
-
 ConnectReport connect_job(const std::string& adb_path, const std::vector<ConnectTarget>& targets) {
+    std::vector<tarvintel_core::Result<tarvintel_core::AdbOutput>> runs;
+    runs.reserve(targets.size());
+    for (const ConnectTarget& target : targets) runs.push_back(tarvintel_core::adb_connect(adb_path, target.address));
+    DeviceListing listing = tarvintel_core::adb_devices(adb_path);
+
+    // Each address counts only when adb accepted it and the listing after
+    // the last connect lists it.
     std::vector<ConnectTarget> connected;
     std::vector<std::pair<std::string, std::string>> failed;
-    for (const ConnectTarget& target : targets) {
-        if (auto failure = connect_failure(adb_path, target.address)) {
-            failed.emplace_back(target.address, std::move(*failure));
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        auto judged = tarvintel_core::confirm_connect(targets[i].address, runs[i], listing);
+        if (judged) {
+            connected.push_back(targets[i]);
+            texts.push_back(tarvintel_core::connected_text(*judged));
         } else {
-            connected.push_back(target);
+            failed.emplace_back(targets[i].address, tarvintel_core::connect_failure_text(judged.error()));
         }
     }
-    return {std::move(connected), std::move(failed), tarvintel_core::adb_devices(adb_path)};
+    return {std::move(connected), std::move(failed), std::move(listing), std::move(texts)};
 }
 
 void record_connected_devices(AppState& state, const std::vector<ConnectTarget>& connected,
                               const DeviceListing& listing, int64_t now) {
-    for (const ConnectTarget& target : connected) stamp(state.devices, target, now);
+    for (const ConnectTarget& target : connected) {
+        std::optional<std::string> name;
+        if (!tarvintel_core::text::trim_ascii(target.label).empty()) name = target.label;
+        stamp_connected(state.devices, target.address, name, now);
+    }
     // The history stays in display order even when the listing failed.
     sort_devices(state.devices);
     if (listing) {
@@ -80,18 +57,15 @@ void record_connected_devices(AppState& state, const std::vector<ConnectTarget>&
     state.notify();
 }
 
-int64_t unix_now() {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return std::max<int64_t>(seconds, 0);
-}
-
 std::optional<std::string> connect_status(const ConnectReport& report, bool all) {
     if (all) {
         return "全部连接完成：成功 " + std::to_string(report.connected.size()) + " 台 / 失败 " +
                std::to_string(report.failed.size()) + " 台";
     }
-    if (report.connected.size() == 1) return "已连接 " + report.connected.front().address;
+    if (report.connected.size() == 1) {
+        if (!report.connected_texts.empty()) return report.connected_texts.front();
+        return "已连接 " + report.connected.front().address;
+    }
     if (!report.failed.empty()) {
         return "连接 " + report.failed.front().first + " 失败：" + report.failed.front().second;
     }

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "adb/connect_commands.h"
 #include "adb/device_list.h"
 #include "base/result.h"
+#include "state/device_merge.h"
 
 namespace tarvintel_ui {
 class AppState;
@@ -25,18 +27,21 @@ struct ConnectTarget {
     bool operator==(const ConnectTarget&) const = default;
 };
 
-using DeviceListing = tarvintel_core::Result<std::vector<tarvintel_core::AdbDeviceEntry>>;
+using tarvintel_core::DeviceListing;
 
 // The outcome of one connect run, in input order.
 struct ConnectReport {
     std::vector<ConnectTarget> connected;
     std::vector<std::pair<std::string, std::string>> failed;  // address, message
     DeviceListing listing;
+    // One per connected target: "已连接 ADDRESS", with the listed state when
+    // the device is not ready.
+    std::vector<std::string> connected_texts;
 };
 
 // Blocking: adb "connect" for each target in turn, then one device listing.
-// Exit code 0 counts as connected whatever adb printed; another exit code
-// counts only when the output says "already connected".
+// A target counts as connected only when adb accepted it and the listing
+// lists its address (in any state); the rest fail with adb's text.
 ConnectReport connect_job(const std::string& adb_path, const std::vector<ConnectTarget>& targets);
 
 // Stamps each connected target into the history (named by its label, as a
@@ -46,8 +51,7 @@ ConnectReport connect_job(const std::string& adb_path, const std::vector<Connect
 void record_connected_devices(AppState& state, const std::vector<ConnectTarget>& connected,
                               const DeviceListing& listing, int64_t now);
 
-// Seconds since 1970 (0 for a clock set before it).
-int64_t unix_now();
+using tarvintel_ui::unix_now;
 
 // The dialog's status line after a run; none when a single connect neither
 // connected nor failed.

@@ -62,7 +62,7 @@ ConnectTarget api_target(const LanApiDevice& device) {
 std::optional<ConnectTarget> mdns_target(const DiscoveredService& service) {
     const std::optional<std::string>& host = service.address ? service.address : service.host;
     if (!host || host->empty()) return std::nullopt;
-    std::string address = *host + ":" + std::to_string(service.port);
+    std::string address = tarvintel_core::join_address(*host, service.port);
     std::string label = service.name.empty() ? address : service.name;
     return ConnectTarget{std::move(address), std::move(label)};
 }

@@ -28,7 +28,30 @@ std::optional<HostPort> parse_bracketed(const QString& text, uint16_t default_po
     return HostPort{std::move(host), *port};
 }
 
+// "host:port" with exactly one colon, or "[v6]:port": the text names its
+// own port (valid or not).
+bool carries_port(const QString& trimmed) {
+    if (trimmed.startsWith(QLatin1Char('['))) {
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'), 1);
+        return close > 0 && trimmed.mid(close + 1).startsWith(QLatin1Char(':'));
+    }
+    return trimmed.count(QLatin1Char(':')) == 1;
+}
+
 }  // namespace
+
+std::optional<HostPort> parse_address_fields(const QString& host_text, const QString& port_text,
+                                             std::optional<uint16_t> default_port) {
+    const QString host = host_text.trimmed();
+    std::optional<HostPort> address = parse_host_port(host, default_port.value_or(0));
+    if (!address || carries_port(host)) return address;
+    const QString port = port_text.trimmed();
+    if (port.isEmpty()) return default_port ? address : std::nullopt;
+    const std::optional<uint16_t> value = parse_port(port);
+    if (!value) return std::nullopt;
+    address->port = *value;
+    return address;
+}
 
 std::optional<HostPort> parse_host_port(const QString& text, uint16_t default_port) {
     const QString trimmed = text.trimmed();

@@ -19,4 +19,12 @@ struct HostPort {
 // optional "+" and decimal digits up to 65535. Nothing usable gives nullopt.
 std::optional<HostPort> parse_host_port(const QString& text, uint16_t default_port);
 
+// A form's address field and port field together. A port typed in the
+// address field ("host:port", "[v6]:port") wins over the port field; else
+// the port field gives the port, and an empty one the default (without a
+// default, an empty port field gives nullopt). A bare IPv6 address
+// ("fe80::1") names no port.
+std::optional<HostPort> parse_address_fields(const QString& host_text, const QString& port_text,
+                                             std::optional<uint16_t> default_port);
+
 }  // namespace tarvintel_ui::dialogs

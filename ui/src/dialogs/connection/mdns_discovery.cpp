@@ -49,7 +49,10 @@ BrowserFactory set_browser_factory(BrowserFactory factory) {
 }
 
 bool same_service(const DiscoveredService& a, const DiscoveredService& b) {
-    return a.address == b.address && a.port == b.port && a.kind == b.kind;
+    if (a.address != b.address || a.port != b.port || a.kind != b.kind) return false;
+    if (a.address) return true;
+    // Without an address, services of different hosts would look alike.
+    return a.name == b.name && a.host == b.host;
 }
 
 void ServiceList::add(DiscoveredService service) {

@@ -59,8 +59,8 @@ private:
     std::vector<tarvintel_core::DiscoveredService> services_;
 };
 
-// Whether two records are the same service: equal address (or both none),
-// port and kind; name and host do not count.
+// Whether two records are the same service: equal address, port and kind;
+// for records without an address, also equal instance name and host name.
 bool same_service(const tarvintel_core::DiscoveredService& a, const tarvintel_core::DiscoveredService& b);
 
 // Creates the browser, asks for both service types and starts one detached

@@ -16,6 +16,7 @@
 #include "adb/connect_commands.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/form_field.h"
+#include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/host_port.h"
 #include "dialogs/common/refresh_devices.h"
 #include "dialogs/common/view_dialog.h"
@@ -46,30 +47,33 @@ std::optional<std::string> pairing_code(const QString& text) {
     return code;
 }
 
-void report_pairing(QWidget* window, AppState* state, const PairRunResult& result) {
+void report_pairing(QWidget* window, QWidget* own_body, const PairRunResult& result) {
     if (!result.ok) {
         tarvintel_core::app_log(LogLevel::Error, "配对失败：" + result.text);
         return;
     }
-    if (state != nullptr) refresh_devices(*state);
-    const std::string message = "已配对并连接 " + result.text;
-    tarvintel_core::app_log(LogLevel::Info, message);
-    components::toast(window, ToastKind::Success, QString::fromStdString(message));
-    close_top_dialog(window);
+    std::string message = result.connected_address ? "已配对，" + result.text : "已配对 " + result.text;
+    if (result.connect_failure) message += "，但连接失败：" + *result.connect_failure;
+    tarvintel_core::app_log(result.connect_failure ? LogLevel::Warn : LogLevel::Info, message);
+    components::toast(window, result.connect_failure ? ToastKind::Info : ToastKind::Success,
+                      QString::fromStdString(message));
+    // Only this dialog closes; when it is gone already nothing does.
+    if (own_body != nullptr) close_dialog_of(own_body);
 }
 
 }  // namespace
 
-PairingDialog::PairingDialog(AppState& state, const std::optional<QString>& host, std::optional<uint16_t> port)
-    : state_(state) {
+PairingDialog::PairingDialog(AppState& state, const std::optional<QString>& host, std::optional<uint16_t> port,
+                             PairingLinks links)
+    : state_(state), links_(std::move(links)) {
     build_ui(host.value_or(QString()), QString::number(port.value_or(kDefaultPairingPort)));
     connect_signals();
     refresh();
 }
 
 void PairingDialog::open(QWidget* window, AppState& state, const std::optional<QString>& host,
-                         std::optional<uint16_t> port) {
-    open_view_dialog(window, QStringLiteral("无线调试配对"), 440, new PairingDialog(state, host, port));
+                         std::optional<uint16_t> port, PairingLinks links) {
+    open_view_dialog(window, QStringLiteral("无线调试配对"), 440, new PairingDialog(state, host, port, std::move(links)));
 }
 
 void PairingDialog::build_ui(const QString& host, const QString& port) {
@@ -108,6 +112,8 @@ void PairingDialog::build_ui(const QString& host, const QString& port) {
 void PairingDialog::connect_signals() {
     connect(cancel_, &QPushButton::clicked, this, [this] { close_dialog_of(this); });
     connect(pair_, &QPushButton::clicked, this, [this] { pair(); });
+    // Enter in a field starts nothing: no button of the dialog is a default.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 }
 
 void PairingDialog::refresh() {
@@ -118,7 +124,7 @@ void PairingDialog::refresh() {
 
 void PairingDialog::pair() {
     const std::optional<HostPort> address =
-        parse_host_port(host_input_->text() + QLatin1Char(':') + port_input_->text(), kDefaultPairingPort);
+        parse_address_fields(host_input_->text(), port_input_->text(), std::nullopt);
     if (!address) {
         error_ = QStringLiteral("请输入有效的地址与配对端口");
         refresh();
@@ -135,29 +141,34 @@ void PairingDialog::pair() {
     refresh();
 
     // Bound to the window: a run outlives a closed dialog and still logs and,
-    // on success, refreshes, toasts and closes the top dialog.
+    // on success, remembers a connected device, refreshes and toasts.
     QWidget* window = dialog_host(this);
     QPointer<PairingDialog> dialog = this;
     QPointer<AppState> shared = &state_;
+    const std::optional<uint16_t> connect_port =
+        links_.connect_port ? links_.connect_port(address->host) : std::nullopt;
     run_job(window,
-            [adb = state_.adb_path.string(), host = address->host.toStdString(), port = address->port, code = *code] {
-                return pair_job(adb, host, port, code);
-            },
-            [window, dialog, shared](const PairRunResult& result) {
+            [adb = state_.adb_path.string(), host = address->host.toStdString(), port = address->port, code = *code,
+             connect_port] { return pair_job(adb, host, port, code, connect_port); },
+            [window, dialog, shared, host = address->host, paired_only = links_.paired_only](
+                const PairRunResult& result) {
                 if (dialog) dialog->finish_pair(result);
-                report_pairing(window, shared.data(), result);
+                if (result.connected_address && shared) remember_connected(*shared, *result.connected_address);
+                report_pairing(window, dialog.data(), result);
+                if (result.ok && !result.connected_address && paired_only) paired_only(host);
             });
 }
 
 PairRunResult PairingDialog::pair_job(const std::string& adb_path, const std::string& host, uint16_t port,
-                                      const std::string& code) {
+                                      const std::string& code, std::optional<uint16_t> connect_port) {
     const tarvintel_core::PairOutcome paired = tarvintel_core::run_adb_pair(adb_path, host, port, code);
-    if (!paired.paired) return {false, paired.text};
-    // The connect goes to the host and port just paired. Reading the paired
-    // address back would take an IPv6 host with its port as a longer host.
-    const auto connected = tarvintel_core::run_adb_connect(adb_path, host, {port});
-    if (!connected.ok()) return {false, "配对成功，但连接失败：" + connected.error().fmt()};
-    return {true, connected->address};
+    if (!paired.paired) return {false, paired.text, std::nullopt, std::nullopt};
+    if (!connect_port) return {true, paired.text, std::nullopt, std::nullopt};
+    const auto connected = tarvintel_core::run_adb_connect(adb_path, host, {*connect_port});
+    if (!connected.ok()) {
+        return {true, paired.text, std::nullopt, tarvintel_core::connect_failure_text(connected.error())};
+    }
+    return {true, tarvintel_core::connected_text(*connected), connected->address, std::nullopt};
 }
 
 void PairingDialog::finish_pair(const PairRunResult& result) {

@@ -267,7 +267,10 @@ void DevicesPage::start_reconnect(const std::string& serial) {
         this, [adb_path = state_.adb_path.string(), serial] { return reconnect_job(adb_path, serial); },
         [this, serial](ReconnectOutcome outcome) {
             reconnecting_.reset();
-            report(judge_reconnect(serial, outcome.connect));
+            const ReconnectReport judged = judge_reconnect(serial, outcome);
+            report(judged.notice);
+            // Remembered in memory only; the next save writes it.
+            if (judged.connected) stamp_connected(state_.devices, serial, std::nullopt, unix_now());
             apply_reconnect_listing(state_, outcome.listing);
             refresh();
         });

@@ -1,7 +1,7 @@
 #include "pages/devices/reconnect.h"
 
+#include "adb/connect_commands.h"
 #include "adb/server.h"
-#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::devices {
 
@@ -13,18 +13,17 @@ ReconnectOutcome reconnect_job(const std::string& adb_path, const std::string& s
     return {std::move(connect), std::move(listing)};
 }
 
-PageNotice judge_reconnect(const std::string& serial,
-                           const tarvintel_core::Result<tarvintel_core::AdbOutput>& connect) {
-    if (!connect.ok()) {
-        const std::string message = connect.error().fmt();
-        return {LogLevel::Error, "重连失败 " + serial + "：" + message, "重连失败：" + message};
+ReconnectReport judge_reconnect(const std::string& serial, const ReconnectOutcome& outcome) {
+    auto judged = tarvintel_core::confirm_connect(serial, outcome.connect, outcome.listing);
+    if (!judged) {
+        const std::string message = tarvintel_core::connect_failure_text(judged.error());
+        // A refusal is adb's answer; anything else means adb did not answer.
+        const LogLevel level = outcome.connect.ok() ? LogLevel::Warn : LogLevel::Error;
+        return {{level, "重连失败 " + serial + "：" + message, "重连失败：" + message}, false};
     }
-    const std::string text = connect->out + connect->err;
-    const bool connected = connect->exit_code == 0 ||
-                           tarvintel_core::unicode::to_lower(text).find("already connected") != std::string::npos;
-    const std::string shown(tarvintel_core::unicode::trim(text));
-    if (connected) return {LogLevel::Info, "重连成功 " + serial + "：" + shown, "已重新连接 " + serial};
-    return {LogLevel::Warn, "重连失败 " + serial + "：" + shown, "重连失败：" + shown};
+    const std::string shown = judged->output.combined_text();
+    return {{LogLevel::Info, "重连成功 " + serial + "：" + shown, tarvintel_core::connected_text(*judged, "已重新连接")},
+            true};
 }
 
 std::string usb_hint_log_line(const std::string& serial) {

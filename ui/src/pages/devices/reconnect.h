@@ -19,10 +19,15 @@ struct ReconnectOutcome {
 // Blocking: "connect SERIAL", then the device listing whatever the first gave.
 ReconnectOutcome reconnect_job(const std::string& adb_path, const std::string& serial);
 
-// The report of the connect run: success when adb exited with 0 or said
-// "already connected" (in any case) on either stream.
-PageNotice judge_reconnect(const std::string& serial,
-                           const tarvintel_core::Result<tarvintel_core::AdbOutput>& connect);
+// The report of a reconnect: connected only when adb accepted the connect
+// and the listing that followed lists the serial (in any state).
+struct ReconnectReport {
+    PageNotice notice;
+    bool connected = false;
+
+    bool operator==(const ReconnectReport&) const = default;
+};
+ReconnectReport judge_reconnect(const std::string& serial, const ReconnectOutcome& outcome);
 
 // Logged (WARN) and shown when a USB device that is not listed is clicked.
 std::string usb_hint_log_line(const std::string& serial);
