@@ -14,7 +14,7 @@ cmake --build "$root/build" -j "$jobs"
 
 configure_once "$root" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
   -DTARVINTEL_SANITIZE=ON -DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_UI=OFF -DTARVINTEL_BUILD_BENCH=OFF
-cmake --build "$root/build-asan" -j "$jobs"
+cmake --build "$root/build-asan" -j "$jobs" --target core_tests
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 300 -L core)
 "$root/scripts/fuzz.sh" 10
