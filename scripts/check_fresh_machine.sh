@@ -29,9 +29,21 @@ work="$(mktemp -d /var/tmp/tarvintel-fresh.XXXXXX)"
 target="$work/root"
 mounts=()
 
+# What the build or the tests left running inside the root (an adb server, a
+# stand-in) would keep its mounts busy.
+stop_processes_inside() {
+  local link pid
+  for link in /proc/[0-9]*/root; do
+    [ "$(readlink "$link" 2>/dev/null)" = "$target" ] || continue
+    pid="${link#/proc/}"
+    kill -KILL "${pid%/root}" 2>/dev/null
+  done
+}
+
 cleanup() {
   local status=$?
   set +e
+  stop_processes_inside
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount -R "${mounts[i]}" 2>/dev/null || umount -R -l "${mounts[i]}"
   done
