@@ -2,6 +2,14 @@
 # neither reconfigures what the other built.
 main_build_options=(-DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_BENCH=ON)
 
+# Where the machine has a compiler cache, a build in a fresh clone (CI's)
+# reuses what earlier builds compiled: paths count relative to the caller's
+# project root ($root), so the clone's folder does not matter.
+if command -v ccache >/dev/null 2>&1; then
+  main_build_options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=true
+fi
+
 # configure_once SOURCE BUILD [-DNAME=VALUE...]: runs CMake only when BUILD is
 # not yet configured with these options. Later changes to a CMakeLists.txt
 # need no call here: the Ninja build re-runs CMake itself.
