@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (only what is
-# missing). Runs as root; elsewhere through sudo.
+# Installs the Debian packages the build, the program and the tests need (only
+# what is missing), then the npm packages of tools/completion (only when they
+# are missing or older than the lock file). Runs as root; elsewhere through
+# sudo. Packages are installed without recommendations, so every package relied
+# on is named here, also those Debian pulls in only as a recommendation.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git python3
-  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl-dev
-  libqt6opengl6-dev
+  # Build tools; git's recommended ca-certificates lets git and npm reach
+  # their https registries.
+  build-essential cmake ninja-build pkg-config git ca-certificates python3
+  # Qt. libqt6opengl6-dev is only recommended by qt6-base-dev, yet the Charts
+  # module's CMake package cannot be found without it.
+  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl-dev libqt6opengl6-dev
+  # Libraries of the core.
   nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libmdnsd-dev libicu-dev
+  # Tests, benchmarks, sanitizer and fuzzer builds, the device agent's tests.
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   junit4
-  adb mdnsd iproute2 fonts-noto-cjk
+  # The program's tools. adb only recommends android-sdk-platform-tools-common,
+  # whose udev rules give a normal user access to USB devices.
+  adb android-sdk-platform-tools-common mdnsd iproute2 fonts-noto-cjk
 )
 
 # Tools that some machines bring from elsewhere: install Debian's package
@@ -21,11 +31,13 @@ for cmd in "${!command_packages[@]}"; do
   command -v "$cmd" >/dev/null 2>&1 || packages+=("${command_packages[$cmd]}")
 done
 
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if ((${#missing[@]})); then
@@ -36,5 +48,12 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The command-completion library is generated at build time from an npm package.
-(cd "$(dirname "$0")/../tools/completion" && npm ci --ignore-scripts --no-audit --no-fund)
+# The command-completion library is generated at build time from an npm
+# package. npm ci needs the registry, so it runs only when node_modules is
+# missing or older than the lock file (npm ci rewrites node_modules as a whole).
+completion="$(cd "$(dirname "$0")/../tools/completion" && pwd)"
+if [ ! -d "$completion/node_modules" ] ||
+   [ "$completion/package-lock.json" -nt "$completion/node_modules" ]; then
+  (cd "$completion" && npm ci --ignore-scripts --no-audit --no-fund)
+  touch "$completion/node_modules"
+fi

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the full
-# suite, then the core tests again under AddressSanitizer and UBSan.
+# suite, then the core tests again under AddressSanitizer and UBSan. JOBS sets
+# the parallelism (all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+source "$root/scripts/lib/configure.sh"
+jobs="${JOBS:-$(nproc)}"
 "$root/scripts/install_deps.sh"
 
-cmake -S "$root" -B "$root/build" -G Ninja -DTARVINTEL_WERROR=ON
+configure_once "$root" "$root/build" "${main_build_options[@]}"
 cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 300)
 
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+configure_once "$root" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
   -DTARVINTEL_SANITIZE=ON -DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_UI=OFF -DTARVINTEL_BUILD_BENCH=OFF
-cmake --build "$root/build-asan" -j "$jobs"
+cmake --build "$root/build-asan" -j "$jobs" --target core_tests
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 300 -L core)
 "$root/scripts/fuzz.sh" 10

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "application_start.h"
 #include "process/instance_lock.h"
 #include "process/locations.h"
 #include "shell/main_window.h"
@@ -33,7 +34,7 @@ std::optional<tarvintel_core::InstanceLock> lock_data_dir() {
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const auto instance = lock_data_dir();
-    QApplication app(argc, argv);
+    auto app = tarvintel_app::create_application(argc, argv);
     auto window = tarvintel_ui::shell::open_main_window();
     if (!window) {
         std::fputs("Failed to open window\n", stderr);
