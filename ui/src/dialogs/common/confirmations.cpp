@@ -25,7 +25,7 @@ void confirm_delete_device_record(QWidget* edit_body, AppState& state, std::stri
     QPointer<QWidget> body = edit_body;
     QPointer<AppState> shared = &state;
     ask(edit_body, QStringLiteral("删除设备记录"), QStringLiteral("确定删除该设备的本地记录吗？此操作不会影响设备本身。"),
-        [body, shared, serial = std::move(serial)](QWidget* window) {
+        [body, shared, serial = std::move(serial)](QWidget*) {
             if (shared) delete_device_record(*shared, serial);
             if (body) close_dialog_of(body);
         });
