@@ -1,6 +1,7 @@
 // The devices page's list at rack scale, in UI-thread CPU time: a refresh
-// result merged and drawn, and a selection click, at 10 to 2000 devices,
-// each beside a plain QListWidget of the same rows drawn the same way.
+// result merged and the list drawn, and a selection click, at 10 to 2000
+// devices, each beside a plain QListWidget of the same rows drawn the same
+// way. The page's own reaction to the change (preview panel, jobs) counts.
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -55,17 +56,18 @@ Figures measure_page(int devices, const std::filesystem::path& data_dir) {
     page.findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
     page.resize(1200, 800);
     page.show();
-    draw(page);
+    QWidget& list = *page.findChild<QWidget*>(QStringLiteral("devices-list"));
+    draw(list);
     const auto entries = listing(devices);
     Figures figures;
     const double start = thread_cpu_ms();
     state.apply_device_scan(entries);
     state.notify();
-    draw(page);
+    draw(list);
     figures.refresh_ms = thread_cpu_ms() - start;
     const double click = thread_cpu_ms();
     page.on_row_clicked(entries[static_cast<size_t>(devices / 2)].serial);
-    draw(page);
+    draw(list);
     figures.click_ms = thread_cpu_ms() - click;
     state.wait_for_saves();
     return figures;
