@@ -47,6 +47,10 @@ cleanup() {
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount -R "${mounts[i]}" 2>/dev/null || umount -R -l "${mounts[i]}"
   done
+  # Mounts the tests made themselves (ip netns mounts /run/netns), deepest first.
+  findmnt -rn -o TARGET | grep "^$work/" | sort -r | while read -r left; do
+    umount -R "$left" 2>/dev/null || umount -R -l "$left"
+  done
   # Never delete through a mount that is still there.
   if findmnt -rn -o TARGET | grep -q "^$work/"; then
     echo "check_fresh_machine.sh: mounts remain under $work; not removing it" >&2
