@@ -5,7 +5,7 @@
 namespace tarvintel_ui::dialogs {
 
 // A key of the virtual remote: as wide as its key (`width`) when the row has
-// room, narrower when it has not. It reports the left mouse button going
+// room, narrower when it has not, never narrower than its face. It reports the left mouse button going
 // down on it, and coming up while the pointer is still over it; dragging off
 // and releasing elsewhere reports nothing, and coming back over it does not
 // report a new press.
@@ -15,6 +15,7 @@ public:
     RemoteKeyButton(const QString& face, int width, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void held();
