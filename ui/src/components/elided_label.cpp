@@ -16,6 +16,12 @@ void ElidedLabel::set_full_text(const QString& text) {
     update_shown_text();
 }
 
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(full_text_) + margins.left() + margins.right() + 2 * margin(),
+            QLabel::sizeHint().height()};
+}
+
 QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QLabel::minimumSizeHint().height()); }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

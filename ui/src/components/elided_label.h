@@ -16,6 +16,7 @@ public:
     const QString& full_text() const { return full_text_; }
     void set_full_text(const QString& text);
 
+    QSize sizeHint() const override;  // of the full text
     QSize minimumSizeHint() const override;
 
 protected:
