@@ -6,14 +6,17 @@
 namespace tarvintel_ui::components {
 
 // A one-line plain-text label that may shrink to zero width and then shows
-// its text cut with "…". full_text() is the text as given.
+// its text cut with "…" and the whole text as its tooltip. full_text() is the
+// text as given.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
     const QString& full_text() const { return full_text_; }
+    void set_full_text(const QString& text);
 
+    QSize sizeHint() const override;  // of the full text
     QSize minimumSizeHint() const override;
 
 protected:

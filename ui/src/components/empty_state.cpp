@@ -38,7 +38,8 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
     text->setAlignment(Qt::AlignHCenter);
     theme::set_text_size(text, 12);
     theme::set_text_role(text, theme::TextRole::Muted);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    // The full width, so that a long hint wraps and gets the height it needs.
+    layout->addWidget(text);
     layout->addStretch(1);
 }
 

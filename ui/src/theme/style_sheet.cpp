@@ -41,6 +41,9 @@ QString style_sheet(const Palette& p) {
                  .arg(hex(p.accent_hover))
           << QStringLiteral("QPushButton[variant=\"danger\"] { background: %1; color: #FFFFFF; border-color: %1; }")
                  .arg(hex(p.danger))
+          << QStringLiteral("QPushButton[variant=\"primary\"]:disabled, QPushButton[variant=\"danger\"]:disabled {"
+                            " background: %1; color: %2; border-color: %3; }")
+                 .arg(hex(p.muted), hex(p.muted_foreground), hex(p.border))
           << QStringLiteral("QPushButton[variant=\"ghost\"] { background: transparent; border-color: transparent; }")
           << QStringLiteral("QPushButton[variant=\"ghost\"]:hover { background: %1; }").arg(hex(p.muted));
 

@@ -13,6 +13,7 @@
 
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "components/elided_label.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
@@ -40,7 +41,12 @@ protected:
         return body->findChild<Widget*>(id);
     }
 
-    static QString text_of(QWidget* body, const QString& id) { return find<QLabel>(body, id)->text(); }
+    // The whole text, also of a label that shows it cut.
+    static QString text_of(QWidget* body, const QString& id) {
+        QLabel* label = find<QLabel>(body, id);
+        if (auto* elided = qobject_cast<tarvintel_ui::components::ElidedLabel*>(label)) return elided->full_text();
+        return label->text();
+    }
 
     static std::string log_text() {
         const std::filesystem::path path = tarvintel_core::today_log_path();

@@ -205,6 +205,33 @@ TEST_F(ScreenshotDialogTest, ACaptureIsWrittenToTheDefaultFolderAndPreviewed) {
     EXPECT_EQ(files_in(default_folder()).size(), 2u);
 }
 
+TEST_F(ScreenshotDialogTest, RowsKeepTheirPlaceAndALongSavedPathShowsWhole) {
+    device_shows(png_bytes(4, 3));
+    open();
+    const fs::path deep = home_.root() / std::string(120, 'd') / "shots";
+    input("shot-dir")->setFocus();
+    QTest::keyClicks(input("shot-dir"), QString::fromStdString(deep.string()));
+    QDialog* dialog = dialogs::top_dialog(&window_);
+    // Where the footer buttons sit and how tall the dialog is.
+    auto place = [&] { return std::pair(button_of("shot-save")->mapTo(dialog, QPoint(0, 0)), dialog->height()); };
+    const auto before = place();
+
+    button_of("shot-capture")->click();
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("截图成功")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(place(), before);
+    auto* saved = find<QLabel>(body_, QStringLiteral("shot-saved"));
+    const QString whole = QStringLiteral("已保存：%1").arg(QString::fromStdString(files_in(deep).at(0).string()));
+    EXPECT_LT(saved->height(), 2 * saved->fontMetrics().lineSpacing());  // one line
+    EXPECT_TRUE(saved->text().endsWith(QChar(0x2026))) << saved->text().toStdString();
+    EXPECT_EQ(saved->toolTip(), whole);
+    EXPECT_LE(saved->fontMetrics().horizontalAdvance(saved->text()), saved->contentsRect().width());
+
+    button_of("shot-clear")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(place(), before);
+}
+
 TEST_F(ScreenshotDialogTest, AFailedCaptureKeepsThePreviousPreview) {
     device_shows(png_bytes(2, 2));
     open();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -79,6 +81,16 @@ TEST_F(AppDetailTest, OverAdbShowsVersionUidAndTheRuntimePermissions) {
     EXPECT_EQ(perm(4), nullptr);
     EXPECT_FALSE(shown("detail-error"));
     EXPECT_FALSE(shown("detail-empty"));
+
+    // All four rows show in full, without scrolling.
+    QCoreApplication::processEvents();
+    auto* list = dialog->findChild<QScrollArea*>(QStringLiteral("detail-perms"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QRect row(perm(i)->parentWidget()->mapTo(list->viewport(), QPoint(0, 0)), perm(i)->parentWidget()->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(row)) << row.y() << "+" << row.height();
+    }
 }
 
 TEST_F(AppDetailTest, ASwitchGrantsOrRevokesThenReloadsWhateverTheExitCode) {

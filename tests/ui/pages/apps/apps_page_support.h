@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "agent/image.h"
+#include "components/elided_label.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/error_bar.h"
@@ -64,7 +65,12 @@ protected:
         return page().findChild<W*>(QString::fromLatin1(id));
     }
     QPushButton* button(const char* id) { return find<QPushButton>(id); }
-    QString text(const char* id) { return find<QLabel>(id)->text(); }
+    // The whole text, also of a label that shows it cut.
+    QString text(const char* id) {
+        QLabel* label = find<QLabel>(id);
+        if (auto* elided = qobject_cast<tarvintel_ui::components::ElidedLabel*>(label)) return elided->full_text();
+        return label->text();
+    }
     QTableView* table() { return find<QTableView>("apps-list"); }
 
     bool idle() {

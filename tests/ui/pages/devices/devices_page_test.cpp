@@ -391,6 +391,12 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     ASSERT_TRUE(wait([&] { return figure("battery") == QStringLiteral("80%"); }));
     EXPECT_EQ(figure("temperature"), QStringLiteral("36.5°C"));
     EXPECT_EQ(figure("memory"), QStringLiteral("60%"));
+    // Each figure has the room its text needs as soon as it is set.
+    for (const char* key : {"temperature", "memory", "battery"}) {
+        SCOPED_TRACE(key);
+        auto* text = find(QStringLiteral("preview-figure:") + QLatin1String(key))->findChild<QLabel*>(QStringLiteral("figure-text"));
+        EXPECT_GE(text->width(), text->sizeHint().width());
+    }
 
     // Still selected but offline: everything hides but stays; "preview-clear"
     // drops the picture.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -103,6 +104,24 @@ public:
         return widget;
     }
 
+    // Every crumb is shown, has its full width inside the bar and sits on
+    // the centre line of the up button.
+    void expect_crumbs_drawn_beside_the_buttons(int count) {
+        QCoreApplication::processEvents();
+        QWidget* bar = find<QWidget>(QStringLiteral("files-breadcrumb"));
+        const int button_centre = find(QStringLiteral("files-up"))->geometry().center().y();
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            QPushButton* crumb = find(QStringLiteral("files-crumb:%1").arg(i));
+            ASSERT_NE(crumb, nullptr);
+            EXPECT_TRUE(crumb->isVisible());
+            EXPECT_GE(crumb->width(), crumb->sizeHint().width());
+            const QRect in_bar(crumb->mapTo(bar, QPoint(0, 0)), crumb->size());
+            EXPECT_TRUE(bar->rect().contains(in_bar)) << in_bar.x() << "," << in_bar.y();
+            EXPECT_NEAR(crumb->mapTo(bar->parentWidget(), crumb->rect().center()).y(), button_centre, 1);
+        }
+    }
+
     QTableView* list() { return find<QTableView>(QStringLiteral("files-list")); }
     QString placeholder() { return shown_placeholder(find<QStackedWidget>(QStringLiteral("files-content"))); }
     QString row_name(int row) { return list()->model()->index(row, FilesModel::Name).data().toString(); }
@@ -196,6 +215,7 @@ TEST_F(FilesPageTest, BreadcrumbsFollowThePathAndNavigate) {
         EXPECT_EQ(find(QStringLiteral("files-crumb:%1").arg(i))->text(), labels[i]);
     }
     EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("files-crumb:3")), nullptr);
+    expect_crumbs_drawn_beside_the_buttons(3);
 
     find(QStringLiteral("files-crumb:0"))->click();
     settle();
@@ -212,6 +232,7 @@ TEST_F(FilesPageTest, BreadcrumbsFollowThePathAndNavigate) {
     EXPECT_EQ(calls[calls.size() - 1], ls("dev1", "'/'"));
     EXPECT_EQ(calls[calls.size() - 2], ls("dev1", "'/'"));
     EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("files-crumb:1")), nullptr);
+    expect_crumbs_drawn_beside_the_buttons(1);
 }
 
 TEST_F(FilesPageTest, AFailedListingShowsTheErrorUntilTheNextListingStarts) {
@@ -368,6 +389,33 @@ TEST_F(FileOperationTest, EachOperationRunsItsCommandWithQuotedPaths) {
         EXPECT_EQ(page_->prompt(), PromptMode::None);
     }
     EXPECT_EQ(log_since(log_start), "");
+}
+
+TEST_F(FileOperationTest, ThePromptTakesTheKeyboardFromItsOpener) {
+    open_sdcard();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    struct Case {
+        const char* opener;
+        Args expected;
+    } cases[] = {
+        {"files-new-folder", {"-s", "dev1", "shell", "mkdir", "-p", "'/sdcard/typed'"}},
+        {"files-rename", {"-s", "dev1", "shell", "mv", "'/sdcard/my file'\\''s.txt'", "'/sdcard/typed'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        click_row(list(), kFile);
+        QPushButton* opener = find(QString::fromLatin1(c.opener));
+        opener->setFocus();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>(QStringLiteral("files-name")));
+        // What the user types replaces the proposed name; Enter confirms.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(page_->prompt(), PromptMode::None);
+        EXPECT_EQ(last_non_ls_call(), c.expected);
+    }
 }
 
 TEST_F(FileOperationTest, FailuresReportTheExitCodeOrTheErrorText) {

@@ -100,6 +100,13 @@ TEST_F(MirrorPageTest, VersionBadgeGoesFromProbingToTheVersion) {
     wait_for_version(*page);
     EXPECT_EQ(badge(*page), QStringLiteral("scrcpy v3.1"));
     EXPECT_EQ(error_text(*page), QString());
+    // A badge around its text, centred in the header rather than filling it.
+    QCoreApplication::processEvents();
+    auto* shown = find<QLabel>(*page, "mirror-version");
+    const QWidget* header = shown->parentWidget();
+    EXPECT_EQ(shown->height(), shown->sizeHint().height());
+    EXPECT_LT(shown->height(), header->height() - 8);
+    EXPECT_NEAR(shown->geometry().center().y(), header->rect().center().y(), 1);
 }
 
 TEST_F(MirrorPageTest, FailedProbeShowsUnknownVersionUntilAStartClearsTheBar) {

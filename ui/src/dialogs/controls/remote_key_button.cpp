@@ -3,18 +3,24 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace tarvintel_ui::dialogs {
 
 RemoteKeyButton::RemoteKeyButton(const QString& face, int width, QWidget* parent)
     : QPushButton(face, parent), width_(width) {
     // Little padding keeps the faces readable when the media row shrinks.
     setStyleSheet(QStringLiteral("QPushButton { padding-left: 2px; padding-right: 2px; }"));
-    setMinimumWidth(24);
     setMaximumWidth(width);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize RemoteKeyButton::sizeHint() const { return {width_, QPushButton::sizeHint().height()}; }
+
+QSize RemoteKeyButton::minimumSizeHint() const {
+    const QSize face = QPushButton::sizeHint();
+    return {std::min(std::max(24, face.width()), width_), face.height()};
+}
 
 void RemoteKeyButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);

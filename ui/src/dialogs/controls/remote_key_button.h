@@ -5,16 +5,18 @@
 namespace tarvintel_ui::dialogs {
 
 // A key of the virtual remote: as wide as its key (`width`) when the row has
-// room, narrower when it has not. It reports the left mouse button going
-// down on it, and letting go: the button coming up wherever the pointer is,
-// or the pointer leaving while the button is already up (a release that went
-// elsewhere). Coming back over it does not report a new press.
+// room, narrower when it has not, never narrower than its face. It reports
+// the left mouse button going down on it, and letting go: the button coming
+// up wherever the pointer is, or the pointer leaving while the button is
+// already up (a release that went elsewhere). Coming back over it does not
+// report a new press.
 class RemoteKeyButton : public QPushButton {
     Q_OBJECT
 public:
     RemoteKeyButton(const QString& face, int width, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void held();

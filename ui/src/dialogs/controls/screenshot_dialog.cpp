@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "components/save_error.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "components/elided_label.h"
 #include "components/safe_open.h"
 #include "dialogs/controls/auto_capture_loop.h"
 #include "dialogs/common/footer_row.h"
@@ -144,7 +146,6 @@ QWidget* ScreenshotDialog::build_preview() {
     auto* empty_layout = new QVBoxLayout(empty_preview_);
     empty_text_ = text_label(QString(), 12, theme::TextRole::Muted, "shot-empty-text");
     empty_layout->addWidget(empty_text_, 0, Qt::AlignCenter);
-    layout->addWidget(empty_preview_);
 
     shot_preview_ = new QWidget;
     shot_preview_->setObjectName(QStringLiteral("shot-preview"));
@@ -159,13 +160,28 @@ QWidget* ScreenshotDialog::build_preview() {
     frame_layout->addWidget(image_);
     shot_layout->addWidget(frame);
     size_line_ = text_label(QString(), 11, theme::TextRole::Muted, "shot-size");
-    saved_line_ = text_label(QString(), 11, theme::TextRole::Muted, "shot-saved");
-    saved_line_->setWordWrap(true);
+    // One line, cut with "…" (the whole path as tooltip); the saved line and
+    // its button keep their room while hidden, so nothing below them moves.
+    saved_line_ = new components::ElidedLabel(QString());
+    saved_line_->setObjectName(QStringLiteral("shot-saved"));
+    saved_line_->setAlignment(Qt::AlignHCenter);
+    theme::set_text_size(saved_line_, 11);
+    theme::set_text_role(saved_line_, theme::TextRole::Muted);
     reveal_ = icon_button("shot-reveal", "folder-open", QStringLiteral("打开所在文件夹"));
+    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(line->fontMetrics().height());
+    for (QWidget* kept : {static_cast<QWidget*>(saved_line_), static_cast<QWidget*>(reveal_)}) {
+        QSizePolicy policy = kept->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        kept->setSizePolicy(policy);
+    }
     shot_layout->addWidget(size_line_, 0, Qt::AlignHCenter);
-    shot_layout->addWidget(saved_line_, 0, Qt::AlignHCenter);
+    shot_layout->addWidget(saved_line_);
     shot_layout->addWidget(reveal_, 0, Qt::AlignHCenter);
-    layout->addWidget(shot_preview_);
+    // Both previews in one stack: as tall as the taller, whichever shows.
+    previews_ = new QStackedWidget;
+    previews_->addWidget(empty_preview_);
+    previews_->addWidget(shot_preview_);
+    layout->addWidget(previews_);
     return preview;
 }
 
@@ -203,16 +219,15 @@ void ScreenshotDialog::refresh() {
     capture_->setIcon(icons::icon(busy_ ? QStringLiteral("loader") : QStringLiteral("camera")));
     auto_switch_->setChecked(config_.enabled);
 
-    empty_preview_->setVisible(!last_shot_);
+    previews_->setCurrentWidget(last_shot_ ? shot_preview_ : empty_preview_);
     empty_text_->setText(serial ? QStringLiteral("点击「立即截图」获取设备画面") : QStringLiteral("请先连接设备"));
-    shot_preview_->setVisible(last_shot_.has_value());
     if (last_shot_) {
         const QString size = last_shot_->size ? QStringLiteral("%1 × %2").arg(last_shot_->size->first).arg(last_shot_->size->second)
                                               : QStringLiteral("尺寸未知");
         size_line_->setText(QStringLiteral("%1 字节 · %2").arg(last_shot_->png.size()).arg(size));
         saved_line_->setVisible(last_shot_->saved_path.has_value());
         reveal_->setVisible(last_shot_->saved_path.has_value());
-        if (last_shot_->saved_path) saved_line_->setText(QStringLiteral("已保存：%1").arg(path_text(*last_shot_->saved_path)));
+        if (last_shot_->saved_path) saved_line_->set_full_text(QStringLiteral("已保存：%1").arg(path_text(*last_shot_->saved_path)));
     }
 
     const QString fallback = serial ? QStringLiteral("就绪") : QStringLiteral("请先连接设备");

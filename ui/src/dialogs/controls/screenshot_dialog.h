@@ -19,9 +19,14 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
+}
+
+namespace tarvintel_ui::components {
+class ElidedLabel;
 }
 
 namespace tarvintel_ui::dialogs {
@@ -86,12 +91,13 @@ private:
     QCheckBox* auto_switch_ = nullptr;
     QLineEdit* interval_input_ = nullptr;
     QLineEdit* dir_input_ = nullptr;
+    QStackedWidget* previews_ = nullptr;
     QFrame* empty_preview_ = nullptr;
     QLabel* empty_text_ = nullptr;
     QWidget* shot_preview_ = nullptr;
     QLabel* image_ = nullptr;
     QLabel* size_line_ = nullptr;
-    QLabel* saved_line_ = nullptr;
+    components::ElidedLabel* saved_line_ = nullptr;
     QPushButton* reveal_ = nullptr;
     QLabel* status_text_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -108,12 +108,15 @@ void VirtualRemoteDialog::build_ui() {
     root->addWidget(build_middle_block());
     root->addWidget(build_digit_block());
 
+    // Seven media faces do not fit the dialog's width in one row.
     QHBoxLayout* media = centred_row();
-    for (RemoteKey key : {RemoteKey::PlayPause, RemoteKey::Info, RemoteKey::Tv, RemoteKey::Guide, RemoteKey::TvInput,
-                          RemoteKey::Sleep, RemoteKey::WakeUp}) {
+    for (RemoteKey key : {RemoteKey::PlayPause, RemoteKey::Info, RemoteKey::Tv, RemoteKey::Guide}) {
         add_centred(media, key_button(key));
     }
     root->addLayout(media);
+    QHBoxLayout* more_media = centred_row();
+    for (RemoteKey key : {RemoteKey::TvInput, RemoteKey::Sleep, RemoteKey::WakeUp}) add_centred(more_media, key_button(key));
+    root->addLayout(more_media);
 
     error_line_ = line_label(theme::TextRole::Danger, "remote-error");
     root->addWidget(error_line_);

@@ -1,11 +1,14 @@
 #include "pages/apps/app_detail_dialog.h"
 
 #include <QCheckBox>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "state/app_state.h"
 #include "components/loading.h"
@@ -140,8 +143,14 @@ void AppDetail::rebuild_permission_rows() {
         delete item->widget();
         delete item;
     }
-    for (size_t i = 0; i < permissions_.size(); ++i) list_->addWidget(permission_row(permissions_[i], i));
+    for (size_t i = 0; i < permissions_.size(); ++i) {
+        QWidget* row = permission_row(permissions_[i], i);
+        list_->addWidget(row);
+        row->show();  // counts in the list's size at once, not after the layout shows it
+    }
     list_->addStretch(1);
+    // A scroll area asks for little room of its own: as tall as its rows, up to the cap.
+    list_area_->setMinimumHeight(std::min(list_area_->widget()->sizeHint().height(), kListMaxHeight));
 }
 
 QWidget* AppDetail::permission_row(const PermissionState& permission, size_t index) {

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "components/busy_button.h"
+#include "components/elided_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::apps {
@@ -17,6 +18,15 @@ QLabel* text_label(const QString& id, int px, QWidget* parent) {
     label->setObjectName(id);
     label->setTextFormat(Qt::PlainText);
     theme::set_text_size(label, px);
+    return label;
+}
+
+// A status text that gives way first when the bar is narrow, cut with "…".
+components::ElidedLabel* elided_label(const QString& id, QWidget* parent) {
+    auto* label = new components::ElidedLabel(QString(), parent);
+    label->setObjectName(id);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    theme::set_text_size(label, 12);
     return label;
 }
 
@@ -37,7 +47,7 @@ void AppsTopBar::build_ui() {
     QLabel* title = text_label(QStringLiteral("apps-title"), 15, this);
     title->setText(QStringLiteral("应用"));
     row->addWidget(title);
-    count_ = text_label(QStringLiteral("apps-count"), 12, this);
+    count_ = elided_label(QStringLiteral("apps-count"), this);
     theme::set_text_role(count_, theme::TextRole::Muted);
     row->addWidget(count_);
 
@@ -45,16 +55,20 @@ void AppsTopBar::build_ui() {
     tabs_->setObjectName(QStringLiteral("apps-filter"));
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
+    // Every filter stays whole; at the window's minimum width the counts give way.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
     for (AppFilter filter : {AppFilter::User, AppFilter::System, AppFilter::All}) tabs_->addTab(filter_tab_label(filter));
     row->addWidget(tabs_);
 
-    agent_ = text_label(QStringLiteral("apps-agent-status"), 12, this);
+    agent_ = elided_label(QStringLiteral("apps-agent-status"), this);
     row->addWidget(agent_);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("apps-search"));
     search_->setPlaceholderText(QStringLiteral("搜索包名或应用名"));
-    search_->setFixedWidth(200);
+    search_->setMinimumWidth(120);
+    search_->setMaximumWidth(200);
     theme::set_text_size(search_, 12);
     row->addWidget(search_);
     row->addStretch(1);
@@ -83,8 +97,8 @@ void AppsTopBar::connect_signals() {
 }
 
 void AppsTopBar::show_state(const TopBarState& state) {
-    count_->setText(state.count_text);
-    agent_->setText(state.agent_text);
+    count_->set_full_text(state.count_text);
+    agent_->set_full_text(state.agent_text);
     theme::set_text_role(agent_, state.agent_running ? theme::TextRole::Accent : theme::TextRole::Muted);
     {
         const QSignalBlocker quiet(tabs_);

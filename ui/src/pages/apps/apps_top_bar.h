@@ -11,6 +11,7 @@ class QTabBar;
 
 namespace tarvintel_ui::components {
 class BusyButton;
+class ElidedLabel;
 }
 
 namespace tarvintel_ui::pages::apps {
@@ -51,9 +52,9 @@ private:
     void build_ui();
     void connect_signals();
 
-    QLabel* count_ = nullptr;
+    components::ElidedLabel* count_ = nullptr;
     QTabBar* tabs_ = nullptr;
-    QLabel* agent_ = nullptr;
+    components::ElidedLabel* agent_ = nullptr;
     QLineEdit* search_ = nullptr;
     components::BusyButton* enable_ = nullptr;
     components::BusyButton* disable_ = nullptr;

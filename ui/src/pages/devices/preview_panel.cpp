@@ -256,6 +256,9 @@ void PreviewPanel::show_screen(const PreviewView& view) {
         memory_->setText(qs(memory_text(view.figures->memory_percent)));
         battery_->setText(qs(battery_text(view.figures->battery_percent)));
     }
+    // The figures float over the screen, outside any layout: each pill is
+    // re-measured with its new text now, before the row takes its size.
+    for (QLabel* text : {temperature_, memory_, battery_}) text->parentWidget()->updateGeometry();
     figures_->adjustSize();
     figures_->raise();
 }

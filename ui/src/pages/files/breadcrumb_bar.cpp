@@ -17,6 +17,8 @@ BreadcrumbBar::BreadcrumbBar(QWidget* parent) : QScrollArea(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMinimumWidth(0);
     setWidgetResizable(false);
+    // The crumbs sit on the same centre line as the buttons beside the bar.
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     strip_ = new QWidget;
     strip_->setAutoFillBackground(false);
@@ -28,8 +30,13 @@ BreadcrumbBar::BreadcrumbBar(QWidget* parent) : QScrollArea(parent) {
 }
 
 void BreadcrumbBar::clear_crumbs() {
+    // The clicked crumb is still inside its signal: detach now, delete later.
     while (QLayoutItem* item = layout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -57,6 +64,9 @@ void BreadcrumbBar::show_path(const std::string& path) {
         connect(crumb, &QPushButton::clicked, this, [this, target = crumbs[i].path] { emit crumb_clicked(target); });
         layout_->addWidget(crumb);
     }
+    // Crumbs added to a shown strip stay hidden until the layout shows them
+    // later; shown now, they count in the strip's size.
+    for (QWidget* crumb : strip_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) crumb->show();
     strip_->adjustSize();
 }
 

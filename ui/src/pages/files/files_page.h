@@ -75,6 +75,7 @@ public:
     bool busy() const { return busy_; }
 
 private:
+    void focus_name_input();
     using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
 
     void build_ui();

@@ -91,6 +91,7 @@ void FilesPage::begin_new_folder() {
     prompt_ = PromptMode::NewFolder;
     name_input_->clear();
     render();
+    focus_name_input();
 }
 
 void FilesPage::prompt_rename() {
@@ -99,6 +100,14 @@ void FilesPage::prompt_rename() {
     prompt_ = PromptMode::Rename;
     name_input_->setText(QString::fromStdString(entry->name));
     render();
+    focus_name_input();
+}
+
+// Typing goes straight into the name, and Enter confirms it instead of
+// clicking the button that opened the prompt again.
+void FilesPage::focus_name_input() {
+    name_input_->setFocus(Qt::OtherFocusReason);
+    name_input_->selectAll();
 }
 
 void FilesPage::cancel_prompt() {

@@ -126,7 +126,7 @@ QWidget* MirrorPage::build_header() {
     version_badge_->setObjectName(QStringLiteral("mirror-version"));
     version_badge_->setStyleSheet(QStringLiteral("QLabel#mirror-version { background: %1; padding: 4px 8px; border-radius: 6px; }")
                                       .arg(palette_hex(theme::current_palette().muted)));
-    row->addWidget(version_badge_);
+    row->addWidget(version_badge_, 0, Qt::AlignVCenter);  // as tall as its text, not the bar
     row->addStretch(1);
     settings_button_ = small_button("mirror-open-settings", QStringLiteral("settings"), QStringLiteral("设置"), nullptr);
     start_ = small_button("mirror-start", QStringLiteral("play"), QStringLiteral("开始投屏"), "primary");

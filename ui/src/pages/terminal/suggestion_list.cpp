@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "components/elided_label.h"
 #include "components/row_button.h"
 #include "theme/theme.h"
 
@@ -27,7 +28,10 @@ components::RowButton* suggestion_row(const CompletionSuggestion& suggestion, in
     row->row()->setContentsMargins(12, 4, 12, 4);
     row->row()->setSpacing(8);
     row->add(plain_label(suggestion.text, theme::TextRole::Normal));
-    row->add(plain_label(suggestion.description, theme::TextRole::Muted), 1);
+    // A long description is cut with "…" and shown whole as tooltip.
+    auto* description = new components::ElidedLabel(QString::fromStdString(suggestion.description));
+    theme::set_text_role(description, theme::TextRole::Muted);
+    row->add(description, 1);
     return row;
 }
 

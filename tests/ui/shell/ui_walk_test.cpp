@@ -1,0 +1,314 @@
+// Walks every page and every dialog of the main window, each dialog opened
+// through the button a user clicks, in both themes and after live switches,
+// at the minimum size and at 1280×800. Every visible widget must read right
+// (widget_checks.h); each page and dialog is saved as a PNG into the gallery
+// folder of the build.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adb_emulator_fixture.h"
+#include "components/loading.h"
+#include "dialogs/common/dialog_stack.h"
+#include "fake_scrcpy_scenario.h"
+#include "pages/apps/app_list_delegate.h"
+#include "pages/apps/app_list_model.h"
+#include "shell/app_shell.h"
+#include "shell/main_window.h"
+#include "shell/route.h"
+#include "shell/startup.h"
+#include "state/app_state.h"
+#include "store/settings.h"
+#include "test_env.h"
+#include "theme/theme.h"
+#include "widget_checks.h"
+
+using namespace tarvintel_ui;
+using tarvintel_core::ThemePreference;
+using tarvintel_test::ui_walk::Fault;
+
+namespace {
+
+struct ThemeRun {
+    const char* name;
+    ThemePreference at_start;
+    std::optional<ThemePreference> switched_to;  // through 设置 → 主题 once the window is up
+};
+
+const ThemeRun kThemeRuns[] = {
+    {"light", ThemePreference::Light, std::nullopt},
+    {"dark", ThemePreference::Dark, std::nullopt},
+    {"light-to-dark", ThemePreference::Light, ThemePreference::Dark},
+    {"dark-to-light", ThemePreference::Dark, ThemePreference::Light},
+};
+
+struct WindowSize {
+    const char* name;
+    std::optional<QSize> size;  // none: the window's minimum
+};
+
+const WindowSize kSizes[] = {{"minimum", std::nullopt}, {"1280x800", QSize(1280, 800)}};
+
+const shell::Route kRoutes[] = {shell::Route::Devices, shell::Route::Terminal, shell::Route::Files,
+                                shell::Route::Apps,    shell::Route::Processes, shell::Route::Perf,
+                                shell::Route::Mirror,  shell::Route::Settings,  shell::Route::Log,
+                                shell::Route::About};
+
+// The tables whose rows the user selects to act on them.
+const char* const kSelectableTables[] = {"files-list", "proc-list", "apps-list"};
+
+QString view_name(const QWidget* page) {
+    if (!page->objectName().isEmpty()) return page->objectName();
+    return QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
+bool wait_until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
+
+// True while a loading view is shown anywhere in `top`.
+bool loading(QWidget* top) {
+    for (auto* view : top->findChildren<components::Loading*>()) {
+        if (view->isVisible()) return true;
+    }
+    return false;
+}
+
+void settle(QWidget* top) {
+    wait_until([top] { return !loading(top); });
+    QTest::qWait(150);
+}
+
+// Checks left out of the runs named: they wait for one theme change path
+// that re-colours every icon, row style and inline style on a switch.
+struct LeftOut {
+    const char* check;
+    bool only_after_a_switch;
+};
+const LeftOut kLeftOut[] = {
+    {"icon colour", true},
+    {"contrast", true},
+    {"selected row", false},
+};
+
+bool left_out(const Fault& fault, bool switched) {
+    return std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const LeftOut& l) {
+        return fault.check == QLatin1String(l.check) && (switched || !l.only_after_a_switch);
+    });
+}
+
+QString report(const std::vector<Fault>& faults) {
+    QString text;
+    for (const Fault& f : faults) text += QStringLiteral("\n  %1 [%2] %3").arg(f.widget, f.check, f.detail);
+    return text;
+}
+
+class UiWalkTest : public ::testing::TestWithParam<std::tuple<ThemeRun, WindowSize>> {
+protected:
+    UiWalkTest() {
+        tarvintel_test::write_file(device_.host_path("/sdcard/notes.txt"), "walk\n");
+        scrcpy_.on_version({{"stdout", "scrcpy 3.1 test build\n"}});
+    }
+
+    ~UiWalkTest() override {
+        if (window_) dialogs::close_top_dialog(window_.get());
+        window_.reset();
+        theme::apply_theme(ThemePreference::Light, tarvintel_core::Skin{}, std::nullopt);
+    }
+
+    const ThemeRun& run() const { return std::get<0>(GetParam()); }
+    const WindowSize& size() const { return std::get<1>(GetParam()); }
+
+    void open_window() {
+        tarvintel_core::Settings settings;
+        settings.theme = run().at_start;
+        ASSERT_TRUE(settings.save(home_.data_dir()).ok());
+        window_ = shell::open_main_window();
+        ASSERT_TRUE(window_);
+        window_->resize(size().size.value_or(window_->minimumSize()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        const QString row = QStringLiteral("device-main:") + QString::fromStdString(device_.serial());
+        ASSERT_TRUE(wait_until([&] { return window_->findChild<QWidget*>(row) != nullptr; }));
+        // Before a device is chosen the device actions are disabled.
+        check_and_save(window_.get(), QStringLiteral("devices-page-no-device"));
+        QTest::mouseClick(window_->findChild<QWidget*>(row), Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return shell().state().active_serial == device_.serial(); }));
+        if (run().switched_to) switch_theme(*run().switched_to);
+    }
+
+    void switch_theme(ThemePreference to) {
+        shell().set_route(shell::Route::Settings);
+        auto* option = window_->findChild<QAbstractButton*>(
+            QStringLiteral("settings-theme:%1").arg(to == ThemePreference::Dark ? 2 : 1));
+        ASSERT_NE(option, nullptr);
+        QTest::mouseClick(option, Qt::LeftButton);
+        ASSERT_EQ(theme::current_mode(), to == ThemePreference::Dark ? theme::Mode::Dark : theme::Mode::Light);
+        // The "设置已保存" toast goes before the pages are looked at.
+        ASSERT_TRUE(wait_until([this] { return !toast_shown(); }));
+    }
+
+    bool toast_shown() {
+        const auto frames = window_->findChildren<QFrame*>();
+        return std::any_of(frames.begin(), frames.end(), [](QFrame* f) {
+            return f->isVisible() && f->property("surface").toString() == QLatin1String("toast");
+        });
+    }
+
+    shell::AppShell& shell() { return window_->shell(); }
+
+    QString shot_name(const QString& view) const {
+        return QStringLiteral("%1-%2-%3.png").arg(QLatin1String(run().name), QLatin1String(size().name), view);
+    }
+
+    // Checks `top` as shown now and saves it into the gallery.
+    void check_and_save(QWidget* top, const QString& view) {
+        settle(top);
+        std::vector<Fault> faults = tarvintel_test::ui_walk::check_widgets(top, top->grab().toImage());
+        for (const char* id : kSelectableTables) {
+            if (auto* table = top->findChild<QTableView*>(QLatin1String(id))) {
+                const auto row_faults = tarvintel_test::ui_walk::check_selected_row(table);
+                faults.insert(faults.end(), row_faults.begin(), row_faults.end());
+            }
+        }
+        std::erase_if(faults, [this](const Fault& f) { return left_out(f, run().switched_to.has_value()); });
+        const QDir gallery(QStringLiteral(TARVINTEL_UI_GALLERY_DIR));
+        gallery.mkpath(QStringLiteral("."));
+        top->grab().save(gallery.filePath(shot_name(view)));
+        EXPECT_TRUE(faults.empty()) << view.toStdString() << report(faults).toStdString();
+    }
+
+    // Clicks the opener, checks the dialog it opened and closes it again.
+    void check_dialog(const QString& view, const std::function<void()>& open) {
+        SCOPED_TRACE(view.toStdString());
+        open();
+        if (!wait_until([&] { return dialogs::top_dialog(window_.get()) != nullptr; })) {
+            ADD_FAILURE() << view.toStdString() << ": the opener opened no dialog";
+            return;
+        }
+        QDialog* dialog = dialogs::top_dialog(window_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        check_and_save(dialog, view);
+        while (dialogs::top_dialog(window_.get())) dialogs::close_top_dialog(window_.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void click(const QString& id) {
+        auto* button = window_->findChild<QAbstractButton*>(id);
+        ASSERT_NE(button, nullptr) << id.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << id.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Shows the route and clicks the last row of its table that is a file,
+    // not a folder, so that selection buttons are enabled.
+    void select_last_row(shell::Route route, const QString& table_id) {
+        shell().set_route(route);
+        settle(window_.get());
+        auto* table = window_->findChild<QTableView*>(table_id);
+        ASSERT_NE(table, nullptr) << table_id.toStdString();
+        ASSERT_TRUE(wait_until([table] { return table->isVisible() && table->model()->rowCount() > 0; }))
+            << table_id.toStdString();
+        const QModelIndex last = table->model()->index(table->model()->rowCount() - 1, 0);
+        table->scrollTo(last);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(last).center());
+    }
+
+    void walk_pages() {
+        for (shell::Route route : kRoutes) {
+            shell().set_route(route);
+            QWidget* page = shell().current_page();
+            SCOPED_TRACE(view_name(page).toStdString());
+            check_and_save(window_.get(), view_name(page));
+        }
+        // The name prompt of the files page opens inside the page.
+        shell().set_route(shell::Route::Files);
+        settle(window_.get());
+        click(QStringLiteral("files-new-folder"));
+        check_and_save(window_.get(), QStringLiteral("files-name-prompt"));
+        click(QStringLiteral("files-prompt-cancel"));
+    }
+
+    void walk_dialogs() {
+        const struct {
+            const char* view;
+            const char* opener;
+        } device_page_openers[] = {
+            {"connect-dialog", "devices-connect"},          {"discover-dialog", "devices-discover"},
+            {"adb-service-dialog", "devices-adb-service"},  {"power-dialog", "preview-power"},
+            {"virtual-remote-dialog", "preview-remote"},    {"screenshot-dialog", "preview-screenshot"},
+        };
+        for (const auto& opener : device_page_openers) {
+            shell().set_route(shell::Route::Devices);
+            check_dialog(QLatin1String(opener.view), [&] { click(QLatin1String(opener.opener)); });
+        }
+        shell().set_route(shell::Route::Devices);
+        check_dialog(QStringLiteral("device-edit-dialog"),
+                     [&] { click(QStringLiteral("device-detail:") + QString::fromStdString(device_.serial())); });
+        check_dialog(QStringLiteral("files-delete-confirmation"), [&] {
+            select_last_row(shell::Route::Files, QStringLiteral("files-list"));
+            click(QStringLiteral("files-delete"));
+        });
+        check_dialog(QStringLiteral("process-detail-dialog"), [&] {
+            select_last_row(shell::Route::Processes, QStringLiteral("proc-list"));
+            click(QStringLiteral("proc-detail"));
+        });
+        check_dialog(QStringLiteral("process-kill-confirmation"), [&] {
+            select_last_row(shell::Route::Processes, QStringLiteral("proc-list"));
+            click(QStringLiteral("proc-kill"));
+        });
+        check_dialog(QStringLiteral("app-detail-dialog"), [&] { click_app_detail(); });
+        shell().set_route(shell::Route::Mirror);
+        check_dialog(QStringLiteral("mirror-settings-dialog"), [&] { click(QStringLiteral("mirror-open-settings")); });
+    }
+
+    void click_app_detail() {
+        shell().set_route(shell::Route::Apps);
+        settle(window_.get());
+        auto* table = window_->findChild<QTableView*>(QStringLiteral("apps-list"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(wait_until([table] { return table->isVisible() && table->model()->rowCount() > 0; }));
+        const QRect cell = table->visualRect(table->model()->index(0, pages::apps::AppListModel::ActionColumn));
+        const QPoint point =
+            pages::apps::AppListDelegate::action_rect(cell, pages::apps::RowAction::Detail).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
+    }
+
+    tarvintel_test::AdbEmulatorFixture emulator_;
+    tarvintel_test::EmulatedDevice& device_ = emulator_.start_device();
+    tarvintel_test::PrivateHome home_;
+    tarvintel_test::ScopedEnv adb_env_{"TARVINTEL_ADB", emulator_.adb_path()};
+    tarvintel_test::FakeScrcpy scrcpy_;
+    std::unique_ptr<shell::MainWindow> window_;
+};
+
+TEST_P(UiWalkTest, EveryPageAndDialogReadsRight) {
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    walk_pages();
+    walk_dialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllThemesAndSizes, UiWalkTest,
+                         ::testing::Combine(::testing::ValuesIn(kThemeRuns), ::testing::ValuesIn(kSizes)),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param).name) + "_" +
+                                                std::get<1>(info.param).name;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace

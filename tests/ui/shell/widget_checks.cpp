@@ -1,0 +1,346 @@
+#include "widget_checks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "components/elided_label.h"
+#include "store/settings.h"
+#include "theme/palette.h"
+#include "theme/theme.h"
+
+namespace tarvintel_test::ui_walk {
+namespace {
+
+using tarvintel_ui::theme::current_palette;
+using tarvintel_ui::theme::Rgb;
+
+constexpr double kBodyContrast = 4.5;
+// Status and accent colours only have to stand out from their background.
+constexpr double kVisibleContrast = 1.5;
+constexpr int kColourTolerance = 12;
+
+bool near(QRgb a, QRgb b, int tolerance = kColourTolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+bool near_any(QRgb colour, std::initializer_list<Rgb> palette_colours) {
+    return std::any_of(palette_colours.begin(), palette_colours.end(),
+                       [colour](Rgb rgb) { return near(colour, 0xFF000000u | rgb); });
+}
+
+// The accent and status colours of the palette, and the fixed hues of
+// figures and cards: every clearly coloured (saturated) colour.
+bool is_status_colour(QRgb colour) {
+    const auto& p = current_palette();
+    return near_any(colour, {p.accent, p.accent_hover, p.danger, p.success, p.warning, p.ring}) ||
+           QColor(colour).hsvSaturationF() > 0.35;
+}
+
+// The text colours of the other theme: an icon in one of them was coloured
+// before the last theme switch.
+bool is_stale_text_colour(QRgb colour) {
+    using tarvintel_ui::theme::Mode;
+    const auto& now = current_palette();
+    const auto other = tarvintel_ui::theme::build_palette(
+        tarvintel_ui::theme::current_mode() == Mode::Dark ? tarvintel_core::ThemePreference::Light
+                                                          : tarvintel_core::ThemePreference::Dark,
+        tarvintel_core::Skin::ClassicBlue, std::nullopt);
+    return near_any(colour, {other.foreground, other.muted_foreground}) &&
+           !near_any(colour, {now.foreground, now.muted_foreground, now.accent, now.accent_foreground});
+}
+
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+QString hex(QRgb c) { return QColor(c).name(QColor::HexRgb); }
+
+QRgb most_frequent(const std::vector<QRgb>& colours) {
+    std::map<QRgb, int> counts;
+    for (QRgb colour : colours) ++counts[colour];
+    QRgb best = 0xFF000000u;
+    int most = -1;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) best = colour, most = count;
+    }
+    return best;
+}
+
+// The most frequent colour of `rect` in `image`.
+QRgb dominant_colour(const QImage& image, const QRect& rect) {
+    std::vector<QRgb> colours;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) colours.push_back(image.pixel(x, y) | 0xFF000000u);
+    }
+    return most_frequent(colours);
+}
+
+// The pixel of `rect` that differs most from `background`: the core of the text.
+QRgb strongest_ink(const QImage& image, const QRect& rect, QRgb background) {
+    QRgb ink = background;
+    double best = 1.0;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            const double ratio = contrast_ratio(pixel, background);
+            if (ratio > best) best = ratio, ink = pixel;
+        }
+    }
+    return ink;
+}
+
+// The widget's rectangle in `top`'s coordinates, scaled to the shot.
+QRect shot_rect(const QWidget* widget, const QWidget* top, const QImage& shot, QRect local) {
+    const double scale = top->width() > 0 ? static_cast<double>(shot.width()) / top->width() : 1.0;
+    const QRect in_top(widget->mapTo(top, local.topLeft()), local.size());
+    return QRect(QPoint(std::lround(in_top.x() * scale), std::lround(in_top.y() * scale)),
+                 QSize(std::lround(in_top.width() * scale), std::lround(in_top.height() * scale)));
+}
+
+// Drawn where it is, without a scroll area or window edge cutting it.
+bool fully_shown(const QWidget* widget) { return widget->visibleRegion().boundingRect() == widget->rect(); }
+
+QString shown_text(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->pixmap().isNull() ? label->text() : QString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (auto* input = qobject_cast<const QLineEdit*>(widget)) return input->text();
+    return {};
+}
+
+bool elides_with_tooltip(const QWidget* widget, const QString& text) {
+    return text.endsWith(QChar(0x2026)) && !widget->toolTip().isEmpty();
+}
+
+void check_text_fits(QWidget* widget, std::vector<Fault>& faults) {
+    auto fault = [&](const QString& detail) { faults.push_back({widget_name(widget), QStringLiteral("text fits"), detail}); };
+    if (auto* elided = qobject_cast<tarvintel_ui::components::ElidedLabel*>(widget)) {
+        if (elided->text() != elided->full_text() && elided->toolTip() != elided->full_text()) {
+            fault(QStringLiteral("elided \"%1\" without the full text as tooltip").arg(elided->text()));
+        }
+        return;
+    }
+    if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        // The bar's size hint is the sum of its tabs' hints: narrower, some tab is cut.
+        if (tabs->sizeHint().width() > tabs->width() + 1 || tabs->sizeHint().height() > tabs->height() + 1) {
+            QStringList labels;
+            for (int i = 0; i < tabs->count(); ++i) labels << tabs->tabText(i);
+            fault(QStringLiteral("tabs \"%1\" need %2×%3, have %4×%5")
+                      .arg(labels.join(QStringLiteral("|"))).arg(tabs->sizeHint().width()).arg(tabs->sizeHint().height())
+                      .arg(tabs->width()).arg(tabs->height()));
+        }
+        return;
+    }
+    const QString text = shown_text(widget);
+    if (text.isEmpty() || qobject_cast<QLineEdit*>(widget)) return;
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap()) {
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height() + 1) {
+            fault(QStringLiteral("wrapped \"%1\" needs %2 px height, has %3").arg(text).arg(needed).arg(label->height()));
+        }
+        return;
+    }
+    // What the text needs; a preferred size beyond it may shrink.
+    const QSize hint = widget->minimumSizeHint();
+    if ((hint.width() > widget->width() + 1 || hint.height() > widget->height() + 1) &&
+        !elides_with_tooltip(widget, text)) {
+        fault(QStringLiteral("\"%1\" needs %2×%3, has %4×%5")
+                  .arg(text).arg(hint.width()).arg(hint.height()).arg(widget->width()).arg(widget->height()));
+    }
+}
+
+// A disabled button against the same button enabled. A busy button shows
+// its loader instead and is not judged.
+void check_disabled_look(QPushButton* button, std::vector<Fault>& faults) {
+    if (button->isEnabled() || (button->parentWidget() && !button->parentWidget()->isEnabled())) return;
+    if (button->property("loading").toBool()) return;
+    const QImage disabled = button->grab().toImage();
+    button->setEnabled(true);
+    const QImage enabled = button->grab().toImage();
+    button->setEnabled(false);
+    if (enabled == disabled) {
+        faults.push_back({widget_name(button), QStringLiteral("disabled look"),
+                          QStringLiteral("\"%1\" is drawn the same enabled and disabled").arg(button->text())});
+    }
+}
+
+void check_contrast(QWidget* widget, QWidget* top, const QImage& shot, std::vector<Fault>& faults) {
+    if (shown_text(widget).isEmpty() || !widget->isEnabled() || !fully_shown(widget)) return;
+    const QRgb text = widget->palette().color(QPalette::Active, widget->foregroundRole()).rgb();
+    const QRgb background = dominant_colour(shot, shot_rect(widget, top, shot, widget->rect()));
+    const bool status = is_status_colour(text) || is_status_colour(background);
+    const double needed = status ? kVisibleContrast : kBodyContrast;
+    const double ratio = contrast_ratio(text, background);
+    if (ratio < needed) {
+        faults.push_back({widget_name(widget), QStringLiteral("contrast"),
+                          QStringLiteral("\"%1\" %2 on %3: %4:1, needs %5:1")
+                              .arg(shown_text(widget), hex(text), hex(background)).arg(ratio, 0, 'f', 2).arg(needed)});
+    }
+}
+
+// Body text of the visible table cells, judged on the drawn pixels (the
+// delegates and style sheets choose the colours).
+void check_table_text(QTableView* table, QWidget* top, const QImage& shot, std::vector<Fault>& faults) {
+    QAbstractItemModel* model = table->model();
+    if (!model || !fully_shown(table)) return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QRect cell = table->visualRect(index).intersected(table->viewport()->rect());
+            if (cell.height() < table->verticalHeader()->defaultSectionSize() || index.data().toString().isEmpty()) continue;
+            const QRect area = shot_rect(table->viewport(), top, shot, cell);
+            const QRgb background = dominant_colour(shot, area);
+            const QRgb ink = strongest_ink(shot, area, background);
+            const double needed = is_status_colour(ink) ? kVisibleContrast : kBodyContrast;
+            if (contrast_ratio(ink, background) < needed) {
+                faults.push_back({widget_name(table), QStringLiteral("contrast"),
+                                  QStringLiteral("cell %1,%2 \"%3\" %4 on %5: %6:1")
+                                      .arg(row).arg(column).arg(index.data().toString(), hex(ink), hex(background))
+                                      .arg(contrast_ratio(ink, background), 0, 'f', 2)});
+                return;
+            }
+        }
+    }
+}
+
+// A one-colour line icon must be drawn in the current theme: not in a text
+// colour of the other theme, and not in its background's colour. Pictures of
+// several colours (screenshots, app icons) are not judged.
+void check_icon_image(QWidget* widget, const QImage& picture, QRgb background, std::vector<Fault>& faults) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+    }
+    if (strongest == 0) {
+        faults.push_back({widget_name(widget), QStringLiteral("icon colour"), QStringLiteral("the icon draws nothing")});
+        return;
+    }
+    std::vector<QRgb> inked;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) * 10 >= strongest * 6) inked.push_back(image.pixel(x, y) | 0xFF000000u);
+        }
+    }
+    const QRgb main = most_frequent(inked);
+    const auto alike = std::count_if(inked.begin(), inked.end(), [main](QRgb c) { return near(c, main); });
+    if (alike * 10 < static_cast<long>(inked.size()) * 7) return;
+    if (is_stale_text_colour(main)) {
+        faults.push_back({widget_name(widget), QStringLiteral("icon colour"),
+                          QStringLiteral("drawn in %1, a text colour of the other theme").arg(hex(main))});
+    } else if (contrast_ratio(main, background) < kVisibleContrast) {
+        faults.push_back({widget_name(widget), QStringLiteral("icon colour"),
+                          QStringLiteral("drawn in %1 on %2: invisible").arg(hex(main), hex(background))});
+    }
+}
+
+void check_icon(QWidget* widget, QWidget* top, const QImage& shot, std::vector<Fault>& faults) {
+    QImage picture;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->icon().isNull() || qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) return;
+        picture = button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off).toImage();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QPixmap pixmap = label->pixmap();
+        if (pixmap.isNull() || pixmap.deviceIndependentSize().width() > 64 || pixmap.deviceIndependentSize().height() > 64) return;
+        picture = pixmap.toImage();
+    } else {
+        return;
+    }
+    check_icon_image(widget, picture, dominant_colour(shot, shot_rect(widget, top, shot, widget->rect())), faults);
+}
+
+QString table_fingerprint(QTableView* table) {
+    QAbstractItemModel* model = table->model();
+    const QModelIndex first = model->index(0, 0);
+    return QStringLiteral("%1|%2").arg(model->rowCount()).arg(first.data().toString());
+}
+
+QRgb row_colour(QTableView* table, int row) {
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect rect = table->visualRect(table->model()->index(row, table->model()->columnCount() - 1));
+    const double scale = table->viewport()->width() > 0 ? static_cast<double>(image.width()) / table->viewport()->width() : 1.0;
+    return dominant_colour(image, QRect(QPoint(std::lround(rect.x() * scale), std::lround(rect.y() * scale)),
+                                        QSize(std::lround(rect.width() * scale), std::lround(rect.height() * scale))));
+}
+
+void move_pointer_away(QTableView* table) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(table->viewport(), &leave);
+    table->viewport()->update();
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+QString widget_name(const QWidget* widget) {
+    if (!widget->objectName().isEmpty()) return widget->objectName();
+    const QWidget* named = widget->parentWidget();
+    while (named && named->objectName().isEmpty()) named = named->parentWidget();
+    return QStringLiteral("%1 in %2").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                          named ? named->objectName() : QStringLiteral("(unnamed)"));
+}
+
+double contrast_ratio(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::vector<Fault> check_widgets(QWidget* top, const QImage& shot) {
+    std::vector<Fault> faults;
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible()) continue;
+        check_text_fits(widget, faults);
+        check_contrast(widget, top, shot, faults);
+        check_icon(widget, top, shot, faults);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) check_disabled_look(button, faults);
+        if (auto* table = qobject_cast<QTableView*>(widget)) check_table_text(table, top, shot, faults);
+    }
+    return faults;
+}
+
+std::vector<Fault> check_selected_row(QTableView* table) {
+    QAbstractItemModel* model = table->model();
+    if (!model || !table->isVisible()) return {};
+    for (int row = model->rowCount() - 1; row >= 0; --row) {
+        const QRect rect = table->visualRect(model->index(row, model->columnCount() - 1));
+        if (!table->viewport()->rect().contains(rect)) continue;
+        const QString before_click = table_fingerprint(table);
+        const QRgb unselected = row_colour(table, row);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::qWait(50);
+        if (!table->isVisible() || table_fingerprint(table) != before_click) return {};  // the row opened a folder
+        move_pointer_away(table);
+        const QRgb selected = row_colour(table, row);
+        if (selected == unselected) {
+            return {{widget_name(table), QStringLiteral("selected row"),
+                     QStringLiteral("row %1 is drawn %2 selected and unselected").arg(row).arg(hex(selected))}};
+        }
+        return {};
+    }
+    return {};
+}
+
+}  // namespace tarvintel_test::ui_walk
