@@ -1,5 +1,6 @@
 #include "adb/files.h"
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -17,8 +18,9 @@ bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") 
 
 // The device's "ls -d" of one path: it names the path when there is an entry
 // (a dangling link counts).
-Result<AdbOutput> list_entry(const std::string& adb_path, const std::string& serial, const std::string& remote_path) {
-    return adb_op::device_shell(adb_path, serial, {"ls", "-d", files::shell_quote(remote_path)}, adb_op::kQuickLimit);
+Result<AdbOutput> list_entry(const std::string& adb_path, const std::string& serial, const std::string& remote_path,
+                             std::chrono::seconds limit = adb_op::kQuickLimit) {
+    return adb_op::device_shell(adb_path, serial, {"ls", "-d", files::shell_quote(remote_path)}, limit);
 }
 
 // Whether the path names an entry; an error when adb itself failed.
@@ -32,7 +34,8 @@ Result<bool> entry_exists(const std::string& adb_path, const std::string& serial
 // when its answer says neither.
 Result<std::optional<bool>> remote_exists(const std::string& adb_path, const std::string& serial,
                                           const std::string& remote) {
-    auto run = list_entry(adb_path, serial, remote);
+    // A push's own limit: the check is part of the push.
+    auto run = list_entry(adb_path, serial, remote, adb_op::kDefaultLimit);
     if (!run) return run.error();
     if (run->exit_code == 0 && !is_blank(run->out)) return std::optional<bool>(true);
     if (run->combined_text().find("No such file or directory") != std::string::npos) return std::optional<bool>(false);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QTableView>
+#include <QListView>
 #include <QTest>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "pages/devices/device_list_model.h"
+#include "pages/devices/device_row_delegate.h"
 #include "adb_emulator_fixture.h"
 #include "components/loading.h"
 #include "dialogs/common/dialog_stack.h"
@@ -139,11 +142,10 @@ protected:
         ASSERT_TRUE(window_);
         window_->resize(size().size.value_or(window_->minimumSize()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        const QString row = QStringLiteral("device-main:") + QString::fromStdString(device_.serial());
-        ASSERT_TRUE(wait_until([&] { return window_->findChild<QWidget*>(row) != nullptr; }));
+        ASSERT_TRUE(wait_until([&] { return device_row().isValid(); }));
         // Before a device is chosen the device actions are disabled.
         check_and_save(window_.get(), QStringLiteral("devices-page-no-device"));
-        QTest::mouseClick(window_->findChild<QWidget*>(row), Qt::LeftButton);
+        click_device_row(false);
         ASSERT_TRUE(wait_until([&] { return shell().state().active_serial == device_.serial(); }));
         if (run().switched_to) switch_theme(*run().switched_to);
     }
@@ -204,6 +206,25 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    QListView* device_list() { return window_->findChild<QListView*>(QStringLiteral("devices-list")); }
+
+    // The devices list's row of the emulated device, or an invalid index.
+    QModelIndex device_row() {
+        QAbstractItemModel* model = device_list()->model();
+        const QString id = QStringLiteral("device-row:") + QString::fromStdString(device_.serial());
+        const QModelIndexList found =
+            model->match(model->index(0, 0), pages::devices::DeviceListModel::IdRole, id, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+
+    // Clicks the device's row as a user would: its main area, or its edit button.
+    void click_device_row(bool on_detail) {
+        const QRect rect = device_list()->visualRect(device_row());
+        const QPoint point = on_detail ? pages::devices::DeviceRowDelegate::detail_rect(rect).center()
+                                       : QPoint(rect.left() + 20, rect.center().y());
+        QTest::mouseClick(device_list()->viewport(), Qt::LeftButton, {}, point);
+    }
+
     void click(const QString& id) {
         auto* button = window_->findChild<QAbstractButton*>(id);
         ASSERT_NE(button, nullptr) << id.toStdString();
@@ -255,7 +276,7 @@ protected:
         }
         shell().set_route(shell::Route::Devices);
         check_dialog(QStringLiteral("device-edit-dialog"),
-                     [&] { click(QStringLiteral("device-detail:") + QString::fromStdString(device_.serial())); });
+                     [&] { click_device_row(true); });
         check_dialog(QStringLiteral("files-delete-confirmation"), [&] {
             select_last_row(shell::Route::Files, QStringLiteral("files-list"));
             click(QStringLiteral("files-delete"));

@@ -294,8 +294,11 @@ struct OpCase {
 
 class FileOperationTest : public FilesPageTest {
 public:
-    // A delete finds its entry before the rm and no longer after it.
+    // An upload's check finds its remote path free; a delete finds its
+    // entry before the rm and no longer after it.
     FileOperationTest() {
+        adb_.on({"-s", "*", "shell", "ls", "-d", "*s a file.txt*"},
+                tarvintel_test::fail("ls: No such file or directory\n"));
         adb_.on_sequence({"-s", "*", "shell", "ls", "-d", "*"},
                          {tarvintel_test::out("x\n"), tarvintel_test::fail("ls: No such file or directory\n")});
     }
