@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QTableView>
 #include <QListView>
 #include <QTest>
@@ -89,9 +90,30 @@ bool loading(QWidget* top) {
     return false;
 }
 
+// Where every visible widget of `top` stands and what its labels say.
+QString layout_signature(QWidget* top) {
+    QString signature;
+    for (auto* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QRect r = widget->geometry();
+        signature += QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        if (auto* label = qobject_cast<QLabel*>(widget)) signature += label->text();
+    }
+    return signature;
+}
+
+// Waits for loading to end and then for the layout to come to rest: a result
+// that arrives late (a version read, a sample) moves widgets for a while on a
+// busy machine.
 void settle(QWidget* top) {
     wait_until([top] { return !loading(top); });
-    QTest::qWait(150);
+    QString before = layout_signature(top);
+    for (int round = 0; round < 40; ++round) {
+        QTest::qWait(150);
+        const QString now = layout_signature(top);
+        if (now == before) return;
+        before = now;
+    }
 }
 
 // Checks left out of the runs named: they wait for one theme change path

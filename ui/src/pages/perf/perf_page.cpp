@@ -44,6 +44,8 @@ QString one_decimal(float value) {
     return QString::fromLatin1(text);
 }
 
+QString sample_count_text(uint64_t count) { return QStringLiteral("%1 个采样点").arg(count); }
+
 }  // namespace
 
 QString percent_text(const std::optional<float>& percent) {
@@ -239,7 +241,9 @@ void PerfPage::reset() {
 void PerfPage::refresh() {
     if (count_ == nullptr) return;  // still building
     const auto samples = history_.samples();
-    count_->setText(QStringLiteral("%1 个采样点").arg(samples.size()));
+    count_->setText(sample_count_text(samples.size()));
+    // Room for the fullest history, so the header does not shift as samples arrive.
+    count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(sample_count_text(history_.capacity())));
     for (size_t i = 0; i < kIntervals.size(); ++i) {
         const bool chosen = kIntervals[i] == interval_secs_;
         interval_buttons_[i]->setChecked(chosen);
