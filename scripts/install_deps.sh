@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need (only
-# what is missing), then the npm packages of tools/completion (only when they
+# what is missing), then the npm packages of tools/completion and tools/icons (only when they
 # are missing or older than the lock file). Runs as root; elsewhere through
 # sudo. Packages are installed without recommendations, so every package relied
 # on is named here, also those Debian pulls in only as a recommendation.
@@ -13,6 +13,8 @@ packages=(
   # Qt. libqt6opengl6-dev is only recommended by qt6-base-dev, yet the Charts
   # module's CMake package cannot be found without it.
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl-dev libqt6opengl6-dev
+  # Qt's own texts (file pickers, standard menus) in Chinese.
+  qt6-translations-l10n
   # Libraries of the core.
   nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libmdnsd-dev libicu-dev
   # Tests, benchmarks, sanitizer and fuzzer builds, the device agent's tests.
@@ -48,12 +50,18 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The command-completion library is generated at build time from an npm
-# package. npm ci needs the registry, so it runs only when node_modules is
-# missing or older than the lock file (npm ci rewrites node_modules as a whole).
-completion="$(cd "$(dirname "$0")/../tools/completion" && pwd)"
-if [ ! -d "$completion/node_modules" ] ||
-   [ "$completion/package-lock.json" -nt "$completion/node_modules" ]; then
-  (cd "$completion" && npm ci --ignore-scripts --no-audit --no-fund)
-  touch "$completion/node_modules"
-fi
+# Two tools generate data at build time from npm packages (the command
+# completion library and the line icons). npm ci needs the registry, so it
+# runs only when node_modules is missing or older than the lock file (npm ci
+# rewrites node_modules as a whole).
+npm_ci_when_stale() {
+  local folder
+  folder="$(cd "$(dirname "$0")/../tools/$1" && pwd)"
+  if [ ! -d "$folder/node_modules" ] ||
+     [ "$folder/package-lock.json" -nt "$folder/node_modules" ]; then
+    (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund)
+    touch "$folder/node_modules"
+  fi
+}
+npm_ci_when_stale completion
+npm_ci_when_stale icons

@@ -9,6 +9,7 @@
 #include "process/instance_lock.h"
 #include "process/locations.h"
 #include "shell/main_window.h"
+#include "shell/qt_translations.h"
 #include "shell/startup.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const auto instance = lock_data_dir();
     auto app = tarvintel_app::create_application(argc, argv);
+    tarvintel_ui::shell::install_qt_translations(*app);
     auto window = tarvintel_ui::shell::open_main_window();
     if (!window) {
         std::fputs("Failed to open window\n", stderr);

@@ -5,16 +5,19 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "state/app_state.h"
 #include "components/error_bar.h"
+#include "components/toast_host.h"
 #include "store/device_store.h"
 #include "fake_adb_scenario.h"
 #include "store/settings.h"
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
+#include "shell/qt_translations.h"
 #include "shell/sidebar.h"
 #include "shell/startup.h"
 #include "shell/window_bounds.h"
@@ -83,11 +86,60 @@ TEST(WindowBounds, CentresAndClampsToTheDisplay) {
     }
 }
 
+TEST(WindowBounds, MinimumNeverExceedsTheAvailableSize) {
+    struct Case {
+        std::optional<QSize> available;
+        QSize want;
+    } cases[] = {
+        {QSize(1920, 1040), QSize(1100, 720)},
+        {QSize(960, 540), QSize(960, 540)},  // 1920 × 1080 at a scale factor of 2
+        {QSize(1024, 768), QSize(1024, 720)},
+        {QSize(1280, 690), QSize(1100, 690)},
+        {std::nullopt, QSize(1100, 720)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want.width());
+        EXPECT_EQ(minimum_window_size(c.available), c.want);
+    }
+}
+
 TEST_F(ShellTest, DefaultTitleAndMinimumSize) {
     auto window = open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("OstrelinADB助手 V1.0.0"));
-    EXPECT_EQ(window->minimumSize(), QSize(1100, 720));
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window->minimumSize(), QSize(1100, 720).boundedTo(available));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("titlebar-title"))->text(), window->windowTitle());
+}
+
+TEST_F(ShellTest, ToastsLeaveTheWindowButtonsAndTheToolbarUncovered) {
+    auto window = open();
+    window->resize(1280, 800);
+    for (int i = 0; i < 3; ++i) {
+        components::toast(window.get(), components::ToastKind::Error,
+                          QStringLiteral("连接失败：一条相当长的错误说明，足以折成两行甚至三行文字显示"));
+    }
+    QApplication::processEvents();
+    auto* host = window->findChild<components::ToastHost*>(QStringLiteral("toast-host"));
+    ASSERT_NE(host, nullptr);
+    const QRect toasts(host->mapTo(window.get(), QPoint(0, 0)), host->size());
+    ASSERT_GT(toasts.height(), 0);
+    for (const char* id : {"window-minimize", "window-maximize", "window-close", "devices-refresh", "devices-connect",
+                           "devices-discover", "devices-adb-service"}) {
+        SCOPED_TRACE(id);
+        auto* button = window->findChild<QWidget*>(QString::fromLatin1(id));
+        ASSERT_NE(button, nullptr);
+        const QRect area(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+        EXPECT_FALSE(toasts.intersects(area));
+    }
+    EXPECT_TRUE(window->rect().contains(toasts));
+}
+
+TEST(QtTranslations, QtsOwnTextsFollowTheInterfaceLanguage) {
+    EXPECT_FALSE(install_qt_translations(*QCoreApplication::instance(), QStringLiteral("xx_XX")));
+    ASSERT_TRUE(install_qt_translations(*QCoreApplication::instance()))
+        << "Qt's Chinese translations are missing (Debian: qt6-translations-l10n)";
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
 }
 
 TEST_F(ShellTest, CustomTitleIsTrimmed) {

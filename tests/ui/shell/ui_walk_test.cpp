@@ -116,24 +116,6 @@ void settle(QWidget* top) {
     }
 }
 
-// Checks left out of the runs named: they wait for one theme change path
-// that re-colours every icon, row style and inline style on a switch.
-struct LeftOut {
-    const char* check;
-    bool only_after_a_switch;
-};
-const LeftOut kLeftOut[] = {
-    {"icon colour", true},
-    {"contrast", true},
-    {"selected row", false},
-};
-
-bool left_out(const Fault& fault, bool switched) {
-    return std::any_of(std::begin(kLeftOut), std::end(kLeftOut), [&](const LeftOut& l) {
-        return fault.check == QLatin1String(l.check) && (switched || !l.only_after_a_switch);
-    });
-}
-
 QString report(const std::vector<Fault>& faults) {
     QString text;
     for (const Fault& f : faults) text += QStringLiteral("\n  %1 [%2] %3").arg(f.widget, f.check, f.detail);
@@ -206,7 +188,6 @@ protected:
                 faults.insert(faults.end(), row_faults.begin(), row_faults.end());
             }
         }
-        std::erase_if(faults, [this](const Fault& f) { return left_out(f, run().switched_to.has_value()); });
         const QDir gallery(QStringLiteral(TARVINTEL_UI_GALLERY_DIR));
         gallery.mkpath(QStringLiteral("."));
         top->grab().save(gallery.filePath(shot_name(view)));

@@ -324,16 +324,25 @@ std::vector<Fault> check_widgets(QWidget* top, const QImage& shot) {
 std::vector<Fault> check_selected_row(QTableView* table) {
     QAbstractItemModel* model = table->model();
     if (!model || !table->isVisible()) return {};
+    auto shown = [&](int row) {
+        return table->viewport()->rect().contains(table->visualRect(model->index(row, model->columnCount() - 1)));
+    };
     for (int row = model->rowCount() - 1; row >= 0; --row) {
+        if (!shown(row)) continue;
         const QRect rect = table->visualRect(model->index(row, model->columnCount() - 1));
-        if (!table->viewport()->rect().contains(rect)) continue;
         const QString before_click = table_fingerprint(table);
-        const QRgb unselected = row_colour(table, row);
+        const QRgb before = row_colour(table, row);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::qWait(50);
         if (!table->isVisible() || table_fingerprint(table) != before_click) return {};  // the row opened a folder
         move_pointer_away(table);
         const QRgb selected = row_colour(table, row);
+        // Once this row is selected every other row is not; without another
+        // row in view, the row's own colour before the click stands in (it may
+        // have been selected already).
+        int other = row - 1;
+        while (other >= 0 && !shown(other)) --other;
+        const QRgb unselected = other >= 0 ? row_colour(table, other) : before;
         if (selected == unselected) {
             return {{widget_name(table), QStringLiteral("selected row"),
                      QStringLiteral("row %1 is drawn %2 selected and unselected").arg(row).arg(hex(selected))}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include "theme/icons.h"
@@ -32,7 +33,9 @@ TEST(Icons, EveryNameTheViewsUseHasADrawing) {
         "refresh-cw", "plus", "minus", "search", "trash", "delete", "eye", "ellipsis", "thermometer",
         "memory-stick", "battery-full", "microchip", "bot", "layers", "monitor", "copy", "replace", "ban", "close",
         "globe", "calendar", "arrow-up", "arrow-down", "folder-open", "play", "square", "save", "camera",
-        "sparkles", "chevron-down", "chevron-right", "power"};
+        "sparkles", "chevron-down", "chevron-right", "power",
+        // devices page
+        "hash", "monitor-play", "package"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(icons::exists(QString::fromLatin1(name)));
@@ -51,4 +54,22 @@ TEST(Icons, MissingNameGivesAPlaceholder) {
 TEST(Icons, AliasesReachTheSameDrawing) {
     EXPECT_TRUE(icons::exists(QStringLiteral("x")));
     EXPECT_TRUE(icons::exists(QStringLiteral("refresh")));
+}
+
+TEST(Icons, TheMaintainedSetDrawsEveryNameItHas) {
+    ASSERT_TRUE(icons::exists(QStringLiteral("folder")));  // registers the resources
+    struct Case {
+        const char* file;
+        bool maintained;
+    } cases[] = {{"folder", true}, {"hash", true}, {"x", true}, {"triangle-alert", true},
+                 {"window-close", false}, {"window-minimize", false}, {"window-maximize", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("lucide"), c.maintained);
+    }
+    // The program's name "close" is the set's "x".
+    EXPECT_EQ(icons::pixmap(QStringLiteral("close"), 24, Qt::red).toImage(),
+              icons::pixmap(QStringLiteral("x"), 24, Qt::red).toImage());
 }

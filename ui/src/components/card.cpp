@@ -44,7 +44,7 @@ QFrame* container(QWidget* child, QWidget* parent) {
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(child);
     auto* shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setColor(theme::with_alpha(theme::current_palette().accent, 0.07f));
+    theme::follow_palette(shadow, [shadow] { shadow->setColor(theme::colour(&theme::Palette::accent, 0.07f)); });
     shadow->setOffset(0, 4);
     shadow->setBlurRadius(24);
     frame->setGraphicsEffect(shadow);

@@ -18,8 +18,7 @@ ErrorBar::ErrorBar(const QString& message, QWidget* trailing, QWidget* parent) :
     row->setSpacing(8);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(icons::pixmap(QStringLiteral("triangle-alert"), 16,
-                                  theme::to_qcolor(theme::current_palette().danger)));
+    icons::set_label_icon(icon, QStringLiteral("triangle-alert"), 16, &theme::Palette::danger);
     row->addWidget(icon);
 
     message_ = new QLabel(message, this);

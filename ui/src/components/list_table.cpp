@@ -3,21 +3,20 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "components/list_row_delegate.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages {
 namespace {
 
-QString hex(theme::Rgb rgb) { return theme::to_qcolor(rgb).name(QColor::HexRgb); }
-
 QString list_style() {
-    const theme::Palette& p = theme::current_palette();
-    return QStringLiteral("QTableView { border: none; background: %1; }"
-                          "QTableView::item { border: none; padding: 0 6px; }"
-                          "QTableView::item:hover { background: %2; }"
-                          "QHeaderView::section { border: none; border-bottom: 1px solid %3; background: %1;"
-                          " color: %4; padding: 0 6px; }")
-        .arg(hex(p.background), hex(p.muted), hex(p.border), hex(p.muted_foreground));
+    // The item rule only pads: a border or background there would make the
+    // style sheet paint the cells itself and drop the model's row tint.
+    return QStringLiteral("QTableView { border: none; background: {background}; }"
+                          "QTableView::item { padding: 0 6px; }"
+                          "QHeaderView::section { border: none; border-bottom: 1px solid {border}; background: {background};"
+                          " color: {muted_foreground}; padding: 0 6px; }");
 }
 
 }  // namespace
@@ -38,7 +37,8 @@ QTableView* make_list_table(const QString& id, QAbstractItemModel* model, int ro
     table->setMouseTracking(true);
     table->viewport()->setCursor(Qt::PointingHandCursor);
     table->setMinimumHeight(0);
-    table->setStyleSheet(list_style());
+    table->setItemDelegate(new ListRowDelegate(table));
+    theme::set_palette_style_sheet(table, list_style());
     theme::set_text_size(table, 12);
 
     QHeaderView* rows = table->verticalHeader();

@@ -27,7 +27,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 QColor muted_foreground() { return theme::to_qcolor(theme::current_palette().muted_foreground); }
 
 RowButton* new_row(const QString& id, QWidget* parent) {
-    auto* row = new RowButton(theme::with_alpha(theme::current_palette().muted, 0.4f), parent);
+    auto* row = new RowButton(&theme::Palette::muted, 0.4f, parent);
     row->setObjectName(id);
     row->row()->setContentsMargins(8, 6, 8, 6);
     row->row()->setSpacing(6);
@@ -38,7 +38,7 @@ QLabel* icon_label(const QString& name) {
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("quick-icon"));
     label->setProperty("iconName", name);
-    label->setPixmap(icons::pixmap(name, kIconPx, muted_foreground()));
+    icons::set_label_icon(label, name, kIconPx, &theme::Palette::muted_foreground);
     label->setFixedSize(kIconPx, kIconPx);
     return label;
 }
@@ -52,7 +52,9 @@ QWidget* placeholder_dot() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* dot = new QFrame;
     dot->setFixedSize(4, 4);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(muted_foreground().name()));
+    theme::follow_palette(dot, [dot] {
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(muted_foreground().name()));
+    });
     layout->addWidget(dot, 0, Qt::AlignCenter);
     return box;
 }
@@ -197,7 +199,7 @@ QWidget* QuickCommandsPanel::disabled_row(const QuickCommand& command, int numbe
     auto* button = new QPushButton(qs(command.name), rows_->parentWidget());
     button->setObjectName(QStringLiteral("quick-cmd-off:%1").arg(number));
     if (auto icon = quick_command_icon(command.icon)) {
-        button->setIcon(icons::icon(*icon, muted_foreground()));
+        button->setIcon(icons::icon(*icon, &theme::Palette::muted_foreground));
         button->setProperty("iconName", *icon);
     }
     theme::set_text_size(button, 12);

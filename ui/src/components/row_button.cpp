@@ -8,8 +8,8 @@
 
 namespace tarvintel_ui::components {
 
-RowButton::RowButton(QColor hover_colour, QWidget* parent)
-    : QAbstractButton(parent), row_(new QHBoxLayout(this)), hover_colour_(hover_colour) {
+RowButton::RowButton(theme::Colour hover, float hover_alpha, QWidget* parent)
+    : QAbstractButton(parent), row_(new QHBoxLayout(this)), hover_(hover), hover_alpha_(hover_alpha) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -31,7 +31,7 @@ void RowButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.fillPath(path, hover_colour_);
+    painter.fillPath(path, theme::colour(hover_, hover_alpha_));
 }
 
 }  // namespace tarvintel_ui::components

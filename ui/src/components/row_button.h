@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/theme.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -13,7 +15,8 @@ namespace tarvintel_ui::components {
 class RowButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit RowButton(QColor hover_colour, QWidget* parent = nullptr);
+    // `hover` at `hover_alpha` is looked up in the current palette as it paints.
+    explicit RowButton(theme::Colour hover, float hover_alpha, QWidget* parent = nullptr);
 
     QHBoxLayout* row() const { return row_; }
     // Adds a widget to the row; it takes no mouse events of its own.
@@ -27,7 +30,8 @@ protected:
 
 private:
     QHBoxLayout* row_;
-    QColor hover_colour_;
+    theme::Colour hover_;
+    float hover_alpha_;
 };
 
 }  // namespace tarvintel_ui::components

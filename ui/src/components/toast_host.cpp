@@ -34,14 +34,13 @@ QString kind_icon(ToastKind kind) {
     return QStringLiteral("info");
 }
 
-QColor kind_colour(ToastKind kind) {
-    const theme::Palette& p = theme::current_palette();
+theme::Colour kind_colour(ToastKind kind) {
     switch (kind) {
-    case ToastKind::Success: return theme::to_qcolor(p.success);
-    case ToastKind::Error: return theme::to_qcolor(p.danger);
+    case ToastKind::Success: return &theme::Palette::success;
+    case ToastKind::Error: return &theme::Palette::danger;
     case ToastKind::Info: break;
     }
-    return theme::to_qcolor(p.accent);
+    return &theme::Palette::accent;
 }
 
 QWidget* make_toast(ToastKind kind, const QString& text) {
@@ -53,12 +52,13 @@ QWidget* make_toast(ToastKind kind, const QString& text) {
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto* icon = new QLabel;
-    icon->setPixmap(icons::pixmap(kind_icon(kind), 16, kind_colour(kind)));
+    icons::set_label_icon(icon, kind_icon(kind), 16, kind_colour(kind));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("toast-text"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    if (kind == ToastKind::Error) theme::set_text_role(label, theme::TextRole::Danger);
     row->addWidget(label, 1);
     return box;
 }
@@ -121,7 +121,9 @@ void ToastHost::place() {
     if (stack_->count() > 0) {
         height = stack_->hasHeightForWidth() ? stack_->heightForWidth(width) : stack_->sizeHint().height();
     }
-    setGeometry(window->width() - width - kMargin, kMargin, width, height);
+    // The bottom right corner: the title bar's window buttons and the page
+    // toolbars stay uncovered.
+    setGeometry(window->width() - width - kMargin, std::max(0, window->height() - height - kMargin), width, height);
     raise();
 }
 

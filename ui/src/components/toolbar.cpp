@@ -7,12 +7,11 @@
 #include <QPushButton>
 
 #include "theme/icons.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages {
 namespace {
-
-QString border_hex() { return theme::to_qcolor(theme::current_palette().border).name(QColor::HexRgb); }
 
 }  // namespace
 
@@ -21,7 +20,7 @@ QFrame* make_bar(QWidget* parent, int height) {
     bar->setObjectName(QStringLiteral("page-bar"));
     bar->setFixedHeight(height);
     bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    bar->setStyleSheet(QStringLiteral("QFrame#page-bar { border: none; border-bottom: 1px solid %1; }").arg(border_hex()));
+    theme::set_palette_style_sheet(bar, QStringLiteral("QFrame#page-bar { border: none; border-bottom: 1px solid {border}; }"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(8);
@@ -71,7 +70,7 @@ QLabel* status_label(const QString& id, int max_width, QWidget* parent) {
 QWidget* vertical_separator(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedSize(1, 20);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(border_hex()));
+    theme::set_palette_style_sheet(line, QStringLiteral("background: {border}; border: none;"));
     auto* box = new QWidget(parent);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 0, 4, 0);

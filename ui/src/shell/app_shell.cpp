@@ -157,12 +157,9 @@ bool AppShell::active_device_connected() const {
 
 void AppShell::refresh() {
     const auto& settings = state_->settings;
-    const theme::Palette palette = theme::build_palette(settings.theme, settings.skin, settings.accent);
     const QString title = QString::fromStdString(settings.window_title_or_default());
     title_bar_->set_title(title);
     window()->setWindowTitle(title);
-    title_bar_->set_colors(theme::to_qcolor(palette.accent), theme::to_qcolor(palette.accent_hover),
-                           theme::to_qcolor(palette.accent_foreground));
     sidebar_->set_route(route_);
     sidebar_->set_device(sidebar_device_summary(state_->active_serial, state_->devices, active_device_connected()));
     banner_holder_->setHidden(adb_present() || adb_banner_dismissed_);

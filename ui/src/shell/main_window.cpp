@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "components/toast_host.h"
@@ -10,7 +12,9 @@
 namespace tarvintel_ui::shell {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    setMinimumSize(kMinimumWindowSize);
+    std::optional<QSize> available;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry().size();
+    setMinimumSize(minimum_window_size(available));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     shell_ = new AppShell(this);

@@ -100,6 +100,7 @@ DeviceCard::DeviceCard(QWidget* parent) : QFrame(parent) {
     row->addWidget(dot_, 0, Qt::AlignVCenter);
     row->addLayout(column, 1);
     set_device(std::nullopt);
+    theme::follow_palette(this, [this] { restyle(); });
 }
 
 void DeviceCard::set_device(const std::optional<SidebarDevice>& device) {
@@ -168,7 +169,9 @@ void Sidebar::build_ui() {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(kSidebarWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#sidebar { border: none; border-right: 1px solid palette(mid); background: palette(window); }"));
+    theme::follow_palette(this, [this] {
+        setStyleSheet(QStringLiteral("#sidebar { border: none; border-right: 1px solid palette(mid); background: palette(window); }"));
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(4);

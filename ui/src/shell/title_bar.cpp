@@ -40,7 +40,7 @@ const QImage& init_app_logo() {
     return logo;
 }
 
-TitleBar::TitleBar(QWidget* parent) : QWidget(parent), accent_(0x1E62EC), accent_hover_(0x3A75F5), foreground_(Qt::white) {
+TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     build_ui();
     connect_signals();
 }
@@ -80,7 +80,7 @@ void TitleBar::build_ui() {
     row->addWidget(minimize_);
     row->addWidget(maximize_);
     row->addWidget(close_);
-    set_colors(accent_, accent_hover_, foreground_);
+    theme::follow_palette(this, [this] { restyle(); });
 }
 
 void TitleBar::connect_signals() {
@@ -102,14 +102,13 @@ QPushButton* TitleBar::title_button(const char* id, const char* icon, double hov
 
 void TitleBar::set_title(const QString& title) { title_label_->setText(title); }
 
-void TitleBar::set_colors(const QColor& accent, const QColor& accent_hover, const QColor& foreground) {
-    accent_ = accent;
-    accent_hover_ = accent_hover;
-    foreground_ = foreground;
+// Text and icons in the colour on the accent; the gradient is read as it paints.
+void TitleBar::restyle() {
+    const QColor foreground = theme::colour(&theme::Palette::accent_foreground);
     title_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(foreground.name()));
     for (QPushButton* button : {minimize_, maximize_, close_}) {
         const int alpha = qRound(button->property("hover_alpha").toDouble() * 255);
-        button->setIcon(icons::icon(button->property("icon_name").toString(), foreground));
+        button->setIcon(icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
         button->setIconSize(QSize(14, 14));
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"
                                              "QPushButton:hover { background: rgba(255, 255, 255, %1); }")
@@ -144,8 +143,8 @@ void TitleBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // 135 degrees: from the top-left corner towards the bottom-right.
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, accent_);
-    gradient.setColorAt(1, accent_hover_);
+    gradient.setColorAt(0, theme::colour(&theme::Palette::accent));
+    gradient.setColorAt(1, theme::colour(&theme::Palette::accent_hover));
     painter.fillRect(rect(), gradient);
 }
 

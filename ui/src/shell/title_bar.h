@@ -20,7 +20,6 @@ public:
     explicit TitleBar(QWidget* parent = nullptr);
 
     void set_title(const QString& title);
-    void set_colors(const QColor& accent, const QColor& accent_hover, const QColor& foreground);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,10 +30,8 @@ private:
     void connect_signals();
     QPushButton* title_button(const char* id, const char* icon, double hover_alpha);
     void toggle_maximized();
+    void restyle();
 
-    QColor accent_;
-    QColor accent_hover_;
-    QColor foreground_;
     QWidget* drag_region_ = nullptr;
     QLabel* title_label_ = nullptr;
     QPushButton* minimize_ = nullptr;

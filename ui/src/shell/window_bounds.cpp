@@ -13,4 +13,9 @@ QRect centred_window_bounds(std::optional<QRect> display) {
     return QRect(origin, size);
 }
 
+QSize minimum_window_size(std::optional<QSize> available) {
+    if (!available) return kMinimumWindowSize;
+    return kMinimumWindowSize.boundedTo(*available);
+}
+
 }  // namespace tarvintel_ui::shell

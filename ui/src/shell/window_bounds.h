@@ -13,4 +13,9 @@ inline constexpr QSize kMinimumWindowSize{1100, 720};
 // at (0, 0) when no display is known.
 QRect centred_window_bounds(std::optional<QRect> display);
 
+// 1100 × 720, each side reduced to the display's available size, so that the
+// whole window, its close button included, always fits on the screen (a
+// scale factor of 2 leaves a 1920 × 1080 display 960 × 540 logical pixels).
+QSize minimum_window_size(std::optional<QSize> available);
+
 }  // namespace tarvintel_ui::shell

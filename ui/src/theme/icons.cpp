@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
@@ -19,7 +21,7 @@ namespace {
 // Other names the views use for the same drawings.
 QString canonical_name(const QString& name) {
     static const QHash<QString, QString> aliases = {
-        {QStringLiteral("x"), QStringLiteral("close")},
+        {QStringLiteral("close"), QStringLiteral("x")},
         {QStringLiteral("refresh"), QStringLiteral("refresh-cw")},
         {QStringLiteral("open-folder"), QStringLiteral("folder-open")},
         {QStringLiteral("terminal"), QStringLiteral("square-terminal")},
@@ -53,6 +55,74 @@ void draw_placeholder(QPainter& painter, int size, const QColor& colour) {
     painter.drawRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size / 10.0, size / 10.0);
 }
 
+// `pixels` device pixels square, at device pixel ratio `ratio`.
+QPixmap render(const QString& name, int pixels, qreal ratio, const QColor& colour) {
+    const QString key = QStringLiteral("tv-icon:%1:%2:%3:%4").arg(name).arg(pixels).arg(colour.rgba()).arg(ratio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer renderer(tinted_svg(name, colour));
+    if (renderer.isValid()) {
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    } else {
+        draw_placeholder(painter, pixels, colour);
+    }
+    if (colour.alpha() != 255) {
+        // The drawing names the colour without its alpha; fade it as a whole,
+        // so that crossing strokes do not add up.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(result.rect(), QColor(0, 0, 0, colour.alpha()));
+    }
+    painter.end();
+    result.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+// Draws the named icon in a palette colour looked up at every draw.
+class PaletteIconEngine : public QIconEngine {
+public:
+    PaletteIconEngine(QString name, theme::Colour colour) : name_(std::move(name)), colour_(colour) {}
+
+    QIconEngine* clone() const override { return new PaletteIconEngine(name_, colour_); }
+    QString key() const override { return QStringLiteral("tarvintel-palette"); }
+    QString iconName() override { return name_; }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        return render(name_, std::min(size.width(), size.height()), scale, colour_for(mode));
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        const int side = std::min(rect.width(), rect.height());
+        const QPixmap drawn = scaledPixmap(QSize(side, side) * ratio, mode, state, ratio);
+        painter->drawPixmap(QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side,
+                                  side),
+                            drawn);
+    }
+
+private:
+    QColor colour_for(QIcon::Mode mode) const {
+        return mode == QIcon::Disabled ? theme::colour(colour_, 0.4f) : theme::colour(colour_);
+    }
+
+    QString name_;
+    theme::Colour colour_;
+};
+
 qreal screen_ratio() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     return app != nullptr ? app->devicePixelRatio() : 1.0;
@@ -66,39 +136,15 @@ bool exists(const QString& name) {
 
 QPixmap pixmap(const QString& name, int size, const QColor& colour) {
     const qreal ratio = screen_ratio();
-    const QString key = QStringLiteral("tv-icon:%1:%2:%3:%4").arg(name).arg(size).arg(colour.rgba()).arg(ratio);
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached)) return cached;
-
-    QPixmap result(QSize(size, size) * ratio);
-    result.setDevicePixelRatio(ratio);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(tinted_svg(name, colour));
-    if (renderer.isValid()) {
-        renderer.render(&painter, QRectF(0, 0, size, size));
-    } else {
-        draw_placeholder(painter, size, colour);
-    }
-    painter.end();
-    QPixmapCache::insert(key, result);
-    return result;
+    return render(name, static_cast<int>(size * ratio), ratio, colour);
 }
 
-QIcon icon(const QString& name, const QColor& colour) {
-    QIcon result;
-    for (int size : {16, 24, 32}) {
-        result.addPixmap(pixmap(name, size, colour), QIcon::Normal);
-        QColor faded = colour;
-        faded.setAlphaF(0.4f);
-        result.addPixmap(pixmap(name, size, faded), QIcon::Disabled);
-    }
-    return result;
-}
+QIcon icon(const QString& name, theme::Colour colour) { return QIcon(new PaletteIconEngine(name, colour)); }
 
-QIcon icon(const QString& name) {
-    return icon(name, theme::to_qcolor(theme::current_palette().foreground));
+void set_label_icon(QLabel* label, const QString& name, int size, theme::Colour colour) {
+    theme::follow_palette(label, [label, name, size, colour] {
+        label->setPixmap(pixmap(name, size, theme::colour(colour)));
+    });
 }
 
 }  // namespace tarvintel_ui::icons

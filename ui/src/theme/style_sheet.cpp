@@ -34,7 +34,6 @@ QString style_sheet(const Palette& p) {
                  .arg(hex(p.background), hex(p.foreground), hex(p.border), r)
           << QStringLiteral("QPushButton:hover { background: %1; }").arg(hex(p.muted))
           << QStringLiteral("QPushButton:focus { border-color: %1; }").arg(hex(p.ring))
-          << QStringLiteral("QPushButton:disabled { color: %1; }").arg(hex(p.muted_foreground))
           << QStringLiteral("QPushButton[variant=\"primary\"] { background: %1; color: %2; border-color: %1; }")
                  .arg(hex(p.accent), hex(p.accent_foreground))
           << QStringLiteral("QPushButton[variant=\"primary\"]:hover { background: %1; border-color: %1; }")
@@ -45,7 +44,13 @@ QString style_sheet(const Palette& p) {
                             " background: %1; color: %2; border-color: %3; }")
                  .arg(hex(p.muted), hex(p.muted_foreground), hex(p.border))
           << QStringLiteral("QPushButton[variant=\"ghost\"] { background: transparent; border-color: transparent; }")
-          << QStringLiteral("QPushButton[variant=\"ghost\"]:hover { background: %1; }").arg(hex(p.muted));
+          << QStringLiteral("QPushButton[variant=\"ghost\"]:hover { background: %1; }").arg(hex(p.muted))
+          // Last, so that it wins over every variant: a disabled button of any
+          // kind is a muted surface with muted text.
+          << QStringLiteral("QPushButton:disabled, QPushButton[variant=\"primary\"]:disabled,"
+                            " QPushButton[variant=\"danger\"]:disabled { background: %1; color: %2; border-color: %3; }")
+                 .arg(hex(p.muted), hex(p.muted_foreground), hex(p.border))
+          << QStringLiteral("QPushButton[variant=\"ghost\"]:disabled { background: transparent; border-color: transparent; }");
 
     rules << QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
                             " border: 1px solid %1; border-radius: %2; padding: 3px 6px; background: %3; }")
@@ -65,7 +70,8 @@ QString style_sheet(const Palette& p) {
           << QStringLiteral("QFrame[surface=\"toast\"] { background: %1; border: 1px solid %2; border-radius: %3; }")
                  .arg(hex(p.card), hex(p.border), r)
           << QStringLiteral("QFrame[surface=\"toast\"] QLabel { color: %1; background: transparent; }")
-                 .arg(hex(p.foreground));
+                 .arg(hex(p.foreground))
+          << QStringLiteral("QFrame[surface=\"toast\"] QLabel[textRole=\"danger\"] { color: %1; }").arg(hex(p.danger));
     return rules.join(QLatin1Char('\n'));
 }
 

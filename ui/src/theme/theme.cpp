@@ -1,11 +1,11 @@
 #include "theme/theme.h"
 
+#include "theme/program_style.h"
 #include "theme/style_sheet.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace tarvintel_ui::theme {
@@ -14,11 +14,21 @@ namespace {
 using tarvintel_core::Skin;
 using tarvintel_core::ThemePreference;
 
+// Carries the theme change to the followers; a follower's connection ends
+// with its context object.
+class PaletteNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+
 struct ThemeState {
     Palette palette = build_palette(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
     Mode mode = Mode::Light;
     AppearanceProbe probe;
     std::optional<QPalette> platform_palette;
+    PaletteNotifier notifier;
+    bool style_installed = false;
 };
 
 ThemeState& state() {
@@ -90,15 +100,20 @@ QColor with_alpha(Rgb rgb, float alpha) {
     return c;
 }
 
+QColor colour(Colour field) { return to_qcolor(current_palette().*field); }
+
+QColor colour(Colour field, float alpha) { return with_alpha(current_palette().*field, alpha); }
+
 const Palette& current_palette() { return state().palette; }
 Mode current_mode() { return state().mode; }
 
 void set_theme_mode(Mode mode) {
     platform_palette();
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+    if (!state().style_installed) {
         // Fusion draws every control from the palette, so both bases look alike
         // on every desktop.
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(new ProgramStyle);
+        state().style_installed = true;
     }
     QApplication::setPalette(platform_palette());
     state().mode = mode;
@@ -111,6 +126,7 @@ void apply_palette(const Palette& palette) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setStyleSheet(style_sheet(palette));
     }
+    emit state().notifier.changed();
     for (QWidget* widget : QApplication::topLevelWidgets()) widget->update();
 }
 
@@ -120,6 +136,11 @@ void apply_theme(ThemePreference preference, Skin skin, const std::optional<std:
     if (preference == ThemePreference::System) mode = system_appearance();
     set_theme_mode(mode);
     apply_palette(build_palette(mode == Mode::Dark ? ThemePreference::Dark : ThemePreference::Light, skin, accent));
+}
+
+void follow_palette(QObject* context, std::function<void()> restyle) {
+    restyle();
+    QObject::connect(&state().notifier, &PaletteNotifier::changed, context, std::move(restyle));
 }
 
 void set_appearance_probe(AppearanceProbe probe) { state().probe = std::move(probe); }
@@ -146,7 +167,9 @@ QLinearGradient diagonal_gradient(Rgb a, Rgb b) {
 }
 
 void set_text_role(QWidget* widget, TextRole role) {
-    widget->setProperty("textRole", QString::fromLatin1(text_role_name(role)));
+    const QString name = QString::fromLatin1(text_role_name(role));
+    if (widget->property("textRole").toString() == name && widget->property("textRole").isValid()) return;
+    widget->setProperty("textRole", name);
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }
@@ -165,3 +188,5 @@ void set_text_size(QWidget* widget, int px) {
 }
 
 }  // namespace tarvintel_ui::theme
+
+#include "theme.moc"

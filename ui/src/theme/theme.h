@@ -11,6 +11,7 @@
 #include "store/settings.h"
 #include "theme/palette.h"
 
+class QObject;
 class QWidget;
 
 // Installs a Palette into the application: its QPalette and one style sheet
@@ -31,6 +32,12 @@ enum class Mode { Light, Dark };
 QColor to_qcolor(Rgb rgb);
 QColor with_alpha(Rgb rgb, float alpha);
 
+// A colour of the palette named by its field (&Palette::accent), so that it
+// can be looked up again in whatever palette is current when it is drawn.
+using Colour = Rgb Palette::*;
+QColor colour(Colour field);
+QColor colour(Colour field, float alpha);
+
 // The palette last applied (the light ClassicBlue palette before that).
 const Palette& current_palette();
 Mode current_mode();
@@ -39,9 +46,16 @@ Mode current_mode();
 // so that the following apply_palette overwrites them and not the reverse.
 void set_theme_mode(Mode mode);
 
-// Writes the palette into the application palette and style sheet; every
-// widget repaints.
+// The one theme change path: writes the palette into the application palette
+// and style sheet, runs every follower (follow_palette) and repaints every
+// widget.
 void apply_palette(const Palette& palette);
+
+// Runs `restyle` now and again after every apply_palette until `context` is
+// destroyed. Whatever takes a palette colour outside the application style
+// sheet and the palette roles (an inline style sheet, a label's pixmap)
+// builds it in such a function, so that a theme change rebuilds it.
+void follow_palette(QObject* context, std::function<void()> restyle);
 
 // Resolves System through the system appearance, then set_theme_mode,
 // build_palette and apply_palette.

@@ -290,6 +290,8 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
     settle();
 
     EXPECT_EQ(page_->status(), QStringLiteral("终止失败（退出码 1）"));
+    // A failure is written in the error colour, not the accent.
+    EXPECT_EQ(page_->findChild<QLabel*>(QStringLiteral("proc-status"))->property("textRole").toString(), QStringLiteral("danger"));
     EXPECT_NE(log_text().find("[WARN] 终止进程失败（退出码 1）"), std::string::npos);
     const auto calls = adb_.calls();
     bool killed_on_dev1 = false;

@@ -22,6 +22,7 @@
 #include "dialogs/common/view_dialog.h"
 #include "state/forward.h"
 #include "state/run_job.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
@@ -155,8 +156,7 @@ QWidget* ConnectDialog::build_discovered_section() {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("connect-discovered"));
     section->setAttribute(Qt::WA_StyledBackground);
-    section->setStyleSheet(QStringLiteral("#connect-discovered { border-top: 1px solid %1; }")
-                               .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(section, QStringLiteral("#connect-discovered { border-top: 1px solid {border}; }"));
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);

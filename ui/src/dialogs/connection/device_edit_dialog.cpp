@@ -17,6 +17,7 @@
 #include "dialogs/connection/trim_optional_pair.h"
 #include "dialogs/common/view_dialog.h"
 #include "state/run_job.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
@@ -51,8 +52,7 @@ QWidget* top_bordered_row(QHBoxLayout*& row) {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("device-edit-buttons"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#device-edit-buttons { border-top: 1px solid %1; }")
-                           .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(bar, QStringLiteral("#device-edit-buttons { border-top: 1px solid {border}; }"));
     row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(8);

@@ -44,6 +44,7 @@ constexpr Component kComponents[] = {
     {"ICU", "Unicode License v3"},
     {"libmdnsd", "BSD-3-Clause"},
     {"@withfig/autocomplete", "MIT"},
+    {"lucide-static", "ISC"},
 };
 
 constexpr const char* kCopyright = "© 2026 Tarvintel";

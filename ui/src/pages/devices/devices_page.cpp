@@ -34,10 +34,8 @@
 #include "pages/devices/reconnect.h"
 #include "state/run_job.h"
 #include "adb/screenshot.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
-
-// The page's own icons; resources of a static library are registered by name.
-static void register_devices_icons() { Q_INIT_RESOURCE(devices_icons); }
 
 namespace tarvintel_ui::pages::devices {
 namespace {
@@ -46,15 +44,11 @@ using tarvintel_core::LogLevel;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
 
 }  // namespace
 
 DevicesPage::DevicesPage(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), quick_mirror_(std::make_unique<QuickMirror>()) {
-    register_devices_icons();
     build_ui();
     connect_signals();
     refresh();
@@ -77,9 +71,8 @@ void DevicesPage::build_ui() {
 
     notice_bar_ = new QFrame(this);
     notice_bar_->setObjectName(QStringLiteral("devices-status"));
-    const theme::Palette& p = theme::current_palette();
-    notice_bar_->setStyleSheet(QStringLiteral("QFrame#devices-status { background: %1; } QLabel { color: %2; }")
-                                   .arg(rgba(theme::with_alpha(p.warning, 0.12F)), rgba(theme::to_qcolor(p.warning))));
+    theme::set_palette_style_sheet(notice_bar_, QStringLiteral("QFrame#devices-status { background: {warning@0.12}; }"
+                                                               " QLabel { color: {warning}; }"));
     auto* notice_row = new QHBoxLayout(notice_bar_);
     notice_row->setContentsMargins(16, 8, 16, 8);
     notice_row->setSpacing(8);
@@ -97,8 +90,7 @@ void DevicesPage::build_ui() {
     auto* list_column = new QFrame(this);
     list_column->setObjectName(QStringLiteral("devices-list-column"));
     list_column->setFixedWidth(264);
-    list_column->setStyleSheet(QStringLiteral("QFrame#devices-list-column { border-right: 1px solid %1; }")
-                                   .arg(rgba(theme::to_qcolor(p.border))));
+    theme::set_palette_style_sheet(list_column, QStringLiteral("QFrame#devices-list-column { border-right: 1px solid {border}; }"));
     auto* list_layout = new QVBoxLayout(list_column);
     list_layout->setContentsMargins(0, 0, 1, 0);
     list_ = new DeviceListView(list_column);
@@ -118,12 +110,10 @@ void DevicesPage::build_ui() {
 }
 
 QWidget* DevicesPage::build_header() {
-    const theme::Palette& p = theme::current_palette();
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("devices-header"));
     header->setFixedHeight(48);
-    header->setStyleSheet(QStringLiteral("QFrame#devices-header { border-bottom: 1px solid %1; }")
-                              .arg(rgba(theme::to_qcolor(p.border))));
+    theme::set_palette_style_sheet(header, QStringLiteral("QFrame#devices-header { border-bottom: 1px solid {border}; }"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);

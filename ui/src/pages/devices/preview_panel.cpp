@@ -13,6 +13,7 @@
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_text.h"
 #include "pages/devices/screen_image.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::devices {
@@ -28,9 +29,20 @@ QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
 }
 
-QLabel* icon_label(const QString& icon, int px, theme::Rgb colour, QWidget* parent) {
+// A palette colour, looked up whenever the theme changes, or a fixed one.
+struct Tint {
+    theme::Colour field = nullptr;
+    theme::Rgb fixed = 0;
+
+    QColor colour() const { return field != nullptr ? theme::colour(field) : theme::to_qcolor(fixed); }
+};
+
+constexpr Tint palette_tint(theme::Colour field) { return {field, 0}; }
+constexpr Tint fixed_tint(theme::Rgb rgb) { return {nullptr, rgb}; }
+
+QLabel* icon_label(const QString& icon, int px, Tint tint, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(icons::pixmap(icon, px, theme::to_qcolor(colour)));
+    theme::follow_palette(label, [label, icon, px, tint] { label->setPixmap(icons::pixmap(icon, px, tint.colour())); });
     label->setFixedSize(px, px);
     return label;
 }
@@ -39,20 +51,19 @@ struct InfoCellSpec {
     const char* key;
     const char* label;
     const char* icon;
-    theme::Rgb colour;
+    Tint tint;
 };
 
-// Built on use so that the palette's colours are the current ones.
 std::vector<std::vector<InfoCellSpec>> info_rows() {
-    const theme::Palette& p = theme::current_palette();
-    return {{{"model", "型号", "microchip", p.accent},
-             {"system", "系统", "bot", p.success},
-             {"kernel", "内核", "layers", kViolet},
-             {"cpu", "CPU", "cpu", p.warning}},
-            {{"gpu", "GPU", "monitor", p.danger},
-             {"memory", "内存", "memory-stick", kTeal},
-             {"storage", "存储", "hard-drive", p.success},
-             {"serial", "序列号", "hash", kViolet}}};
+    using theme::Palette;
+    return {{{"model", "型号", "microchip", palette_tint(&Palette::accent)},
+             {"system", "系统", "bot", palette_tint(&Palette::success)},
+             {"kernel", "内核", "layers", fixed_tint(kViolet)},
+             {"cpu", "CPU", "cpu", palette_tint(&Palette::warning)}},
+            {{"gpu", "GPU", "monitor", palette_tint(&Palette::danger)},
+             {"memory", "内存", "memory-stick", fixed_tint(kTeal)},
+             {"storage", "存储", "hard-drive", palette_tint(&Palette::success)},
+             {"serial", "序列号", "hash", fixed_tint(kViolet)}}};
 }
 
 std::map<std::string, std::string> info_values(const tarvintel_core::DeviceOverview& o) {
@@ -111,12 +122,11 @@ QWidget* PreviewPanel::build_header() {
 }
 
 QWidget* PreviewPanel::build_screen_area() {
-    const theme::Palette& p = theme::current_palette();
     auto* area = new QFrame;
     area->setObjectName(QStringLiteral("preview-screen"));
     area->setMinimumHeight(200);
-    area->setStyleSheet(QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: %1; border: 1px solid %2; }")
-                            .arg(rgba(theme::with_alpha(p.muted, 0.5F)), rgba(theme::to_qcolor(p.border))));
+    theme::set_palette_style_sheet(area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
+                                                        " border: 1px solid {border}; }"));
     screen_stack_ = new QStackedLayout(area);
     empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
                                                 QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
@@ -133,41 +143,42 @@ QWidget* PreviewPanel::build_screen_area() {
 }
 
 QWidget* PreviewPanel::build_figures(QWidget* parent) {
-    const theme::Palette& p = theme::current_palette();
     auto* figures = new QWidget(parent);
     figures->setObjectName(QStringLiteral("preview-figures"));
     auto* row = new QHBoxLayout(figures);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto pill = [&](const char* key, const char* icon, theme::Rgb colour) {
+    auto pill = [&](const char* key, const char* icon, Tint tint) {
         auto* frame = new QFrame(figures);
         frame->setObjectName(QStringLiteral("preview-figure:") + QLatin1String(key));
-        frame->setStyleSheet(QStringLiteral("QFrame { border-radius: 6px; border: 1px solid %1; background: %2; }"
-                                            "QLabel { border: none; background: transparent; color: %3; }")
-                                 .arg(rgba(theme::to_qcolor(p.border)), rgba(theme::with_alpha(p.background, 0.85F)),
-                                      rgba(theme::to_qcolor(colour))));
+        theme::follow_palette(frame, [frame, tint] {
+            const theme::Palette& p = theme::current_palette();
+            frame->setStyleSheet(QStringLiteral("QFrame { border-radius: 6px; border: 1px solid %1; background: %2; }"
+                                                "QLabel { border: none; background: transparent; color: %3; }")
+                                     .arg(rgba(theme::to_qcolor(p.border)), rgba(theme::with_alpha(p.background, 0.85F)),
+                                          rgba(tint.colour())));
+        });
         auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(4);
-        layout->addWidget(icon_label(QLatin1String(icon), 12, colour, frame));
+        layout->addWidget(icon_label(QLatin1String(icon), 12, tint, frame));
         auto* text = plain_label(QString::fromUtf8(kDash), 11, frame);
         text->setObjectName(QStringLiteral("figure-text"));
         layout->addWidget(text);
         row->addWidget(frame);
         return text;
     };
-    temperature_ = pill("temperature", "thermometer", p.success);
-    memory_ = pill("memory", "memory-stick", kViolet);
-    battery_ = pill("battery", "battery-full", kTeal);
+    temperature_ = pill("temperature", "thermometer", palette_tint(&theme::Palette::success));
+    memory_ = pill("memory", "memory-stick", fixed_tint(kViolet));
+    battery_ = pill("battery", "battery-full", fixed_tint(kTeal));
     figures->move(8, 8);
     return figures;
 }
 
 QWidget* PreviewPanel::build_info(QWidget* parent) {
-    const theme::Palette& p = theme::current_palette();
     auto* info = new QWidget(parent);
     info->setObjectName(QStringLiteral("preview-info"));
-    info->setStyleSheet(QStringLiteral("QWidget#preview-info { border-top: 1px solid %1; }").arg(rgba(theme::to_qcolor(p.border))));
+    theme::set_palette_style_sheet(info, QStringLiteral("QWidget#preview-info { border-top: 1px solid {border}; }"));
     info->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(info);
     column->setContentsMargins(0, 8, 0, 0);
@@ -193,7 +204,7 @@ QWidget* PreviewPanel::build_info(QWidget* parent) {
             auto* layout = new QHBoxLayout(cell);
             layout->setContentsMargins(8, 4, 8, 4);
             layout->setSpacing(8);
-            layout->addWidget(icon_label(QLatin1String(spec.icon), 16, spec.colour, cell));
+            layout->addWidget(icon_label(QLatin1String(spec.icon), 16, spec.tint, cell));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
             auto* label = plain_label(QString::fromUtf8(spec.label), 10, cell);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "device/files.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::files {
@@ -58,8 +59,7 @@ void BreadcrumbBar::show_path(const std::string& path) {
         crumb->setCursor(Qt::PointingHandCursor);
         crumb->setFlat(true);
         if (i + 1 < crumbs.size()) {
-            crumb->setStyleSheet(QStringLiteral("color: %1;").arg(
-                theme::to_qcolor(theme::current_palette().muted_foreground).name(QColor::HexRgb)));
+            theme::set_palette_style_sheet(crumb, QStringLiteral("color: {muted_foreground};"));
         }
         connect(crumb, &QPushButton::clicked, this, [this, target = crumbs[i].path] { emit crumb_clicked(target); });
         layout_->addWidget(crumb);

@@ -76,15 +76,12 @@ QVariant FilesModel::display(const FileEntry& entry, int column) const {
 }
 
 QVariant FilesModel::decoration(const FileEntry& entry) const {
-    const theme::Palette& palette = theme::current_palette();
-    if (icon_palette_ != palette) {
-        icon_palette_ = palette;
-        folder_icon_ = icons::icon(QStringLiteral("folder"), theme::to_qcolor(palette.accent));
-        link_icon_ = icons::icon(QStringLiteral("file"), theme::to_qcolor(palette.muted_foreground));
-        file_icon_ = icons::icon(QStringLiteral("file-text"), theme::to_qcolor(palette.muted_foreground));
-    }
-    if (entry.is_dir) return folder_icon_;
-    return entry.is_link ? link_icon_ : file_icon_;
+    // The icons draw in the palette current at paint time.
+    static const QIcon folder = icons::icon(QStringLiteral("folder"), &theme::Palette::accent);
+    static const QIcon link = icons::icon(QStringLiteral("file"), &theme::Palette::muted_foreground);
+    static const QIcon file = icons::icon(QStringLiteral("file-text"), &theme::Palette::muted_foreground);
+    if (entry.is_dir) return folder;
+    return entry.is_link ? link : file;
 }
 
 QVariant FilesModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -40,10 +40,6 @@ private:
     std::vector<tarvintel_core::files::FileEntry> entries_;
     std::optional<size_t> selected_;
     // Icons tinted for the palette they were drawn with.
-    mutable std::optional<theme::Palette> icon_palette_;
-    mutable QIcon folder_icon_;
-    mutable QIcon link_icon_;
-    mutable QIcon file_icon_;
 };
 
 }  // namespace tarvintel_ui::pages::files

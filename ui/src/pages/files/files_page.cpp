@@ -24,6 +24,7 @@
 #include "components/list_table.h"
 #include "components/toolbar.h"
 #include "state/run_job.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::files {
@@ -85,9 +86,8 @@ void FilesPage::build_ui() {
 
     prompt_bar_ = make_bar(this, 46);
     prompt_bar_->setObjectName(QStringLiteral("files-prompt"));
-    prompt_bar_->setStyleSheet(QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid %1; background: %2; }")
-                                   .arg(theme::to_qcolor(theme::current_palette().border).name(QColor::HexRgb),
-                                        theme::with_alpha(theme::current_palette().accent, 0.10f).name(QColor::HexArgb)));
+    theme::set_palette_style_sheet(prompt_bar_, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
+                                                               " background: {accent@0.1}; }"));
     prompt_label_ = bar_label(QString(), 12, false, prompt_bar_);
     name_input_ = new QLineEdit(prompt_bar_);
     name_input_->setObjectName(QStringLiteral("files-name"));
@@ -160,6 +160,7 @@ void FilesPage::render() {
     progress_->setVisible(busy_);
     status_label_->setVisible(status_.has_value());
     status_label_->setText(status_.value_or(QString()));
+    theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     details_->setVisible(last_output_.has_value());
     if (last_output_) details_->set_output(last_output_->first, last_output_->second);
     prompt_bar_->setVisible(prompt_ != PromptMode::None);

@@ -107,6 +107,7 @@ private:
     std::optional<QString> error_;
     std::optional<std::string> serial_;
     std::optional<QString> status_;
+    bool status_failed_ = false;  // drawn in the error colour
     std::optional<std::pair<QString, QString>> last_output_;
     bool loading_ = false;
     bool busy_ = false;

@@ -39,6 +39,7 @@ const FileEntry* FilesPage::selected_entry() const {
 
 void FilesPage::set_status(QString text) {
     status_ = std::move(text);
+    status_failed_ = true;
     render();
 }
 
@@ -163,6 +164,7 @@ void FilesPage::on_delete_confirmed(std::string adb, std::string serial, std::st
 void FilesPage::run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail) {
     busy_ = true;
     status_ = name + QStringLiteral("…");
+    status_failed_ = false;
     last_output_.reset();
     render();
     run_job(this, std::move(job), [this, name, list_again, done_detail](Result<AdbOutput> result) {
@@ -175,11 +177,13 @@ void FilesPage::apply_op_result(const QString& name, bool list_again, Result<Adb
     busy_ = false;
     if (!result) {
         status_ = QStringLiteral("%1 失败：%2").arg(name, QString::fromStdString(result.error().fmt()));
+        status_failed_ = true;
         tarvintel_core::app_log(tarvintel_core::LogLevel::Error, status_->toStdString());
         render();
         return;
     }
     last_output_ = std::make_pair(name, command_output_text(*result));
+    status_failed_ = result->exit_code != 0;
     if (result->exit_code == 0) {
         status_ = done_detail.isEmpty() ? QStringLiteral("%1 完成").arg(name)
                                         : QStringLiteral("%1 完成：%2").arg(name, done_detail);

@@ -25,6 +25,7 @@
 #include "dialogs/common/confirmations.h"
 #include "device/files.h"
 #include "theme/icons.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::log {
@@ -57,16 +58,12 @@ QPushButton* tool_button(const QString& id, const QString& icon, const QString& 
 }
 
 QString row_style(bool selected) {
-    const theme::Palette& p = theme::current_palette();
-    const QString hover = theme::to_qcolor(p.muted).name();
     if (selected) {
         return QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
-                              " color: %1; background: %2; }")
-            .arg(theme::to_qcolor(p.foreground).name(), theme::with_alpha(p.accent, 0.15f).name(QColor::HexArgb));
+                              " color: {foreground}; background: {accent@0.15}; }");
     }
     return QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
-                          " color: %1; background: transparent; } QPushButton:hover { background: %2; }")
-        .arg(theme::to_qcolor(p.muted_foreground).name(), hover);
+                          " color: {muted_foreground}; background: transparent; } QPushButton:hover { background: {muted}; }");
 }
 
 }  // namespace
@@ -294,7 +291,7 @@ void LogPage::refresh_file_rows() {
         row->setFixedHeight(28);
         row->setCursor(Qt::PointingHandCursor);
         theme::set_text_size(row, 12);
-        row->setStyleSheet(row_style(selected_ && *selected_ == name));
+        theme::set_palette_style_sheet(row, row_style(selected_ && *selected_ == name));
         connect(row, &QPushButton::clicked, this, [this, name] { select_file(name); });
         file_rows_layout_->addWidget(row);
     }

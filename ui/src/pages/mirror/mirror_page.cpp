@@ -23,6 +23,7 @@
 #include "scrcpy/locate.h"
 #include "scrcpy/version.h"
 #include "components/text_label.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::mirror {
@@ -33,15 +34,12 @@ namespace launcher = scrcpy::process;
 
 void log_line(LogLevel level, const QString& text) { tarvintel_core::app_log(level, text.toStdString()); }
 
-QString palette_hex(theme::Rgb colour) { return theme::to_qcolor(colour).name(); }
-
 QPushButton* small_button(const char* id, const QString& icon, const QString& label, const char* variant) {
     auto* button = new QPushButton(label);
     button->setObjectName(QString::fromLatin1(id));
-    const auto& palette = theme::current_palette();
     const bool filled = variant != nullptr && (qstrcmp(variant, "primary") == 0 || qstrcmp(variant, "danger") == 0);
     if (!icon.isEmpty()) {
-        button->setIcon(icons::icon(icon, theme::to_qcolor(filled ? palette.accent_foreground : palette.foreground)));
+        button->setIcon(icons::icon(icon, filled ? &theme::Palette::accent_foreground : &theme::Palette::foreground));
     }
     if (variant != nullptr) button->setProperty("variant", variant);
     theme::set_text_size(button, 12);
@@ -53,8 +51,8 @@ QWidget* bar_row(const char* id, int height, QHBoxLayout*& row) {
     auto* bar = new QFrame;
     bar->setObjectName(QString::fromLatin1(id));
     bar->setFixedHeight(height);
-    bar->setStyleSheet(QStringLiteral("QFrame#%1 { border: none; border-bottom: 1px solid %2; }")
-                           .arg(QString::fromLatin1(id), palette_hex(theme::current_palette().border)));
+    theme::set_palette_style_sheet(bar, QStringLiteral("QFrame#%1 { border: none; border-bottom: 1px solid {border}; }")
+                                            .arg(QString::fromLatin1(id)));
     row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
@@ -124,8 +122,8 @@ QWidget* MirrorPage::build_header() {
     row->addWidget(device_);
     version_badge_ = components::text_label(QString(), 11, theme::TextRole::Muted);
     version_badge_->setObjectName(QStringLiteral("mirror-version"));
-    version_badge_->setStyleSheet(QStringLiteral("QLabel#mirror-version { background: %1; padding: 4px 8px; border-radius: 6px; }")
-                                      .arg(palette_hex(theme::current_palette().muted)));
+    theme::set_palette_style_sheet(version_badge_, QStringLiteral("QLabel#mirror-version { background: {muted}; padding: 4px 8px;"
+                                                                  " border-radius: 6px; }"));
     row->addWidget(version_badge_, 0, Qt::AlignVCenter);  // as tall as its text, not the bar
     row->addStretch(1);
     settings_button_ = small_button("mirror-open-settings", QStringLiteral("settings"), QStringLiteral("设置"), nullptr);
@@ -362,7 +360,6 @@ void MirrorPage::refresh_header() {
 }
 
 void MirrorPage::refresh_status() {
-    const auto& palette = theme::current_palette();
     const bool running = process_.has_value();
     qint64 seconds = 0;
     if (started_at_) {
@@ -370,8 +367,8 @@ void MirrorPage::refresh_status() {
     }
     status_text_->setText(running ? QStringLiteral("投屏运行中 · 已运行 %1 秒").arg(seconds) : QStringLiteral("未投屏"));
     theme::set_text_role(status_text_, running ? theme::TextRole::Success : theme::TextRole::Muted);
-    status_dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                                   .arg(palette_hex(running ? palette.success : palette.muted_foreground)));
+    theme::set_palette_style_sheet(status_dot_, running ? QStringLiteral("background: {success}; border-radius: 4px;")
+                                                        : QStringLiteral("background: {muted_foreground}; border-radius: 4px;"));
 }
 
 void MirrorPage::refresh_error() {

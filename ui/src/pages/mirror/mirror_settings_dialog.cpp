@@ -17,6 +17,7 @@
 #include "dialogs/common/form_field.h"
 #include "dialogs/common/view_dialog.h"
 #include "base/numbers.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 #include "base/unicode.h"
 
@@ -56,8 +57,7 @@ QLabel* section_title(const QString& text) {
 QFrame* rule() {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(line, QStringLiteral("background: {border}; border: none;"));
     return line;
 }
 
@@ -225,8 +225,7 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
 QWidget* MirrorSettingsDialog::build_footer() {
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("mirror-settings-footer"));
-    footer->setStyleSheet(QStringLiteral("QFrame#mirror-settings-footer { border: none; border-top: 1px solid %1; }")
-                              .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(footer, QStringLiteral("QFrame#mirror-settings-footer { border: none; border-top: 1px solid {border}; }"));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, kGap, 0, 0);
     row->setSpacing(8);

@@ -24,6 +24,7 @@
 #include "pages/processes/process_texts.h"
 #include "components/toolbar.h"
 #include "state/run_job.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::processes {
@@ -38,10 +39,8 @@ constexpr std::array<const char*, 4> kSortLabels = {"PID", "名称", "内存", "
 // The sort buttons and "查看输出": small plain buttons; a chosen sort key is
 // drawn filled.
 QString small_button_style() {
-    const theme::Palette& p = theme::current_palette();
     return QStringLiteral("QPushButton { padding: 2px 8px; }"
-                          "QPushButton:checked { background: %1; color: %2; border-color: %1; }")
-        .arg(theme::to_qcolor(p.muted).name(QColor::HexRgb), theme::to_qcolor(p.accent).name(QColor::HexRgb));
+                          "QPushButton:checked { background: {muted}; color: {accent}; border-color: {muted}; }");
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ void ProcessesPage::build_header_bar() {
         button->setObjectName(QStringLiteral("proc-sort:%1").arg(key));
         button->setCheckable(true);
         button->setProperty("variant", QStringLiteral("ghost"));
-        button->setStyleSheet(small_button_style());
+        theme::set_palette_style_sheet(button, small_button_style());
         theme::set_text_size(button, 12);
         sort_buttons_[key] = button;
         row->addWidget(button);
@@ -108,7 +107,7 @@ void ProcessesPage::build_action_bar() {
     status_label_ = status_label(QStringLiteral("proc-status"), 300, bar);
     view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), bar);
     view_output_->setProperty("variant", QStringLiteral("ghost"));
-    view_output_->setStyleSheet(small_button_style());
+    theme::set_palette_style_sheet(view_output_, small_button_style());
     theme::set_text_size(view_output_, 12);
     for (QWidget* item : {static_cast<QWidget*>(detail_), static_cast<QWidget*>(kill_), progress_,
                           static_cast<QWidget*>(status_label_), static_cast<QWidget*>(view_output_)}) {
@@ -165,6 +164,7 @@ void ProcessesPage::render() {
     progress_->setVisible(killing_);
     status_label_->setVisible(status_.has_value());
     status_label_->setText(status_.value_or(QString()));
+    theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     view_output_->setVisible(output_.has_value());
     if (output_) view_output_->set_output(output_->first, output_->second);
     error_bar_->setVisible(error_.has_value());

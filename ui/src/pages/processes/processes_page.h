@@ -96,6 +96,7 @@ private:
     std::optional<QString> error_;
     bool killing_ = false;
     std::optional<QString> status_;
+    bool status_failed_ = false;  // drawn in the error colour
     std::optional<std::pair<QString, QString>> output_;
 
     ProcessModel* model_ = nullptr;

@@ -30,6 +30,7 @@ void ProcessesPage::confirm_kill() {
     const ProcessEntry* row = selected_row();
     if (row == nullptr) {
         status_ = QStringLiteral("请先选择要结束的进程");
+        status_failed_ = true;
         render();
         return;
     }
@@ -47,6 +48,7 @@ void ProcessesPage::confirm_kill() {
 void ProcessesPage::kill_selected(std::string adb, std::string serial, uint32_t pid, std::string name) {
     killing_ = true;
     status_ = QStringLiteral("正在终止进程 %1（PID %2）…").arg(QString::fromStdString(name), QString::number(pid));
+    status_failed_ = false;
     output_.reset();
     render();
     const QString command = QStringLiteral("kill -9 %1").arg(pid);
@@ -79,6 +81,7 @@ void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& c
             failed = false;
         }
     }
+    status_failed_ = failed;
     render();
     if (failed && window() != nullptr && window()->isVisible()) {
         dialogs::open_output_dialog(this, output_->first, output_->second);
@@ -90,6 +93,7 @@ void ProcessesPage::open_detail() {
     const ProcessEntry* row = selected_row();
     if (row == nullptr) {
         status_ = QStringLiteral("请先选择要查看的进程");
+        status_failed_ = true;
         render();
         return;
     }

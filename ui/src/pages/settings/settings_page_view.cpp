@@ -19,6 +19,7 @@
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_page.h"
 #include "components/toolbar.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::settings {
@@ -46,11 +47,10 @@ QLabel* muted_note(const QString& text, int px) {
     return label;
 }
 
+// The fill is the skin's own accent, whatever the theme; the ring follows it.
 QString swatch_style(size_t index, bool selected) {
-    const theme::Palette& p = theme::current_palette();
     const QString fill = theme::to_qcolor(theme::skin_accents[index]).name();
-    const QString border =
-        selected ? QStringLiteral("2px solid %1").arg(theme::to_qcolor(p.ring).name()) : QStringLiteral("none");
+    const QString border = selected ? QStringLiteral("2px solid {ring}") : QStringLiteral("none");
     return QStringLiteral("QPushButton { background: %1; border: %2; border-radius: 6px; padding: 0;"
                           " min-width: %3px; max-width: %3px; min-height: %3px; max-height: %3px; }")
         .arg(fill, border)
@@ -58,8 +58,7 @@ QString swatch_style(size_t index, bool selected) {
 }
 
 QString swatch_name_style(bool selected) {
-    const theme::Palette& p = theme::current_palette();
-    return QStringLiteral("color: %1;").arg(theme::to_qcolor(selected ? p.ring : p.muted_foreground).name());
+    return selected ? QStringLiteral("color: {ring};") : QStringLiteral("color: {muted_foreground};");
 }
 
 // The stored path itself, untrimmed, names an existing file that is not a folder.
@@ -106,8 +105,7 @@ QWidget* SettingsPage::build_footer() {
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("settings-footer-bar"));
     footer->setFixedHeight(30);
-    footer->setStyleSheet(QStringLiteral("QFrame#settings-footer-bar { border: none; border-top: 1px solid %1; }")
-                              .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(footer, QStringLiteral("QFrame#settings-footer-bar { border: none; border-top: 1px solid {border}; }"));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
     QLabel* note = text_label(QStringLiteral("所有更改即时保存并生效"), 11);
@@ -253,9 +251,9 @@ void SettingsPage::refresh_swatches() {
     const auto selected = static_cast<size_t>(settings_.skin);
     for (size_t i = 0; i < swatches_.size(); ++i) {
         const bool on = i == selected;
-        swatches_[i]->setStyleSheet(swatch_style(i, on));
-        swatches_[i]->setIcon(on ? icons::icon(QStringLiteral("check"), Qt::white) : QIcon());
-        swatch_names_[i]->setStyleSheet(swatch_name_style(on));
+        theme::set_palette_style_sheet(swatches_[i], swatch_style(i, on));
+        swatches_[i]->setIcon(on ? icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground) : QIcon());
+        theme::set_palette_style_sheet(swatch_names_[i], swatch_name_style(on));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "components/elided_label.h"
 #include "components/row_button.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::terminal {
@@ -23,7 +24,7 @@ QLabel* plain_label(const std::string& text, theme::TextRole role) {
 }
 
 components::RowButton* suggestion_row(const CompletionSuggestion& suggestion, int index, QWidget* parent) {
-    auto* row = new components::RowButton(theme::to_qcolor(theme::current_palette().muted), parent);
+    auto* row = new components::RowButton(&theme::Palette::muted, 1.0f, parent);
     row->setObjectName(QStringLiteral("terminal-suggestion:%1").arg(index));
     row->row()->setContentsMargins(12, 4, 12, 4);
     row->row()->setSpacing(8);
@@ -43,8 +44,7 @@ SuggestionList::SuggestionList(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    setStyleSheet(QStringLiteral("QScrollArea#terminal-suggestions { border: none; border-top: 1px solid %1; }")
-                      .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(this, QStringLiteral("QScrollArea#terminal-suggestions { border: none; border-top: 1px solid {border}; }"));
     auto* content = new QWidget;
     rows_ = new QVBoxLayout(content);
     rows_->setContentsMargins(0, 0, 0, 0);

@@ -29,6 +29,7 @@
 #include "store/settings_normalize.h"
 #include "pages/terminal/tab_title.h"
 #include "pages/terminal/terminal_tab.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::terminal {
@@ -131,8 +132,7 @@ void TerminalPage::build_ui() {
 
     auto* input_row = new QFrame;
     input_row->setObjectName(QStringLiteral("terminal-input-row"));
-    input_row->setStyleSheet(QStringLiteral("QFrame#terminal-input-row { border: none; border-top: 1px solid %1; }")
-                                 .arg(theme::to_qcolor(theme::current_palette().border).name()));
+    theme::set_palette_style_sheet(input_row, QStringLiteral("QFrame#terminal-input-row { border: none; border-top: 1px solid {border}; }"));
     auto* input_layout = new QHBoxLayout(input_row);
     input_layout->setContentsMargins(12, 8, 12, 8);
     input_layout->setSpacing(8);

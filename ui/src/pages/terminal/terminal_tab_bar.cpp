@@ -7,25 +7,23 @@
 #include <QToolButton>
 
 #include "theme/icons.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::terminal {
 namespace {
 
-QColor muted_foreground() { return theme::to_qcolor(theme::current_palette().muted_foreground); }
-
 QToolButton* close_box(int index) {
     auto* box = new QToolButton;
     box->setObjectName(QStringLiteral("terminal-tab-close:%1").arg(index));
-    box->setIcon(icons::icon(QStringLiteral("close"), muted_foreground()));
+    box->setIcon(icons::icon(QStringLiteral("close"), &theme::Palette::muted_foreground));
     box->setIconSize(QSize(12, 12));
     box->setFixedSize(16, 16);
     box->setAutoRaise(true);
     box->setCursor(Qt::PointingHandCursor);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
-                                      " QToolButton:hover { background: %1; }")
-                           .arg(theme::to_qcolor(theme::current_palette().muted).name()));
+    theme::set_palette_style_sheet(box, QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
+                                                       " QToolButton:hover { background: {muted}; }"));
     return box;
 }
 

@@ -7,14 +7,10 @@
 #include <QPushButton>
 
 #include "theme/icons.h"
+#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::terminal {
-namespace {
-
-QColor border_colour() { return theme::to_qcolor(theme::current_palette().border); }
-
-}  // namespace
 
 TerminalToolbar::TerminalToolbar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(40);
@@ -29,7 +25,7 @@ TerminalToolbar::TerminalToolbar(QWidget* parent) : QWidget(parent) {
 
     auto* divider = new QFrame;
     divider->setFixedSize(1, 20);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(border_colour().name()));
+    theme::set_palette_style_sheet(divider, QStringLiteral("background: {border};"));
     row->addWidget(divider);
 
     auto* decrease = add_button("terminal-font-dec", QStringLiteral("minus"), {}, QStringLiteral("减小字号"));
@@ -66,7 +62,7 @@ void TerminalToolbar::show_font_size(float px) { font_size_->setText(QString::nu
 
 void TerminalToolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), border_colour());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), theme::colour(&theme::Palette::border));
 }
 
 }  // namespace tarvintel_ui::pages::terminal

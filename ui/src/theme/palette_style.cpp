@@ -1,0 +1,73 @@
+#include "theme/palette_style.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "theme/theme.h"
+
+namespace tarvintel_ui::theme {
+namespace {
+
+constexpr const char* kSheetProperty = "paletteStyleSheet";
+
+std::optional<Colour> field_named(const QString& name) {
+    static const std::pair<const char*, Colour> fields[] = {
+        {"background", &Palette::background},
+        {"foreground", &Palette::foreground},
+        {"card", &Palette::card},
+        {"muted", &Palette::muted},
+        {"muted_foreground", &Palette::muted_foreground},
+        {"border", &Palette::border},
+        {"input_border", &Palette::input_border},
+        {"accent", &Palette::accent},
+        {"accent_hover", &Palette::accent_hover},
+        {"accent_foreground", &Palette::accent_foreground},
+        {"danger", &Palette::danger},
+        {"ring", &Palette::ring},
+        {"success", &Palette::success},
+        {"warning", &Palette::warning},
+    };
+    for (const auto& [field_name, field] : fields) {
+        if (name == QLatin1String(field_name)) return field;
+    }
+    return std::nullopt;
+}
+
+QString css_colour(const QColor& c) {
+    if (c.alpha() == 255) return c.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+}  // namespace
+
+QString fill_palette(const QString& sheet, const Palette& palette) {
+    static const QRegularExpression name(QStringLiteral(R"(\{([a-z_]+)(?:@([0-9.]+))?\})"));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = name.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const std::optional<Colour> field = field_named(match.captured(1));
+        if (!field) continue;
+        const float alpha = match.captured(2).isEmpty() ? 1.0f : match.captured(2).toFloat();
+        result += sheet.mid(from, match.capturedStart() - from);
+        result += css_colour(with_alpha(palette.*(*field), alpha));
+        from = match.capturedEnd();
+    }
+    result += sheet.mid(from);
+    return result;
+}
+
+void set_palette_style_sheet(QWidget* widget, const QString& sheet) {
+    const bool following = widget->property(kSheetProperty).isValid();
+    widget->setProperty(kSheetProperty, sheet);
+    const auto restyle = [widget] {
+        widget->setStyleSheet(fill_palette(widget->property(kSheetProperty).toString(), current_palette()));
+    };
+    if (following) {
+        restyle();
+    } else {
+        follow_palette(widget, restyle);
+    }
+}
+
+}  // namespace tarvintel_ui::theme

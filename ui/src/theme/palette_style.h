@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "theme/palette.h"
+
+class QWidget;
+
+// Inline style sheets that name palette colours instead of holding them:
+// "{border}" stands for the palette's border colour, "{accent@0.15}" for the
+// accent at 15 % opacity. Field names are the Palette's ("muted_foreground").
+namespace tarvintel_ui::theme {
+
+// The sheet with every colour name replaced from `palette`; an unknown name
+// is left as written.
+QString fill_palette(const QString& sheet, const Palette& palette);
+
+// Gives `widget` the sheet filled from the current palette, and fills it
+// again after every theme change. Calling it again replaces the sheet.
+void set_palette_style_sheet(QWidget* widget, const QString& sheet);
+
+}  // namespace tarvintel_ui::theme
