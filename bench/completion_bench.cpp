@@ -71,6 +71,7 @@ double median(std::vector<double> values) {
 
 struct FirstCall {
     double first_seconds = 0;
+    double first_complete_seconds = 0;  // "adb sh" right after, which copies out the adb node
     double inflate_seconds = 0;
     long long peak_growth_bytes = 0;
     long long text_bytes = 0;
@@ -89,6 +90,9 @@ FirstCall measure_first_call() {
         std::fprintf(stderr, "builtin_library failed: %s\n", library.error().fmt().c_str());
         std::exit(1);
     }
+    const auto complete_start = Clock::now();
+    benchmark::DoNotOptimize(tarvintel_core::specs::complete(**library, "adb sh"));
+    figures.first_complete_seconds = seconds_since(complete_start);
     const std::string compressed = json_document_gz();
     std::vector<double> runs;
     for (int i = 0; i < 9; ++i) {
@@ -103,7 +107,8 @@ FirstCall measure_first_call() {
 
 int print_first_call() {
     const FirstCall f = measure_first_call();
-    std::printf("%.9f %.9f %lld %lld\n", f.first_seconds, f.inflate_seconds, f.peak_growth_bytes, f.text_bytes);
+    std::printf("%.9f %.9f %.9f %lld %lld\n", f.first_seconds, f.first_complete_seconds, f.inflate_seconds,
+                f.peak_growth_bytes, f.text_bytes);
     return 0;
 }
 
@@ -132,8 +137,8 @@ bool run_fresh_process(FirstCall& figures) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    return std::sscanf(line.c_str(), "%lf %lf %lld %lld", &figures.first_seconds, &figures.inflate_seconds,
-                       &figures.peak_growth_bytes, &figures.text_bytes) == 4;
+    return std::sscanf(line.c_str(), "%lf %lf %lf %lld %lld", &figures.first_seconds, &figures.first_complete_seconds,
+                       &figures.inflate_seconds, &figures.peak_growth_bytes, &figures.text_bytes) == 5;
 }
 
 int report_fresh_processes() {
@@ -147,9 +152,10 @@ int report_fresh_processes() {
         }
         ratios.push_back(f.first_seconds / f.inflate_seconds);
         memory.push_back(static_cast<double>(f.peak_growth_bytes) / static_cast<double>(f.text_bytes));
-        std::printf("fresh process %d on CPUs 0,1: first builtin_library %.1f ms, bare inflate %.1f ms, ratio %.2f; "
+        std::printf("fresh process %d on CPUs 0,1: first builtin_library %.2f ms, bare inflate %.1f ms, ratio %.2f; "
+                    "then complete(\"adb sh\") %.3f ms; "
                     "peak memory growth %.1f MB for %.1f MB of JSON text, ratio %.2f\n",
-                    i + 1, f.first_seconds * 1e3, f.inflate_seconds * 1e3, ratios.back(),
+                    i + 1, f.first_seconds * 1e3, f.inflate_seconds * 1e3, ratios.back(), f.first_complete_seconds * 1e3,
                     static_cast<double>(f.peak_growth_bytes) / 1e6, static_cast<double>(f.text_bytes) / 1e6,
                     memory.back());
     }
@@ -180,6 +186,16 @@ void BM_load_embedded_library(benchmark::State& state) {
     }
 }
 
+// The whole cost of a library whose every node gets asked for, against the
+// index alone above.
+void BM_load_embedded_library_and_every_node(benchmark::State& state) {
+    for (auto _ : state) {
+        auto built = tarvintel_core::specs::load_embedded_library();
+        for (const auto& command : built->commands()) benchmark::DoNotOptimize(built->find(command.name));
+        benchmark::DoNotOptimize(built);
+    }
+}
+
 void BM_complete(benchmark::State& state, const char* line) {
     const auto& lib = library();
     for (auto _ : state) {
@@ -192,6 +208,7 @@ void BM_complete(benchmark::State& state, const char* line) {
 
 BENCHMARK(BM_inflate_json_document)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_load_embedded_library)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_load_embedded_library_and_every_node)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_complete, three_words, "adb shell -")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_complete, three_words_deep, "git remote add")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_complete, first_word, "a")->Unit(benchmark::kMicrosecond);
