@@ -137,8 +137,9 @@ TEST(SpecsImage, DamagedImagesAreRefused) {
         {"bytes after the library", image + "x"},
         {"count beyond the image", magic + "\xff\xff\x03"},
         {"count longer than 64 bits", magic + std::string(11, '\x80') + "\x01"},
-        // One command "a": empty name and description, no subcommands, one option.
-        {"option without a name", magic + "\x01\x01" "a" "\x00\x00\x00\x01" "\x00\x00"s},
+        // One command "a": empty name and description, no subcommands, one
+        // option of no names and the description "x".
+        {"option without a name", magic + "\x01\x01" "a" "\x00\x00\x00\x01" "\x00\x01" "x"s},
         {"command named twice", magic + "\x02" + command_a + command_a},
         {"commands out of order", magic + "\x02" + command_b + command_a},
         {"nodes nested too deep", encode_image(nested(kImageMaxNodeDepth + 1))},
@@ -146,8 +147,10 @@ TEST(SpecsImage, DamagedImagesAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto library = SpecLibrary::from_image(c.image);
-        ASSERT_FALSE(library.ok());
-        EXPECT_EQ(library.error().kind(), CoreError::Kind::Io);
+        EXPECT_FALSE(library.ok());
+        if (!library.ok()) {
+            EXPECT_EQ(library.error().kind(), CoreError::Kind::Io);
+        }
     }
     EXPECT_TRUE(through_image(nested(kImageMaxNodeDepth)).ok());
     EXPECT_EQ(SpecLibrary::from_image(magic + "\x02" + command_a + command_b).value().size(), 2u);
