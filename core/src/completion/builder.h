@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "completion/library.h"
+#include "completion/tree.h"
 
 // Builds library nodes in place from the events of the JSON event reader:
 // the document is megabytes long and no tree of it is ever held.
@@ -28,11 +28,7 @@ inline BuilderMember member_of(std::string_view key) {
 
 class LibraryBuilder {
 public:
-    explicit LibraryBuilder(SpecLibrary& library) : library_(library) {}
-    // Reads only the value of the library member `key`.
-    LibraryBuilder(SpecLibrary& library, std::string key) : library_(library), key_(std::move(key)) {
-        stack_.push_back({Kind::Library});
-    }
+    explicit LibraryBuilder(SpecTree& library) : library_(library) {}
 
     bool not_an_object() const { return not_an_object_; }
 
@@ -181,7 +177,7 @@ private:
         }
     }
 
-    SpecLibrary& library_;
+    SpecTree& library_;
     std::vector<Frame> stack_;
     std::string key_;
     bool not_an_object_ = false;

@@ -1,9 +1,6 @@
 #include <atomic>
 
-#include "base/gzip.h"
 #include "completion/embedded.h"
-#include "completion/pipeline.h"
-#include "base/text.h"
 
 namespace tarvintel_core::specs {
 namespace {
@@ -13,16 +10,7 @@ std::atomic<const SpecLibrary*> g_library{nullptr};
 
 }  // namespace
 
-Result<SpecLibrary> load_embedded_library() {
-    if (auto library = build_while_inflating(embedded_completion_gz())) return std::move(*library);
-    // Read again the plain way, which tells what is wrong.
-    auto text = gunzip(embedded_completion_gz());
-    if (!text) return text.error();
-    auto library = parse_library(*text);
-    // The parser rejects bad UTF-8 too; tell that case apart only on failure.
-    if (!library && !text::is_valid_utf8(*text)) return CoreError::io("completion.json: invalid UTF-8");
-    return library;
-}
+Result<SpecLibrary> load_embedded_library() { return SpecLibrary::from_image(embedded_completion_image()); }
 
 Result<const SpecLibrary*> builtin_library() {
     if (const SpecLibrary* stored = g_library.load(std::memory_order_acquire)) return stored;

@@ -70,16 +70,15 @@ std::vector<CompletionSuggestion> sorted_first(std::vector<Candidate> candidates
 
 std::vector<CompletionSuggestion> command_names(const SpecLibrary& library, std::string_view prefix) {
     std::vector<Candidate> candidates;
-    for (const auto& [name, node] : library) {
-        if (has_prefix(name, prefix)) candidates.push_back({name, node.description});
+    for (const auto& command : library.commands()) {
+        if (has_prefix(command.name, prefix)) candidates.push_back({command.name, command.description});
     }
     return sorted_first(std::move(candidates));
 }
 
 const SpecNode* walk(const SpecLibrary& library, const std::vector<std::string_view>& path) {
-    const auto command = library.find(std::string(path.front()));
-    if (command == library.end()) return nullptr;
-    const SpecNode* node = &command->second;
+    const SpecNode* node = library.find(path.front());
+    if (node == nullptr) return nullptr;
     for (size_t i = 1; i < path.size(); ++i) {
         if (path[i] == node->name) continue;
         const auto& subs = node->subcommands;

@@ -6,10 +6,10 @@
 
 namespace tarvintel_core::specs {
 
-// The gzip-compressed library document linked into the program.
-std::string_view embedded_completion_gz();
+// The library image linked into the program (see image.h).
+std::string_view embedded_completion_image();
 
-// Decompresses and parses the embedded document, without the shared slot.
+// Indexes the embedded image, without the shared slot.
 Result<SpecLibrary> load_embedded_library();
 
 }  // namespace tarvintel_core::specs
