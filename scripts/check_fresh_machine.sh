@@ -4,16 +4,24 @@
 # from this machine's apt sources, gives it this machine's certificate
 # authorities, apt configuration snippets and npm settings (so that it reaches
 # the same package registries), clones the committed project into it and
-# there runs scripts/install_deps.sh, configures, builds everything and runs
-# the test suite. Integration tests that need privileges the root lacks skip
-# and say so. The root and its mounts are removed on every exit.
+# there runs exactly what CI runs (.ci/run: installs the dependencies, builds
+# everything, runs the full suite, the sanitizer pass and the fuzzers).
+# Integration tests that need privileges the root lacks skip and say so. The
+# root and its mounts are removed on every exit.
 #
 # Run as root, whenever install_deps.sh, a CMakeLists.txt or a dependency
-# changes; it takes a long while. JOBS sets the build's parallelism (3).
+# changes; it takes a long while. The time .ci/run took is printed: nothing is
+# cached in the root, so it is the time of a cold CI run.
+#   CPUS  CPU list .ci/run is bound to (taskset -c), e.g. 0,1 for a 2-core CI
+#         machine; unset: no binding
+#   JOBS  parallelism of .ci/run (the number of CPUs in CPUS; 3 without CPUS)
 set -euo pipefail
 
 project="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="${JOBS:-3}"
+cpus="${CPUS:-}"
+bind_cpus=()
+[ -n "$cpus" ] && bind_cpus=(taskset -c "$cpus")
+jobs="${JOBS:-$(if [ -n "$cpus" ]; then taskset -c "$cpus" nproc; else echo 3; fi)}"
 started=$SECONDS
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -40,6 +48,8 @@ stop_processes_inside() {
   done
 }
 
+mounts_left() { findmnt -rn -o TARGET | grep "^$work/"; }
+
 cleanup() {
   local status=$?
   set +e
@@ -47,12 +57,17 @@ cleanup() {
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount -R "${mounts[i]}" 2>/dev/null || umount -R -l "${mounts[i]}"
   done
-  # Mounts the tests made themselves (ip netns mounts /run/netns), deepest first.
-  findmnt -rn -o TARGET | grep "^$work/" | sort -r | while read -r left; do
-    umount -R "$left" 2>/dev/null || umount -R -l "$left"
+  # Mounts the tests made themselves (ip netns mounts /run/netns), deepest
+  # first. A mount hidden under another one shows only once that is gone,
+  # hence more than one round.
+  for round in 1 2 3 4 5; do
+    mounts_left >/dev/null || break
+    mounts_left | sort -r | while read -r left; do
+      umount -R "$left" 2>/dev/null || umount -R -l "$left" 2>/dev/null
+    done
   done
   # Never delete through a mount that is still there.
-  if findmnt -rn -o TARGET | grep -q "^$work/"; then
+  if mounts_left >/dev/null; then
     echo "check_fresh_machine.sh: mounts remain under $work; not removing it" >&2
   else
     rm -rf --one-file-system "$work"
@@ -95,6 +110,9 @@ deb822_sources | mmdebstrap --mode=root --variant=apt "${setup_hooks[@]}" bookwo
 
 [ -f "$HOME/.npmrc" ] && cp "$HOME/.npmrc" "$target/root/.npmrc"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
+# The root's own folder becomes a mount point: inside a chroot whose / is
+# none, `ip netns exec` cannot make / a slave mount and fails.
+mount_into bind "$target" /
 mount_into proc proc /proc
 mount_into sysfs sysfs /sys
 mount_into bind /dev /dev
@@ -102,14 +120,14 @@ mount_into bind /dev /dev
 echo "== cloning the committed project"
 git clone --quiet --no-hardlinks "$project" "$target/src/tarvintel"
 
-echo "== installing, building and testing inside the root ($jobs jobs)"
-chroot "$target" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+echo "== running .ci/run inside the root ($jobs jobs${cpus:+, CPUs $cpus})"
+ci_started=$SECONDS
+ci_status=0
+"${bind_cpus[@]}" chroot "$target" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
-  /bin/bash -euo pipefail -c "
-    cd /src/tarvintel
-    ./scripts/install_deps.sh
-    cmake -S . -B build -G Ninja -DTARVINTEL_WERROR=ON
-    cmake --build build -j $jobs
-    cd build && ctest --output-on-failure -j $jobs --timeout 300
-  "
+  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt JOBS="$jobs" \
+  /bin/bash -c "cd /src/tarvintel && ./.ci/run" || ci_status=$?
+ci_seconds=$((SECONDS - ci_started))
+echo "== .ci/run $([ "$ci_status" -eq 0 ] && echo passed || echo "failed ($ci_status)") after" \
+     "$((ci_seconds / 60)) min $((ci_seconds % 60)) s ($jobs jobs${cpus:+, CPUs $cpus})"
+exit "$ci_status"

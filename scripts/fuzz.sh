@@ -5,12 +5,14 @@
 # hang fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/configure.sh"
 seconds="${1:-10}"
 build="$root/build-fuzz"
 jobs="$(nproc)"
 ((jobs > 4)) && jobs=4
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimized_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimized_flags" \
   -DTARVINTEL_FUZZ=ON -DTARVINTEL_SANITIZE=ON -DTARVINTEL_WERROR=ON \
   -DTARVINTEL_BUILD_UI=OFF -DTARVINTEL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs" --target tarvintel_fuzzers

@@ -2,6 +2,13 @@
 # neither reconfigures what the other built.
 main_build_options=(-DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_BENCH=ON)
 
+# The scripts' builds carry line tables only (-g1): all that backtraces and
+# sanitizer reports use, while full debug information makes each compile
+# about 40% slower.
+optimized_flags="-O2 -g1 -DNDEBUG"
+main_build_options+=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimized_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimized_flags")
+debug_flags="-g1"
+
 # Where the machine has a compiler cache, a build in a fresh clone (CI's)
 # reuses what earlier builds compiled: paths count relative to the caller's
 # project root ($root), so the clone's folder does not matter.

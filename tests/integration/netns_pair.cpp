@@ -24,12 +24,28 @@ bool run_quietly(const std::vector<std::string>& argv, std::string* error = null
     return false;
 }
 
+// Root is not always enough: in a chroot whose / is no mount point, for one,
+// `ip netns add` works but every `ip netns exec` fails. So one namespace is
+// made and entered for real.
+std::string probe_netns() {
+    if (geteuid() != 0) return "network namespace tests need root";
+    if (!run_quietly({"ip", "-V"})) return "the ip tool (iproute2) is missing";
+    const std::string probe = "tvnp" + std::to_string(getpid());
+    std::string error;
+    if (!run_quietly({"ip", "netns", "add", probe}, &error)) {
+        return "network namespaces cannot be made here: ip netns add: " + error;
+    }
+    const bool entered = run_quietly({"ip", "netns", "exec", probe, "true"}, &error);
+    run_quietly({"ip", "netns", "delete", probe});
+    if (!entered) return "network namespaces cannot be entered here: ip netns exec: " + error;
+    return {};
+}
+
 }  // namespace
 
 std::string netns_unavailable_reason() {
-    if (geteuid() != 0) return "network namespace tests need root";
-    if (!run_quietly({"ip", "-V"})) return "the ip tool (iproute2) is missing";
-    return {};
+    static const std::string reason = probe_netns();
+    return reason;
 }
 
 NetnsPair::NetnsPair(const std::string& address_a, const std::string& address_b) {

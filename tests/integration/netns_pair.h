@@ -8,7 +8,8 @@
 namespace tarvintel_test {
 
 // Why network-namespace tests cannot run here, or empty when they can
-// (they need root and the `ip` tool).
+// (they need root, the `ip` tool and a system that lets them make and enter
+// a namespace).
 std::string netns_unavailable_reason();
 
 // Two network namespaces joined by a veth pair, one address on each end.

@@ -19,7 +19,7 @@ extern char** environ;
 
 namespace {
 
-// Starts the writer and returns once it has begun saving.
+// Starts the writer and returns once it has saved both files once.
 pid_t start_writer(const fs::path& dir, uint64_t first_generation) {
     const std::string program = STORE_WRITER_PATH;
     const std::string dir_arg = dir.string();
