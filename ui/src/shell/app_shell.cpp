@@ -59,21 +59,28 @@ void AppShell::install_route_actions() {
 
 void AppShell::create_pages() {
     AppState& state = *state_;
-    auto* devices = new pages::devices::DevicesPage(state, this);
+    // Each page is born inside the content stack: moving a built page there
+    // later would re-style every widget it holds.
+    content_ = new QStackedWidget(this);
+    QWidget* const stack = content_;
+    // Only the devices page is on screen at start; the others build their
+    // widgets when first shown.
+    constexpr auto later = pages::PageBuild::OnFirstShow;
+    auto* devices = new pages::devices::DevicesPage(state, stack);
     pages_[static_cast<int>(Route::Devices)] = devices;
     // The only automatic device-list refresh, before any other page exists.
     devices->refresh_devices();
-    pages_[static_cast<int>(Route::Terminal)] = new pages::terminal::TerminalPage(state, this);
-    pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, this);
-    pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, this);
-    pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, this);
-    pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, this);
-    pages_[static_cast<int>(Route::Mirror)] = new pages::mirror::MirrorPage(state, this);
-    pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, this);
-    auto* log = new pages::log::LogPage(this);
+    pages_[static_cast<int>(Route::Terminal)] = new pages::terminal::TerminalPage(state, stack, later);
+    pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, stack);
+    pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, stack);
+    pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, stack);
+    pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, stack);
+    pages_[static_cast<int>(Route::Mirror)] = new pages::mirror::MirrorPage(state, stack);
+    pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, stack);
+    auto* log = new pages::log::LogPage(stack);
     pages_[static_cast<int>(Route::Log)] = log;
     log->reload();
-    pages_[static_cast<int>(Route::About)] = new pages::about::AboutPage(this);
+    pages_[static_cast<int>(Route::About)] = new pages::about::AboutPage(stack);
 }
 
 void AppShell::build_ui() {
@@ -111,7 +118,6 @@ void AppShell::build_ui() {
     holder_layout->addWidget(banner_);
     main_column->addWidget(banner_holder_);
 
-    content_ = new QStackedWidget(this);
     content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     for (QWidget* page : pages_) content_->addWidget(page);
     main_column->addWidget(content_, 1);
