@@ -71,10 +71,10 @@ void AppShell::create_pages() {
     // The only automatic device-list refresh, before any other page exists.
     devices->refresh_devices();
     pages_[static_cast<int>(Route::Terminal)] = new pages::terminal::TerminalPage(state, stack, later);
-    pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, stack);
+    pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, stack, later);
     pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, stack);
     pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, stack);
-    pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, stack);
+    pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, stack, later);
     pages_[static_cast<int>(Route::Mirror)] = new pages::mirror::MirrorPage(state, stack);
     pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, stack);
     auto* log = new pages::log::LogPage(stack);
