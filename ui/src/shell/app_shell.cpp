@@ -72,11 +72,11 @@ void AppShell::create_pages() {
     devices->refresh_devices();
     pages_[static_cast<int>(Route::Terminal)] = new pages::terminal::TerminalPage(state, stack, later);
     pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, stack, later);
-    pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, stack);
-    pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, stack);
+    pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, stack, later);
+    pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, stack, later);
     pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, stack, later);
     pages_[static_cast<int>(Route::Mirror)] = new pages::mirror::MirrorPage(state, stack);
-    pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, stack);
+    pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, stack, later);
     auto* log = new pages::log::LogPage(stack);
     pages_[static_cast<int>(Route::Log)] = log;
     log->reload();
