@@ -35,6 +35,7 @@ private:
     QColor accent_;
     QColor accent_hover_;
     QColor foreground_;
+    bool styled_ = false;
     QWidget* drag_region_ = nullptr;
     QLabel* title_label_ = nullptr;
     QPushButton* minimize_ = nullptr;
