@@ -1,23 +1,19 @@
 #include "net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
+
+#include "net/curl_library.h"
 
 namespace tarvintel_core::http {
 namespace {
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    const CurlLibrary* c;
+    void operator()(CURL* handle) const { c->easy_cleanup(handle); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* c;
+    void operator()(curl_slist* list) const { c->slist_free_all(list); }
 };
 
 struct Exchange {
@@ -59,9 +55,10 @@ std::string too_large_message(std::size_t limit) {
     return "response body exceeds " + std::to_string(limit) + " bytes";
 }
 
-HttpError failure(CURLcode code, const char* error_buffer, const Exchange& exchange, std::size_t limit) {
+HttpError failure(const CurlLibrary& c, CURLcode code, const char* error_buffer, const Exchange& exchange,
+                  std::size_t limit) {
     if (exchange.body_too_large || code == CURLE_FILESIZE_EXCEEDED) return {0, {}, too_large_message(limit)};
-    std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+    std::string message = error_buffer[0] != '\0' ? error_buffer : c.easy_strerror(code);
     return {0, {}, std::move(message)};
 }
 
@@ -74,8 +71,10 @@ HttpError status_failure(long status, std::string reason) {
 }  // namespace
 
 HttpResult exchange(const HttpRequest& request) {
-    init_curl_once();
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    std::string load_error;
+    const CurlLibrary* c = curl_library(load_error);
+    if (c == nullptr) return HttpError{0, {}, load_error};
+    std::unique_ptr<CURL, CurlDeleter> handle(c->easy_init(), CurlDeleter{c});
     if (!handle) return HttpError{0, {}, "cannot create HTTP client"};
     CURL* curl = handle.get();
 
@@ -83,44 +82,44 @@ HttpResult exchange(const HttpRequest& request) {
     state.max_body_bytes = request.max_body_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
 
-    std::unique_ptr<curl_slist, SlistDeleter> header_list;
+    std::unique_ptr<curl_slist, SlistDeleter> header_list(nullptr, SlistDeleter{c});
     for (const auto& [name, value] : request.headers) {
         const std::string line = name + ": " + value;
-        curl_slist* extended = curl_slist_append(header_list.get(), line.c_str());
+        curl_slist* extended = c->slist_append(header_list.get(), line.c_str());
         if (extended == nullptr) return HttpError{0, {}, "cannot build request headers"};
         header_list.release();
         header_list.reset(extended);
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    if (header_list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.get());
+    c->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    c->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    c->easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    c->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    c->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    c->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    c->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    c->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    c->easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+    c->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    c->easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    c->easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    c->easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    if (header_list) c->easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.get());
     if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        c->easy_setopt(curl, CURLOPT_POST, 1L);
+        c->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        c->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = c->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    c->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_HTTP_RETURNED_ERROR || (code == CURLE_OK && status >= 400)) {
         return status_failure(status, std::move(state.reason));
     }
-    if (code != CURLE_OK) return failure(code, error_buffer, state, request.max_body_bytes);
+    if (code != CURLE_OK) return failure(*c, code, error_buffer, state, request.max_body_bytes);
     return HttpResponse{status, std::move(state.body)};
 }
 

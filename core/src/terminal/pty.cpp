@@ -1,5 +1,7 @@
 #include <fcntl.h>
-#include <pty.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,8 +35,6 @@ private:
     bool ended_ = false;
 };
 
-void set_cloexec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
-
 }  // namespace
 
 Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t rows,
@@ -45,46 +45,47 @@ Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t
     ChildEnvironment environment(overrides);
     std::vector<char*> argv = make_argv(command.program, command.args);
 
-    // The child reports a failed exec through this pipe; a successful exec
-    // closes it.
-    int status_pipe[2];
-    if (::pipe2(status_pipe, O_CLOEXEC) != 0) return CoreError::terminal(os_error_description(errno));
-    UniqueFd status_read(status_pipe[0]), status_write(status_pipe[1]);
-
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    char terminal_name[128];
+    if (!master.valid() || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 ||
+        ::ptsname_r(master.get(), terminal_name, sizeof terminal_name) != 0) {
+        return CoreError::terminal("无法打开伪终端: " + os_error_description(errno));
+    }
     winsize size{};
     size.ws_row = rows;
     size.ws_col = cols;
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) return CoreError::terminal("无法打开伪终端: " + os_error_description(errno));
-    if (pid == 0) {
-        // The tab echoes every command itself.
-        termios modes{};
-        if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-            modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-        }
-        ::execve(command.program.c_str(), argv.data(), environment.envp());
-        const int error = errno;
-        [[maybe_unused]] const ssize_t ignored = ::write(status_write.get(), &error, sizeof error);
-        ::_exit(127);
-    }
-    UniqueFd master_fd(master);
-    set_cloexec(master_fd.get());
-    status_write.reset();
-
-    int exec_error = 0;
-    ssize_t got;
-    while ((got = ::read(status_read.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
-    }
-    if (got > 0) {
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return CoreError::terminal("无法在伪终端中启动 " + command.program + ": " + os_error_description(exec_error));
+    ::ioctl(master.get(), TIOCSWINSZ, &size);
+    // Held until the shell has its own: the tab echoes every command itself,
+    // so echo is off before the shell starts.
+    UniqueFd terminal(::open(terminal_name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!terminal.valid()) return CoreError::terminal("无法打开伪终端: " + os_error_description(errno));
+    termios modes{};
+    if (::tcgetattr(terminal.get(), &modes) == 0) {
+        modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+        ::tcsetattr(terminal.get(), TCSANOW, &modes);
     }
 
-    const int reader_fd = ::fcntl(master_fd.get(), F_DUPFD_CLOEXEC, 0);
+    // posix_spawn, unlike fork, does not copy this large process first. In
+    // its own session the shell's first open of the terminal makes it the
+    // controlling one.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminal_name, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, command.program.c_str(), &actions, &attributes, argv.data(),
+                                      environment.envp());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        return CoreError::terminal("无法在伪终端中启动 " + command.program + ": " + os_error_description(spawned));
+    }
+
+    const int reader_fd = ::fcntl(master.get(), F_DUPFD_CLOEXEC, 0);
     if (reader_fd < 0) {
         const int error = errno;
         ::kill(pid, SIGKILL);
@@ -93,7 +94,7 @@ Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t
         return CoreError::terminal(os_error_description(error));
     }
     PtySession session;
-    session.master = std::move(master_fd);
+    session.master = std::move(master);
     session.reader = std::make_unique<PtyReader>(UniqueFd(reader_fd));
     session.pid = pid;
     return session;

@@ -17,6 +17,8 @@
 #include "store/settings.h"
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
+#include "pages/deferred_page.h"
+#include "pages/terminal/terminal_page.h"
 #include "shell/qt_translations.h"
 #include "shell/sidebar.h"
 #include "shell/startup.h"
@@ -319,4 +321,30 @@ TEST_F(ShellTest, ScreenshotsInLightAndDark) {
             for (int x = 0; x < image.width(); x += 16) colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 4) << "the picture is blank";
     }
+}
+
+// Only the devices page is built at start. Each other page exists with what
+// it starts at creation (the terminal's first tab) and builds its widgets
+// when it is first shown, in time for a lookup right after the switch.
+TEST_F(ShellTest, HiddenPagesBuildTheirWidgetsWhenFirstShown) {
+    auto window = open();
+    AppShell& shell = window->shell();
+    auto* terminal = qobject_cast<pages::terminal::TerminalPage*>(shell.page(Route::Terminal));
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->tab_count(), 1u);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("terminal-input")), nullptr);
+
+    for (Route route : kNavigationRoutes) {
+        SCOPED_TRACE(static_cast<int>(route));
+        auto* page = qobject_cast<pages::DeferredPage*>(shell.page(route));
+        if (page == nullptr) continue;  // built at once
+        EXPECT_FALSE(page->built());
+        shell.set_route(route);
+        EXPECT_TRUE(page->built());
+        EXPECT_FALSE(page->findChildren<QWidget*>().isEmpty());
+    }
+    QWidget* input = window->findChild<QWidget*>(QStringLiteral("terminal-input"));
+    ASSERT_NE(input, nullptr);
+    shell.set_route(Route::Terminal);
+    EXPECT_TRUE(input->isVisible());
 }

@@ -38,8 +38,10 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
     install_route_actions();
     state_ = new AppState(this);
     state_->load_history();
-    create_pages();
+    // The frame first, so that each page is born inside the content stack:
+    // moving a built page there later would re-style every widget it holds.
     build_ui();
+    create_pages();
     connect_signals();
     refresh();
 }
@@ -59,21 +61,29 @@ void AppShell::install_route_actions() {
 
 void AppShell::create_pages() {
     AppState& state = *state_;
-    auto* devices = new pages::devices::DevicesPage(state, this);
-    pages_[static_cast<int>(Route::Devices)] = devices;
+    QWidget* const stack = content_;
+    const auto add = [this](Route route, QWidget* page) {
+        pages_[static_cast<int>(route)] = page;
+        content_->addWidget(page);
+    };
+    // Only the devices page is on screen at start; the others build their
+    // widgets when first shown.
+    constexpr auto later = pages::PageBuild::OnFirstShow;
+    auto* devices = new pages::devices::DevicesPage(state, stack);
+    add(Route::Devices, devices);
     // The only automatic device-list refresh, before any other page exists.
     devices->refresh_devices();
-    pages_[static_cast<int>(Route::Terminal)] = new pages::terminal::TerminalPage(state, this);
-    pages_[static_cast<int>(Route::Files)] = new pages::files::FilesPage(state, this);
-    pages_[static_cast<int>(Route::Apps)] = new pages::apps::AppsPage(state, this);
-    pages_[static_cast<int>(Route::Processes)] = new pages::processes::ProcessesPage(state, this);
-    pages_[static_cast<int>(Route::Perf)] = new pages::perf::PerfPage(state, this);
-    pages_[static_cast<int>(Route::Mirror)] = new pages::mirror::MirrorPage(state, this);
-    pages_[static_cast<int>(Route::Settings)] = new pages::settings::SettingsPage(state, this);
-    auto* log = new pages::log::LogPage(this);
-    pages_[static_cast<int>(Route::Log)] = log;
+    add(Route::Terminal, new pages::terminal::TerminalPage(state, stack, later));
+    add(Route::Files, new pages::files::FilesPage(state, stack, later));
+    add(Route::Apps, new pages::apps::AppsPage(state, stack, later));
+    add(Route::Processes, new pages::processes::ProcessesPage(state, stack, later));
+    add(Route::Perf, new pages::perf::PerfPage(state, stack, later));
+    add(Route::Mirror, new pages::mirror::MirrorPage(state, stack, later));
+    add(Route::Settings, new pages::settings::SettingsPage(state, stack, later));
+    auto* log = new pages::log::LogPage(stack, later);
+    add(Route::Log, log);
     log->reload();
-    pages_[static_cast<int>(Route::About)] = new pages::about::AboutPage(this);
+    add(Route::About, new pages::about::AboutPage(stack, later));
 }
 
 void AppShell::build_ui() {
@@ -113,7 +123,6 @@ void AppShell::build_ui() {
 
     content_ = new QStackedWidget(this);
     content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    for (QWidget* page : pages_) content_->addWidget(page);
     main_column->addWidget(content_, 1);
     body->addLayout(main_column, 1);
     root->addLayout(body, 1);

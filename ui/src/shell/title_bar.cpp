@@ -23,9 +23,9 @@ constexpr int kBarHeight = 34;
 constexpr int kButtonWidth = 46;
 constexpr int kLogoSize = 18;
 
-QImage render_logo() {
+QImage render_logo(int px) {
     register_shell_resources();
-    QImage image(256, 256, QImage::Format_RGBA8888);
+    QImage image(px, px, QImage::Format_RGBA8888);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/shell/logo.svg"));
     QPainter painter(&image);
@@ -36,7 +36,7 @@ QImage render_logo() {
 }  // namespace
 
 const QImage& init_app_logo() {
-    static const QImage logo = render_logo();  // thread-safe once-only init
+    static const QImage logo = render_logo(256);  // thread-safe once-only init
     return logo;
 }
 
@@ -61,8 +61,8 @@ void TitleBar::build_ui() {
     drag_row->setSpacing(8);
     auto* logo = new QLabel(drag_region_);
     logo->setFixedSize(kLogoSize, kLogoSize);
-    QPixmap logo_pixmap = QPixmap::fromImage(init_app_logo()).scaled(
-        kLogoSize * 2, kLogoSize * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Drawn at the size shown: the full-size logo and its scaling cost the start.
+    QPixmap logo_pixmap = QPixmap::fromImage(render_logo(kLogoSize * 2));
     logo_pixmap.setDevicePixelRatio(2.0);
     logo->setPixmap(logo_pixmap);
     title_label_ = new QLabel(drag_region_);

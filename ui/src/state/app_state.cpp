@@ -4,6 +4,7 @@
 
 #include "state/adb_lookup.h"
 #include "process/locations.h"
+#include "store/app_log.h"
 
 namespace tarvintel_ui {
 
@@ -18,10 +19,14 @@ void AppState::load_history() {
     sort_devices(devices);
 }
 
-void AppState::save_history() {
-    history_writer_.submit([this, dir = data_dir, records = devices] {
+void AppState::save_history(HistorySaveFailure on_failure) {
+    history_writer_.submit([this, on_failure, dir = data_dir, records = devices] {
         auto saved = tarvintel_core::save_devices(dir, records);
         if (saved.ok()) return;
+        if (on_failure == HistorySaveFailure::Logged) {
+            tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "保存设备历史失败：" + saved.error().fmt());
+            return;
+        }
         // Delivered on the UI thread, and dropped once the state is gone.
         QMetaObject::invokeMethod(
             this, [this, error = QString::fromStdString(saved.error().fmt())] { emit history_save_failed(error); },

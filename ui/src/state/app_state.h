@@ -21,6 +21,10 @@ namespace tarvintel_ui {
 // State of the device agent of the active device.
 enum class AgentStatus : uint8_t { NotDeployed = 1, Deploying = 2, Ready = 3, Failed = 4 };
 
+// How a failed write of devices.json is told: through history_save_failed
+// (the shell shows it), or as a warning line of the application log only.
+enum class HistorySaveFailure { Signalled, Logged };
+
 // The one state every page and dialog of the window shares; created by the
 // shell, passed by reference, touched only on the UI thread. Background jobs
 // get copies of what they need (adb_path, a serial).
@@ -56,9 +60,9 @@ public:
     // devices := devices.json of data_dir, sorted.
     void load_history();
     // devices.json of data_dir := devices, written on the history's writer
-    // thread; failures are not reported. The last call's records are the
-    // ones that end on disk.
-    void save_history();
+    // thread; the UI thread never waits for it. The last call's records are
+    // the ones that end on disk.
+    void save_history(HistorySaveFailure on_failure = HistorySaveFailure::Signalled);
     // Returns once every save_history so far has reached the disk.
     void wait_for_saves();
     // Merges one successful listing: records refreshed or added, connected

@@ -127,6 +127,7 @@ TEST_F(ConnectDialogTest, SuccessRefreshesLogsToastsAndCloses) {
     ASSERT_TRUE(wait_for_calls(3));
     EXPECT_EQ(fake_.calls(), (Calls{{"connect", "192.168.1.5:5555"}, {"devices", "-l"}, {"devices", "-l"}}));
     // The connect enters the history, saved.
+    state_.wait_for_saves();
     const std::vector<tarvintel_core::Device> saved = tarvintel_core::load_devices(state_.data_dir);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].serial, "192.168.1.5:5555");

@@ -134,6 +134,7 @@ TEST_F(PairingDialogTest, PairsThenConnectsToTheBrowsedConnectPortAndRemembersTh
                                     {"connect", "192.168.1.20:41000"},
                                     {"devices", "-l"},
                                     {"devices", "-l"}}));
+    state_.wait_for_saves();
     const std::vector<tarvintel_core::Device> saved = tarvintel_core::load_devices(state_.data_dir);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].serial, "192.168.1.20:41000");

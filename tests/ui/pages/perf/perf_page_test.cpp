@@ -179,4 +179,32 @@ TEST(PerfSampling, TheFirstTickSamplesAtOnceWithTheTemperature) {
     EXPECT_EQ(thermal_reads, 1);
 }
 
+// A slow adb: the ticks that come while a sample runs start none, so at most
+// one sample process runs at a time; the next tick after it ends samples again.
+TEST(PerfSampling, TicksWhileASampleRunsStartNoOther) {
+    tarvintel_test::PrivateHome home;
+    tarvintel_test::FakeAdb adb;
+    nlohmann::json slow = tarvintel_test::sample_answer(
+        {{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0}, {"MemTotal: 4000 kB\nMemAvailable: 1000 kB\n", 0}});
+    slow["delay_ms"] = 3000;
+    adb.on({"-s", "dev1", "shell", "**"}, slow);
+    tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
+    AppState state;
+    state.adb_path = adb.path();
+    state.active_serial = "dev1";
+    PerfPage page(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.sampling(); }, 5000));
+
+    for (int tick = 0; tick < 5; ++tick) page.take_sample();
+    EXPECT_EQ(page.sample_count(), 1u);
+    EXPECT_TRUE(page.sampling());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.history().samples().size() == 1; }, 15000));
+    page.take_sample();
+    EXPECT_EQ(page.sample_count(), 2u);
+    EXPECT_TRUE(page.sampling());
+    // The second adb run is the second sample's; none came in between.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return adb.calls().size() == 2; }, 5000));
+}
+
 }  // namespace

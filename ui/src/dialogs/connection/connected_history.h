@@ -10,7 +10,7 @@ namespace tarvintel_ui::dialogs {
 
 // A connect from the connect or pairing dialog went through: the address
 // enters the history as a network device connected now, devices.json is
-// written (a failure only logged), observers are notified and the device
+// written on the history's writer thread (a failure only logged), observers are notified and the device
 // list is refreshed.
 void remember_connected(AppState& state, const std::string& address);
 

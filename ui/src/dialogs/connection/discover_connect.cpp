@@ -4,10 +4,8 @@
 
 #include "adb/connect_commands.h"
 #include "adb/server.h"
-#include "store/app_log.h"
 #include "state/app_state.h"
 #include "state/device_merge.h"
-#include "store/device_store.h"
 #include "base/text.h"
 
 namespace tarvintel_ui::dialogs::discover {
@@ -50,10 +48,7 @@ void record_connected_devices(AppState& state, const std::vector<ConnectTarget>&
     } else {
         state.refresh_error = listing.error().fmt();
     }
-    state.wait_for_saves();  // lands after any history write still waiting
-    if (auto saved = tarvintel_core::save_devices(state.data_dir, state.devices); !saved) {
-        tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "保存设备历史失败：" + saved.error().fmt());
-    }
+    state.save_history(HistorySaveFailure::Logged);
     state.notify();
 }
 

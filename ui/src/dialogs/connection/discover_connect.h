@@ -46,8 +46,8 @@ ConnectReport connect_job(const std::string& adb_path, const std::vector<Connect
 
 // Stamps each connected target into the history (named by its label, as a
 // network device, connected at `now`), merges a successful listing or
-// stores the listing's error as the refresh error, writes devices.json and
-// notifies.
+// stores the listing's error as the refresh error, has devices.json written
+// on the history's writer thread (a failure only logged) and notifies.
 void record_connected_devices(AppState& state, const std::vector<ConnectTarget>& connected,
                               const DeviceListing& listing, int64_t now);
 

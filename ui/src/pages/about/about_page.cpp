@@ -99,7 +99,9 @@ QWidget* licence_row(const QString& component, const QString& licence, QWidget* 
 
 void AboutPage::set_update_check(UpdateCheck check) { update_check() = std::move(check); }
 
-AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
+AboutPage::AboutPage(QWidget* parent, PageBuild build) : DeferredPage(build, parent) { build_when_due(); }
+
+void AboutPage::build() {
     build_ui();
     refresh_status();
 }
@@ -221,6 +223,7 @@ void AboutPage::apply_update_result(const tarvintel_core::Result<tarvintel_core:
 }
 
 void AboutPage::refresh_status() {
+    if (!built()) return;
     struct Shown {
         QString text;
         theme::TextRole role;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,10 +29,10 @@ inline constexpr uint32_t kCurrentVersionCode = 100;
 // Product, version, the components it is built on, the homepage and the data
 // folder. The update check runs once per program run, when the page is first
 // shown.
-class AboutPage : public QWidget {
+class AboutPage : public DeferredPage {
     Q_OBJECT
 public:
-    explicit AboutPage(QWidget* parent = nullptr);
+    explicit AboutPage(QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     // The request behind the check; runs on the job pool. Replaceable so that
     // tests never reach the network; an empty function restores the default.
@@ -51,6 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void build() override;
     void build_ui();
     QWidget* build_header(QWidget* parent);
     void start_update_check();

@@ -37,11 +37,21 @@ QString agent_status_label(AgentStatus status) {
 
 }  // namespace
 
-AppsPage::AppsPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+AppsPage::AppsPage(AppState& state, QWidget* parent, PageBuild build) : DeferredPage(build, parent), state_(state) {
     setObjectName(QStringLiteral("apps-page"));
+    connect(&state_, &AppState::changed, this, [this] {
+        on_device_changed();
+        refresh();
+    });
+    build_when_due();
+    on_device_changed();
+    refresh();
+}
+
+void AppsPage::build() {
     build_ui();
     connect_signals();
-    on_device_changed();
+    refresh_rows();
     refresh();
 }
 
@@ -101,10 +111,6 @@ void AppsPage::build_ui() {
 }
 
 void AppsPage::connect_signals() {
-    connect(&state_, &AppState::changed, this, [this] {
-        on_device_changed();
-        refresh();
-    });
     connect(top_bar_, &AppsTopBar::query_edited, this, &AppsPage::on_query_changed);
     connect(top_bar_, &AppsTopBar::filter_selected, this, [this](int index) { set_filter(filter_from_index(index)); });
     connect(top_bar_, &AppsTopBar::enable_agent_clicked, this, [this] { enable_agent(); });
@@ -120,6 +126,7 @@ void AppsPage::connect_signals() {
 // ---- state into widgets ----
 
 void AppsPage::refresh() {
+    if (!built()) return;
     const bool has_device = state_.active_serial.has_value();
     TopBarState bar;
     bar.count_text = QStringLiteral("共 %1 个%2%3")
@@ -160,6 +167,7 @@ void AppsPage::refresh() {
 }
 
 void AppsPage::refresh_status() {
+    if (!built()) return;
     status_bar_->setVisible(busy_ || status_.has_value() || last_output_.has_value());
     progress_box_->setVisible(busy_);
     status_label_->setVisible(status_.has_value());
@@ -171,7 +179,7 @@ void AppsPage::refresh_status() {
 void AppsPage::refresh_rows() {
     std::vector<const AppRow*> shown = filter_by_query(rows_, query_);
     shown_count_ = static_cast<int>(shown.size());
-    content_->show_rows(std::move(shown), selected_);
+    if (built()) content_->show_rows(std::move(shown), selected_);
 }
 
 // ---- the list ----
@@ -302,7 +310,7 @@ void AppsPage::set_filter(AppFilter filter) {
 
 void AppsPage::select_row(const std::string& package) {
     selected_ = package;
-    content_->set_selected(selected_);
+    if (built()) content_->set_selected(selected_);
 }
 
 void AppsPage::on_row_action(int index, RowAction action) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <filesystem>
 #include <functional>
@@ -37,10 +37,10 @@ class AppsTopBar;
 // The app manager page: the apps of the selected device from the package
 // manager, or from the device agent while one runs, with filter tabs, a
 // search, install, uninstall, clear data and the detail dialog.
-class AppsPage : public QWidget {
+class AppsPage : public DeferredPage {
     Q_OBJECT
 public:
-    AppsPage(AppState& state, QWidget* parent = nullptr);
+    AppsPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     // Lets the user choose an APK; calls `on_picked` with the path, or never
     // when cancelled. Replaceable (tests); an empty function restores the
@@ -61,6 +61,7 @@ public:
 private:
     using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
 
+    void build() override;
     void build_ui();
     void connect_signals();
     void refresh();

@@ -33,12 +33,19 @@ using tarvintel_core::CoreError;
 using tarvintel_core::Result;
 using tarvintel_core::files::FileEntry;
 
-FilesPage::FilesPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build)
+    : DeferredPage(build, parent), state_(state) {
     setObjectName(QStringLiteral("files-page"));
+    model_ = new FilesModel(this);
+    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
+    build_when_due();
+    on_device_changed();
+}
+
+void FilesPage::build() {
     build_ui();
     connect_signals();
     render();
-    on_device_changed();
 }
 
 void FilesPage::build_ui() {
@@ -108,7 +115,6 @@ void FilesPage::build_ui() {
     error_bar_ = new components::ErrorBar(QString(), nullptr, this);
     root->addWidget(error_bar_);
 
-    model_ = new FilesModel(this);
     list_ = make_list_table(QStringLiteral("files-list"), model_, 30,
                             {{FilesModel::Name, 0}, {FilesModel::Size, 90}, {FilesModel::Permissions, 120},
                              {FilesModel::Modified, 150}},
@@ -132,7 +138,6 @@ void FilesPage::build_ui() {
 }
 
 void FilesPage::connect_signals() {
-    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
     connect(crumbs_, &BreadcrumbBar::crumb_clicked, this, [this](const std::string& path) { navigate_to(path); });
     connect(up_, &QPushButton::clicked, this, [this] { go_up(); });
     connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
@@ -150,6 +155,8 @@ void FilesPage::connect_signals() {
 }
 
 void FilesPage::render() {
+    model_->set_selected(selected_);
+    if (!built()) return;
     crumbs_->show_path(current_path_);
     refresh_->set_busy(loading_);
     upload_->set_busy(busy_);
@@ -167,7 +174,6 @@ void FilesPage::render() {
     prompt_label_->setText(prompt_ == PromptMode::Rename ? QStringLiteral("新名称") : QStringLiteral("新建文件夹名称"));
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
-    model_->set_selected(selected_);
     render_content();
 }
 

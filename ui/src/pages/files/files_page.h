@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,10 +44,10 @@ enum class PromptMode : uint8_t { None = 0, NewFolder = 1, Rename = 2 };
 // its "ls -la" lists it, with upload, download, new folder, rename and
 // delete. Every adb call runs as a job; results return to the UI thread and
 // are dropped once the page is gone.
-class FilesPage : public QWidget {
+class FilesPage : public DeferredPage {
     Q_OBJECT
 public:
-    FilesPage(AppState& state, QWidget* parent = nullptr);
+    FilesPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     // Navigation and listing.
     void on_device_changed();
@@ -78,6 +78,7 @@ private:
     void focus_name_input();
     using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
 
+    void build() override;
     void build_ui();
     void connect_signals();
     // Writes the state into the widgets.

@@ -68,9 +68,13 @@ QString row_style(bool selected) {
 
 }  // namespace
 
-LogPage::LogPage(QWidget* parent) : QWidget(parent) {
+LogPage::LogPage(QWidget* parent, PageBuild build) : DeferredPage(build, parent) { build_when_due(); }
+
+void LogPage::build() {
     build_ui();
     connect_signals();
+    refresh_content();
+    scroll_content_to_end();
     refresh();
 }
 
@@ -261,6 +265,7 @@ void LogPage::on_clear_logs_confirmed() {
 }
 
 void LogPage::refresh() {
+    if (!built()) return;
     path_label_->setText(log_dir_text());
     {
         const QSignalBlocker quiet(follow_switch_);
@@ -299,6 +304,7 @@ void LogPage::refresh_file_rows() {
 }
 
 void LogPage::refresh_content() {
+    if (!built()) return;
     if (lines_.empty()) {
         content_text_->clear();
         content_->setCurrentIndex(0);
@@ -312,6 +318,7 @@ void LogPage::refresh_content() {
 }
 
 void LogPage::scroll_content_to_end() {
+    if (!built()) return;
     QScrollBar* bar = content_text_->verticalScrollBar();
     bar->setValue(bar->maximum());
     // Again once laid out: the document's height is known only then.

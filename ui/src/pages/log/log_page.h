@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,13 +20,13 @@ namespace tarvintel_ui::pages::log {
 // folder on the left, the tail of the selected one on the right, re-read
 // once a second while following. Reads are synchronous: only the tail of a
 // file is ever read.
-class LogPage : public QWidget {
+class LogPage : public DeferredPage {
     Q_OBJECT
 public:
     static constexpr size_t kLogViewMaxLines = 2000;
     static constexpr int kFollowIntervalMs = 1000;
 
-    explicit LogPage(QWidget* parent = nullptr);
+    explicit LogPage(QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     // Re-lists the log files, keeps the selection while its file is listed
     // (else today's file, else the newest) and loads it.
@@ -45,6 +45,7 @@ public:
     bool following() const { return follow_timer_ != nullptr; }
 
 private:
+    void build() override;
     void build_ui();
     QWidget* build_toolbar();
     QWidget* build_file_pane();

@@ -84,15 +84,26 @@ QString not_found_hint() {
 
 }  // namespace
 
-MirrorPage::MirrorPage(AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state), settings_(tarvintel_core::MirrorSettings::load(tarvintel_core::data_dir())) {
+MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build)
+    : DeferredPage(build, parent), state_(state),
+      settings_(tarvintel_core::MirrorSettings::load(tarvintel_core::data_dir())) {
     setObjectName(QStringLiteral("mirror-page"));
     scrcpy_path_ = launcher::locate();
-    build_ui();
-    connect_signals();
+    poll_timer_ = new QTimer(this);
+    connect(poll_timer_, &QTimer::timeout, this, [this] { poll_process(); });
+    // The device text follows the selection; the page never writes the state.
+    connect(&state_, &AppState::changed, this, [this] { refresh_header(); });
+    build_when_due();
     if (scrcpy_path_) probe_version();
     refresh();
     poll_timer_->start(kPollMs);
+}
+
+void MirrorPage::build() {
+    build_ui();
+    connect_signals();
+    log_view_stale_ = true;  // lines may have come before the view
+    refresh();
 }
 
 MirrorPage::~MirrorPage() {
@@ -110,7 +121,6 @@ void MirrorPage::build_ui() {
     column->addLayout(error_slot_);
     column->addWidget(build_log_header());
     column->addWidget(build_log(), 1);
-    poll_timer_ = new QTimer(this);
 }
 
 QWidget* MirrorPage::build_header() {
@@ -189,9 +199,6 @@ void MirrorPage::connect_signals() {
     connect(start_, &QPushButton::clicked, this, [this] { start_mirror(); });
     connect(stop_, &QPushButton::clicked, this, [this] { stop_mirror(); });
     connect(clear_log_, &QPushButton::clicked, this, [this] { clear_log(); });
-    connect(poll_timer_, &QTimer::timeout, this, [this] { poll_process(); });
-    // The device text follows the selection; the page never writes the state.
-    connect(&state_, &AppState::changed, this, [this] { refresh_header(); });
 }
 
 void MirrorPage::probe_version() {
@@ -333,12 +340,14 @@ void MirrorPage::push_log(const QString& line) {
 }
 
 void MirrorPage::scroll_log_to_end() {
+    if (!built()) return;
     refresh_log();
     log_->moveCursor(QTextCursor::End);
     log_->ensureCursorVisible();
 }
 
 void MirrorPage::refresh() {
+    if (!built()) return;
     refresh_header();
     refresh_status();
     refresh_error();
@@ -353,6 +362,7 @@ QString MirrorPage::version_text() const {
 }
 
 void MirrorPage::refresh_header() {
+    if (!built()) return;
     device_->setText(state_.active_serial ? QString::fromStdString(*state_.active_serial) : QStringLiteral("未选择设备"));
     version_badge_->setText(version_text());
     start_->setVisible(!process_);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <chrono>
 #include <filesystem>
@@ -29,13 +29,13 @@ namespace tarvintel_ui::pages::mirror {
 // "投屏": starts and stops the mirroring child of the selected device, shows
 // the tool's version, the running time, the child's output and the last
 // failure. Owns at most one child; dropping the page stops it.
-class MirrorPage : public QWidget {
+class MirrorPage : public DeferredPage {
     Q_OBJECT
 public:
     static constexpr int kMaxLogLines = 2000;
     static constexpr int kPollMs = 200;
 
-    MirrorPage(AppState& state, QWidget* parent = nullptr);
+    MirrorPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
     ~MirrorPage() override;
 
     // The handlers behind the buttons, and the poll (tests drive them).
@@ -55,6 +55,7 @@ public:
 private:
     using ExitOutput = std::pair<QString, QString>;  // title, body
 
+    void build() override;
     void build_ui();
     QWidget* build_header();
     QWidget* build_status_bar();

@@ -56,12 +56,17 @@ QString temperature_text(const std::optional<float>& celsius) {
     return celsius ? one_decimal(*celsius) + QStringLiteral(" °C") : kNone;
 }
 
-PerfPage::PerfPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+PerfPage::PerfPage(AppState& state, QWidget* parent, PageBuild build) : DeferredPage(build, parent), state_(state) {
+    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
+    on_device_changed();
+    QTimer::singleShot(0, this, [this] { loop_tick(); });  // the first tick comes before any wait
+    build_when_due();
+}
+
+void PerfPage::build() {
     build_ui();
     connect_signals();
-    on_device_changed();
     refresh();
-    QTimer::singleShot(0, this, [this] { loop_tick(); });  // the first tick comes before any wait
 }
 
 void PerfPage::build_ui() {
@@ -157,7 +162,6 @@ QWidget* PerfPage::build_charts_body() {
 }
 
 void PerfPage::connect_signals() {
-    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
     for (size_t i = 0; i < kIntervals.size(); ++i) {
         const uint64_t seconds = kIntervals[i];
         connect(interval_buttons_[i], &QPushButton::clicked, this, [this, seconds] {
@@ -176,16 +180,20 @@ void PerfPage::loop_tick() {
 }
 
 void PerfPage::take_sample() {
-    if (!running_ || !state_.active_serial) return;
+    if (!running_ || !state_.active_serial || sampling_) return;
     const std::string serial = *state_.active_serial;
     const std::string adb = state_.adb_path.string();
     const std::optional<CpuTimes> base = prev_cpu_;
     const bool read_temperature = sample_count_ % kTemperatureEvery == 0;
     ++sample_count_;
+    sampling_ = true;
     run_job(this, [adb, serial, read_temperature, file = temperature_file_] {
                 return read_sample(adb, serial, read_temperature, file);
             },
-            [this, base](PerfReadings readings) { apply_sample(readings, base); });
+            [this, base](PerfReadings readings) {
+                sampling_ = false;
+                apply_sample(readings, base);
+            });
 }
 
 void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<CpuTimes>& base) {
@@ -239,7 +247,7 @@ void PerfPage::reset() {
 }
 
 void PerfPage::refresh() {
-    if (count_ == nullptr) return;  // still building
+    if (!built()) return;
     const auto samples = history_.samples();
     count_->setText(sample_count_text(samples.size()));
     // Room for the fullest history, so the header does not shift as samples arrive.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <array>
 #include <cstdint>
@@ -34,19 +34,20 @@ struct PerfReadings;
 // A rolling record of CPU, memory and temperature of the selected device:
 // sampled in the background every 1, 2 or 5 seconds from start-up on,
 // whether or not the page is shown, while sampling is on and a device is
-// selected. Samples may overlap on a slow device; each is applied when it
-// finishes, against the CPU counters current when it started.
-class PerfPage : public QWidget {
+// selected. A tick that comes while a sample is still running starts none,
+// so a slow adb never piles up sample processes; each sample is applied when
+// it finishes, against the CPU counters current when it started.
+class PerfPage : public DeferredPage {
     Q_OBJECT
 public:
     static constexpr uint64_t kHistoryCapacity = 120;
     static constexpr uint64_t kTemperatureEvery = 5;
     static constexpr std::array<uint64_t, 3> kIntervals = {1, 2, 5};
 
-    PerfPage(AppState& state, QWidget* parent = nullptr);
+    PerfPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
-    // One tick of the loop: starts a sample when sampling is on and a device
-    // is selected.
+    // One tick of the loop: starts a sample when sampling is on, a device is
+    // selected and no sample is running.
     void take_sample();
     void apply_sample(const PerfReadings& readings, const std::optional<tarvintel_core::CpuTimes>& base);
     void on_device_changed();
@@ -57,6 +58,7 @@ public:
     uint64_t interval_secs() const { return interval_secs_; }
     bool running() const { return running_; }
     uint64_t sample_count() const { return sample_count_; }
+    bool sampling() const { return sampling_; }
     const tarvintel_core::PerfHistory& history() const { return history_; }
     const std::optional<tarvintel_core::PerfSample>& last_sample() const { return last_sample_; }
     const std::optional<tarvintel_core::process::MemInfo>& last_meminfo() const { return last_meminfo_; }
@@ -64,6 +66,7 @@ public:
     const std::optional<std::string>& error() const { return error_; }
 
 private:
+    void build() override;
     void build_ui();
     QWidget* build_header();
     QWidget* build_charts_body();
@@ -79,6 +82,7 @@ private:
     uint64_t interval_secs_ = 1;
     bool running_ = true;
     uint64_t sample_count_ = 0;
+    bool sampling_ = false;  // a sample's adb run is under way
     std::optional<tarvintel_core::CpuTimes> prev_cpu_;
     std::optional<tarvintel_core::process::MemInfo> last_meminfo_;
     std::optional<float> last_temperature_;

@@ -45,12 +45,20 @@ QString small_button_style() {
 
 }  // namespace
 
-ProcessesPage::ProcessesPage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ProcessesPage::ProcessesPage(AppState& state, QWidget* parent, PageBuild build)
+    : DeferredPage(build, parent), state_(state) {
     setObjectName(QStringLiteral("processes-page"));
-    build_ui();
-    connect_signals();
+    model_ = new ProcessModel(this);
+    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
+    build_when_due();
     show_rows();
     on_device_changed();
+}
+
+void ProcessesPage::build() {
+    build_ui();
+    connect_signals();
+    render();
 }
 
 void ProcessesPage::build_ui() {
@@ -117,7 +125,6 @@ void ProcessesPage::build_action_bar() {
 }
 
 void ProcessesPage::build_content() {
-    model_ = new ProcessModel(this);
     list_ = make_list_table(QStringLiteral("proc-list"), model_, 32,
                             {{ProcessModel::Pid, 90}, {ProcessModel::User, 110}, {ProcessModel::Memory, 100},
                              {ProcessModel::Cpu, 80}, {ProcessModel::Name, 0}},
@@ -137,7 +144,6 @@ void ProcessesPage::build_content() {
 }
 
 void ProcessesPage::connect_signals() {
-    connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
     connect(search_input_, &QLineEdit::textEdited, this, [this](const QString& text) { on_search_changed(text); });
     for (size_t key = 0; key < sort_buttons_.size(); ++key) {
         connect(sort_buttons_[key], &QPushButton::clicked, this,
@@ -153,6 +159,8 @@ void ProcessesPage::connect_signals() {
 }
 
 void ProcessesPage::render() {
+    model_->set_selected_pid(selected_pid_);
+    if (!built()) return;
     count_->setText(QStringLiteral("%1 个").arg(rows_.size()));
     for (size_t key = 0; key < sort_buttons_.size(); ++key) {
         sort_buttons_[key]->setChecked(static_cast<size_t>(sort_key_) == key);
@@ -169,7 +177,6 @@ void ProcessesPage::render() {
     if (output_) view_output_->set_output(output_->first, output_->second);
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
-    model_->set_selected_pid(selected_pid_);
     render_content(model_->rows().size());
 }
 

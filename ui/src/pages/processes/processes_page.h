@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <array>
 #include <cstdint>
@@ -38,10 +38,10 @@ class ProcessModel;
 // The processes of the active device as its "ps" lists them, with a memory
 // summary from /proc/meminfo; ordered by one of four keys, narrowed by a
 // search text; the selected process can be ended or shown in detail.
-class ProcessesPage : public QWidget {
+class ProcessesPage : public DeferredPage {
     Q_OBJECT
 public:
-    ProcessesPage(AppState& state, QWidget* parent = nullptr);
+    ProcessesPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     void on_device_changed();
     void refresh();
@@ -67,6 +67,7 @@ private:
         tarvintel_core::Result<tarvintel_core::process::MemInfo> meminfo;
     };
 
+    void build() override;
     void build_ui();
     void build_header_bar();
     void build_action_bar();

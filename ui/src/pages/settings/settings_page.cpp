@@ -24,13 +24,17 @@ using tarvintel_core::Settings;
 using tarvintel_core::Skin;
 using tarvintel_core::ThemePreference;
 
-SettingsPage::SettingsPage(AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state), settings_(state.settings) {
+SettingsPage::SettingsPage(AppState& state, QWidget* parent, PageBuild build)
+    : DeferredPage(build, parent), state_(state), settings_(state.settings) {
     adb_settle_timer_ = new QTimer(this);
     adb_settle_timer_->setSingleShot(true);
     adb_settle_timer_->setInterval(kSettleMs);
     adb_writer_ = new SettingsWriter(
         tarvintel_core::data_dir(), [this](const WrittenSettings& written) { apply_written_adb_path(written); }, this);
+    build_when_due();
+}
+
+void SettingsPage::build() {
     build_ui();
     connect_signals();
     refresh();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <array>
 #include <filesystem>
@@ -30,13 +30,13 @@ struct WrittenSettings;
 // shared state and applied to the window at once, then toasted. The adb path
 // is saved once its text settles (a pause in typing, leaving the field, the
 // page closing), off the UI thread, since each value means a new search.
-class SettingsPage : public QWidget {
+class SettingsPage : public DeferredPage {
     Q_OBJECT
 public:
     // How long typing in the adb path must pause before the text is saved.
     static constexpr int kSettleMs = 500;
 
-    SettingsPage(AppState& state, QWidget* parent = nullptr);
+    SettingsPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
     // Saves an adb path that has not settled yet.
     ~SettingsPage() override;
 
@@ -80,6 +80,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void build() override;
     void build_ui();
     QWidget* build_header();
     QWidget* build_form();

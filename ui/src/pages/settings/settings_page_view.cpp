@@ -239,6 +239,7 @@ QWidget* SettingsPage::build_advanced_section() {
 }
 
 void SettingsPage::refresh() {
+    if (!built()) return;
     theme_group_->button(theme_index(settings_.theme))->setChecked(true);
     refresh_swatches();
     accent_warning_->setVisible(accent_invalid_);
@@ -258,6 +259,7 @@ void SettingsPage::refresh_swatches() {
 }
 
 void SettingsPage::refresh_adb_status() {
+    if (!built()) return;
     const bool shown = settings_.adb_path_override().has_value();
     adb_status_->setVisible(shown);
     if (!shown) return;

@@ -65,17 +65,26 @@ TerminalPageSources TerminalPageSources::builtin() {
     };
 }
 
-TerminalPage::TerminalPage(AppState& state, QWidget* parent) : TerminalPage(state, TerminalPageSources::builtin(), parent) {}
+TerminalPage::TerminalPage(AppState& state, QWidget* parent, PageBuild build)
+    : TerminalPage(state, TerminalPageSources::builtin(), parent, build) {}
 
-TerminalPage::TerminalPage(AppState& state, TerminalPageSources sources, QWidget* parent)
-    : QWidget(parent), state_(state), sources_(std::move(sources)) {
+TerminalPage::TerminalPage(AppState& state, TerminalPageSources sources, QWidget* parent, PageBuild build)
+    : DeferredPage(build, parent), state_(state), sources_(std::move(sources)) {
     load_quick_commands();
     font_size_ = tarvintel_core::clamp_terminal_font_size(state_.settings.terminal_font_size);
-    build_ui();
+    output_model_ = new OutputModel(this);
+    poll_timer_ = new QTimer(this);
+    poll_timer_->setInterval(kPollMs);
     connect_signals();
     new_tab();
     load_spec_library();
     poll_timer_->start();
+    build_when_due();
+}
+
+void TerminalPage::build() {
+    build_ui();
+    connect_widget_signals();
     refresh();
 }
 
@@ -123,7 +132,6 @@ void TerminalPage::build_ui() {
     main_column->setSpacing(0);
     body->addLayout(main_column, 1);
 
-    output_model_ = new OutputModel(this);
     output_ = new OutputView(output_model_);
     main_column->addWidget(output_, 1);
 
@@ -149,9 +157,6 @@ void TerminalPage::build_ui() {
     main_column->addWidget(input_row);
 
     body->addWidget(build_side_panel());
-
-    poll_timer_ = new QTimer(this);
-    poll_timer_->setInterval(kPollMs);
 }
 
 QWidget* TerminalPage::build_side_panel() {
@@ -180,6 +185,11 @@ QWidget* TerminalPage::build_side_panel() {
 }
 
 void TerminalPage::connect_signals() {
+    connect(&state_, &AppState::changed, this, [this] { on_app_state_changed(); });
+    connect(poll_timer_, &QTimer::timeout, this, [this] { poll_output(); });
+}
+
+void TerminalPage::connect_widget_signals() {
     connect(tab_bar_, &TerminalTabBar::select_requested, this, [this](int index) { select_tab(static_cast<size_t>(index)); });
     connect(tab_bar_, &TerminalTabBar::close_requested, this, [this](int index) { close_tab(static_cast<size_t>(index)); });
     connect(tab_bar_, &TerminalTabBar::new_tab_requested, this, [this] { new_tab(); });
@@ -192,8 +202,6 @@ void TerminalPage::connect_signals() {
     connect(suggestion_list_, &SuggestionList::accept_requested, this,
             [this](int index) { accept_suggestion(static_cast<size_t>(index)); });
     connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) { on_text_edited(text); });
-    connect(&state_, &AppState::changed, this, [this] { on_app_state_changed(); });
-    connect(poll_timer_, &QTimer::timeout, this, [this] { poll_output(); });
 }
 
 void TerminalPage::load_spec_library() {
@@ -221,7 +229,7 @@ void TerminalPage::new_tab() {
         tabs_.push_back(std::move(spawned).value());
         active_ = tabs_.size() - 1;
         error_.reset();
-        output_->request_scroll_to_bottom();
+        scroll_to_bottom();
     } else {
         error_ = spawned.error().fmt();
     }
@@ -232,7 +240,7 @@ void TerminalPage::select_tab(size_t index) {
     if (index >= tabs_.size() || index == active_) return;
     active_ = index;
     refresh();
-    output_->request_scroll_to_bottom();
+    scroll_to_bottom();
 }
 
 void TerminalPage::close_tab(size_t index) {
@@ -261,12 +269,12 @@ void TerminalPage::poll_output() {
     const bool got_lines = !tab->take_new_lines().empty();
     if (!was_dirty && !got_lines) return;
     refresh_output();
-    output_->request_scroll_to_bottom();
+    scroll_to_bottom();
 }
 
 // ---- command input -------------------------------------------------------------
 
-std::string TerminalPage::input_text() const { return input_->text().toStdString(); }
+std::string TerminalPage::input_text() const { return input_ != nullptr ? input_->text().toStdString() : std::string(); }
 
 void TerminalPage::submit() {
     TerminalTab* tab = active_tab();
@@ -407,7 +415,12 @@ void TerminalPage::toggle_category(const std::string& name) {
 
 // ---- refresh --------------------------------------------------------------------
 
+void TerminalPage::scroll_to_bottom() {
+    if (built()) output_->request_scroll_to_bottom();
+}
+
 void TerminalPage::refresh() {
+    if (!built()) return;
     refresh_tabs();
     refresh_input();
     refresh_output();
@@ -422,6 +435,7 @@ void TerminalPage::refresh_tabs() {
 }
 
 void TerminalPage::refresh_error() {
+    if (!built()) return;
     // An ended shell offers the retry as an error does.
     const TerminalTab* tab = active_tab();
     const std::optional<std::string>& shown = error_ ? error_ : tab != nullptr ? tab->end_message() : error_;
@@ -430,19 +444,24 @@ void TerminalPage::refresh_error() {
 }
 
 void TerminalPage::refresh_input() {
+    if (!built()) return;
     const TerminalTab* tab = active_tab();
     input_->setEnabled(tab == nullptr || !tab->end_message());
     refresh_error();
 }
 
 void TerminalPage::refresh_output() {
+    if (!built()) return;
     if (const TerminalTab* tab = active_tab()) output_model_->show(tab, tab->snapshot());
     else output_model_->show_empty();
 }
 
-void TerminalPage::refresh_suggestions() { suggestion_list_->show_suggestions(suggestions_); }
+void TerminalPage::refresh_suggestions() {
+    if (built()) suggestion_list_->show_suggestions(suggestions_);
+}
 
 void TerminalPage::refresh_font() {
+    if (!built()) return;
     toolbar_->show_font_size(font_size_);
     output_->set_font_px(font_size_);
 }

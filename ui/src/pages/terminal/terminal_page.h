@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "pages/deferred_page.h"
 
 #include <cstddef>
 #include <functional>
@@ -57,13 +57,16 @@ struct TerminalPageSources {
 // "terminal-retry", the toolbar's (see TerminalToolbar), "terminal-output",
 // "terminal-suggestions", "terminal-input", "quick-commands-error" and the
 // panel's own.
-class TerminalPage : public QWidget {
+class TerminalPage : public DeferredPage {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 50;
 
-    TerminalPage(AppState& state, QWidget* parent = nullptr);
-    TerminalPage(AppState& state, TerminalPageSources sources, QWidget* parent = nullptr);
+    // The first tab, the completion library's load and the output loop start
+    // at creation; the widgets come with `build`.
+    TerminalPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
+    TerminalPage(AppState& state, TerminalPageSources sources, QWidget* parent = nullptr,
+                 PageBuild build = PageBuild::Now);
     ~TerminalPage() override;
 
     // Opens a tab for the selected device, or the local shell when none is
@@ -102,9 +105,11 @@ protected:
 
 private:
     void load_quick_commands();
+    void build() override;
     void build_ui();
     QWidget* build_side_panel();
     void connect_signals();
+    void connect_widget_signals();
     void load_spec_library();
     void on_app_state_changed();
     void on_text_edited(const QString& text);
@@ -114,6 +119,7 @@ private:
     void write_raw(const std::string& bytes);
     std::string input_text() const;
 
+    void scroll_to_bottom();
     void refresh();
     void refresh_tabs();
     void refresh_error();
