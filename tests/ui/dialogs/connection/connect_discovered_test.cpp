@@ -35,6 +35,14 @@ protected:
         return QTest::qWaitFor([&] { return discover_button()->text() == QStringLiteral("发现中"); }, 5000);
     }
     QLabel* row_label(QWidget* r, int index) { return r->findChildren<QLabel*>().at(index); }
+    // Clicks a pairing row, pairs with `code` and waits for the outcome's toast.
+    bool pair_through_row(const char* id, const char* code) {
+        if (!wait_for_row(id)) return false;
+        QTest::mouseClick(row(id), Qt::LeftButton);
+        input_of("pair-code")->setText(QString::fromLatin1(code));
+        click("pair-do");
+        return wait_for_toast();
+    }
 
     FakeMdnsBrowsers browsers_;
     QDialog* connect_dialog_ = nullptr;
@@ -82,11 +90,7 @@ TEST_F(ConnectDiscoveredTest, APairingConnectsToTheBrowsedConnectServiceOfTheSam
     ASSERT_TRUE(wait_until_running());
     browsers_.resolve(kConnect, "adb-R58M", {"192.168.1.20"}, 41235);
     browsers_.resolve(kPairing, "adb-R58M", {"192.168.1.20"}, 37123);
-    ASSERT_TRUE(wait_for_row("disc-192.168.1.20:37123"));
-    QTest::mouseClick(row("disc-192.168.1.20:37123"), Qt::LeftButton);
-    input_of("pair-code")->setText(QStringLiteral("123456"));
-    click("pair-do");
-    ASSERT_TRUE(wait_for_toast());
+    ASSERT_TRUE(pair_through_row("disc-192.168.1.20:37123", "123456"));
     EXPECT_EQ(toasts()[0].text, QStringLiteral("已配对，已连接 192.168.1.20:41235"));
     ASSERT_TRUE(wait_for_calls(2));
     EXPECT_EQ(fake_.calls()[1], (std::vector<std::string>{"connect", "192.168.1.20:41235"}));
@@ -97,11 +101,7 @@ TEST_F(ConnectDiscoveredTest, APairingAloneLeavesTheConnectDialogAskingForTheCon
     open(true);
     ASSERT_TRUE(wait_until_running());
     browsers_.resolve(kPairing, "adb-R58M", {"192.168.1.20"}, 37123);
-    ASSERT_TRUE(wait_for_row("disc-192.168.1.20:37123"));
-    QTest::mouseClick(row("disc-192.168.1.20:37123"), Qt::LeftButton);
-    input_of("pair-code")->setText(QStringLiteral("123456"));
-    click("pair-do");
-    ASSERT_TRUE(wait_for_toast());
+    ASSERT_TRUE(pair_through_row("disc-192.168.1.20:37123", "123456"));
     flush_deletions();
     EXPECT_EQ(toasts()[0].text, QStringLiteral("已配对 192.168.1.20:37123"));
     ASSERT_EQ(dialogs(), (std::vector<QDialog*>{connect_dialog_}));
