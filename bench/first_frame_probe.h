@@ -1,8 +1,8 @@
 #pragma once
 
-// Prints the milliseconds from process start to the first painted frame of
-// any widget, then quits the event loop. Shared by the start-up benchmarks so
-// the program and its reference are timed the same way.
+// Prints the wall-clock time of the first painted frame of any widget, then
+// quits the event loop. Shared by the start-up benchmarks so the program and
+// its reference are timed the same way.
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -10,28 +10,17 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <string>
-#include <unistd.h>
 
 namespace tarvintel_bench {
 
-// Seconds since boot at which this process started (field 22 of /proc/self/stat).
-inline double process_start_seconds() {
-    std::ifstream in("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 22; ++i) fields >> field;
-    return std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-inline double seconds_since_boot() {
+// Wall-clock milliseconds since the epoch, to the microsecond. The launching
+// script takes the same clock just before the launch: the start time the
+// kernel keeps for a process counts in 10 ms ticks, too coarse for a window
+// that opens in tens of milliseconds.
+inline double epoch_milliseconds() {
     timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 class FirstFrameProbe : public QObject {
@@ -39,7 +28,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !reported_) {
             reported_ = true;
-            std::printf("%.1f\n", (seconds_since_boot() - process_start_seconds()) * 1000.0);
+            std::printf("%.3f\n", epoch_milliseconds());
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QApplication::quit);
         }

@@ -1,5 +1,5 @@
-// Starts the program's window as main() does and prints the milliseconds from
-// process start to the first painted frame of the main window, then exits.
+// Starts the program's window as main() does and prints the wall-clock time of
+// the main window's first painted frame, then exits.
 #include <QApplication>
 
 #include "first_frame_probe.h"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Start to first frame of the program's window beside an empty QMainWindow
+# Launch to first frame of the program's window beside an empty QMainWindow
 # started the same way (offscreen, one private data folder, a stand-in adb and
 # scrcpy so no adb server starts). PAIRS pairs (default 7, at least 7); the
 # order inside a pair alternates so neither side always runs on a warmer
 # cache. Prints each pair's ratio and the median of the paired ratios against
 # the target of at most 2x. One untimed launch of each comes first.
 set -euo pipefail
+source "$(dirname "$0")/lib/first_frame.sh"
 build="${1:-build}"
 pairs="${PAIRS:-7}"
 [ "$pairs" -ge 7 ] || { echo "PAIRS must be at least 7"; exit 1; }
@@ -25,16 +26,15 @@ export QT_QPA_PLATFORM=offscreen APPDATA="$work" HOME="$work" TMPDIR="$work"
 export TARVINTEL_ADB="$fake_adb" FAKE_ADB_SCENARIO="$work/adb.json"
 export TARVINTEL_SCRCPY="$fake_scrcpy" FAKE_SCRCPY_SCENARIO="$work/scrcpy.json"
 
-launch() { "$1" 2>/dev/null | tail -1; }
-launch "$program" >/dev/null
-launch "$minimal" >/dev/null
+first_frame_ms "$program" >/dev/null
+first_frame_ms "$minimal" >/dev/null
 
 ratios=()
 for i in $(seq "$pairs"); do
   if [ $((i % 2)) -eq 1 ]; then
-    p="$(launch "$program")"; m="$(launch "$minimal")"
+    p="$(first_frame_ms "$program")"; m="$(first_frame_ms "$minimal")"
   else
-    m="$(launch "$minimal")"; p="$(launch "$program")"
+    m="$(first_frame_ms "$minimal")"; p="$(first_frame_ms "$program")"
   fi
   ratio="$(awk -v p="$p" -v m="$m" 'BEGIN { printf "%.2f", p / m }')"
   ratios+=("$ratio")

@@ -49,24 +49,63 @@ struct Spawned {
     UniqueFd err;
 };
 
-// The child's part between fork and exec: only async-signal-safe calls.
-// Its exec error, if any, goes to `error_fd` as an errno value.
-[[noreturn]] void exec_child(const char* program, char* const* argv, bool search_path, pid_t parent, int out_fd,
-                             int err_fd, int error_fd) {
+// What the child needs between vfork and exec, prepared by the parent.
+struct ExecPlan {
+    const char* program;
+    char* const* argv;
+    bool search_path;
+    pid_t parent;
+    int out_fd;
+    int err_fd;
+    int error_fd;  // the exec error, if any, goes here as an errno value
+    const sigset_t* parent_mask;
+};
+
+// The child's part between vfork and exec. It runs in the parent's memory
+// while the parent waits, so it makes system calls only: no allocation, no
+// lock, no handler of the parent's may run in it.
+[[noreturn]] void exec_child(const ExecPlan& plan) {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action{};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN && action.sa_handler != SIG_DFL) {
+            action = {};
+            action.sa_handler = SIG_DFL;
+            (void)::sigaction(signal, &action, nullptr);
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, plan.parent_mask, nullptr);
     // A short-lived child dies with the program, even a hard-killed one; a
     // server it forks in turn does not inherit this and stays.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);  // the program died before prctl
-    if (::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_fd, STDERR_FILENO) < 0) {
+    if (::getppid() != plan.parent) ::_exit(127);  // the program died before prctl
+    if (::dup2(plan.out_fd, STDOUT_FILENO) < 0 || ::dup2(plan.err_fd, STDERR_FILENO) < 0) {
         const int error = errno;
-        (void)::write(error_fd, &error, sizeof error);
+        (void)::write(plan.error_fd, &error, sizeof error);
         ::_exit(127);
     }
-    if (search_path) ::execvp(program, argv);
-    else ::execv(program, argv);
+    if (plan.search_path) ::execvp(plan.program, plan.argv);
+    else ::execv(plan.program, plan.argv);
     const int error = errno;
-    (void)::write(error_fd, &error, sizeof error);
+    (void)::write(plan.error_fd, &error, sizeof error);
     ::_exit(127);
+}
+
+// vfork rather than fork: a fork of the program's large address space makes
+// every later write of the UI thread fault on a copy-on-write page. Signals
+// stay blocked in the parent until the child has exec'd or died.
+pid_t vfork_exec(const ExecPlan& plan) {
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t parent_mask;
+    ::pthread_sigmask(SIG_SETMASK, &all, &parent_mask);
+    ExecPlan with_mask = plan;
+    with_mask.parent_mask = &parent_mask;
+    const pid_t pid = ::vfork();
+    if (pid == 0) exec_child(with_mask);
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &parent_mask, nullptr);
+    errno = error;
+    return pid;
 }
 
 Result<Spawned> spawn_child(const std::string& program, const std::vector<std::string>& args) {
@@ -88,12 +127,9 @@ Result<Spawned> spawn_child(const std::string& program, const std::vector<std::s
 
     const bool search_path = program.find('/') == std::string::npos;
     const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
+    const pid_t pid = vfork_exec({program.c_str(), argv.data(), search_path, parent, out_write.get(), err_write.get(),
+                                  exec_write.get(), nullptr});
     if (pid < 0) return CoreError::adb_not_found(os_error_description(errno));
-    if (pid == 0) {
-        exec_child(program.c_str(), argv.data(), search_path, parent, out_write.get(), err_write.get(),
-                   exec_write.get());
-    }
     exec_write.reset();
     int exec_error = 0;
     ssize_t n;

@@ -1,8 +1,7 @@
 #include "components/busy_button.h"
 
-#include <QStyle>
-
 #include "theme/icons.h"
+#include "theme/theme.h"
 
 namespace tarvintel_ui::components {
 
@@ -23,8 +22,7 @@ void BusyButton::set_busy(bool busy, bool disabled) {
     busy_ = busy;
     setProperty("loading", busy);
     show_icon();
-    style()->unpolish(this);
-    style()->polish(this);
+    theme::restyle(this);
 }
 
 void BusyButton::set_icon_name(const QString& icon_name) {

@@ -37,12 +37,11 @@ QLabel* plain_label(const QString& text, int px, QWidget* parent) {
 
 }  // namespace
 
-QFrame* container(QWidget* child, QWidget* parent) {
+QFrame* container(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setProperty("surface", "card");
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(child);
     auto* shadow = new QGraphicsDropShadowEffect(frame);
     theme::follow_palette(shadow, [shadow] { shadow->setColor(theme::colour(&theme::Palette::accent, 0.07f)); });
     shadow->setOffset(0, 4);

@@ -10,9 +10,10 @@ class QLabel;
 
 namespace tarvintel_ui::components::card {
 
-// A card around `child`: card surface, 1 px border, large radius and a faint
-// accent shadow. The card takes ownership of `child`.
-QFrame* container(QWidget* child, QWidget* parent = nullptr);
+// A card: card surface, 1 px border, large radius and a faint accent shadow.
+// Its content goes in its layout, built as a child of the card: a widget built
+// elsewhere and moved in is styled again, with all its children.
+QFrame* container(QWidget* parent);
 
 // Colour pair of a metric card: 0 follows the accent (read when painting, so
 // a new skin shows at once), 1 green, 2 orange, 3 red, 4 violet.

@@ -170,15 +170,19 @@ void set_text_role(QWidget* widget, TextRole role) {
     const QString name = QString::fromLatin1(text_role_name(role));
     if (widget->property("textRole").toString() == name && widget->property("textRole").isValid()) return;
     widget->setProperty("textRole", name);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+    restyle(widget);
 }
 
 void set_button_variant(QWidget* button, const QString& variant) {
     if (button->property("variant").toString() == variant) return;
     button->setProperty("variant", variant.isEmpty() ? QVariant() : QVariant(variant));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    restyle(button);
+}
+
+void restyle(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }
 
 void set_text_size(QWidget* widget, int px) {

@@ -85,6 +85,11 @@ void set_text_role(QWidget* widget, TextRole role);
 // default look), restyled only when it changes.
 void set_button_variant(QWidget* button, const QString& variant);
 
+// Styles `widget` again after a dynamic property its style sheet matches has
+// changed. A widget not yet polished is left alone: it is styled, with the
+// new property, when first shown.
+void restyle(QWidget* widget);
+
 // Sets the widget's font to `px` logical pixels.
 void set_text_size(QWidget* widget, int px);
 

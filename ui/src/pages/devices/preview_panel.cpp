@@ -81,21 +81,23 @@ std::map<std::string, std::string> info_values(const tarvintel_core::DeviceOverv
 
 PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("preview-panel"));
-    auto* inner = new QWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QFrame* card = components::card::container(this);
+    outer->addWidget(card);
+    auto* inner = new QWidget(card);
+    card->layout()->addWidget(inner);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(build_header());
-    column->addWidget(build_screen_area(), 1);
+    column->addWidget(build_header(inner));
+    column->addWidget(build_screen_area(inner), 1);
     column->addWidget(build_info(inner));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(components::card::container(inner, this));
     connect_signals();
 }
 
-QWidget* PreviewPanel::build_header() {
-    auto* header = new QWidget;
+QWidget* PreviewPanel::build_header(QWidget* parent) {
+    auto* header = new QWidget(parent);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -121,8 +123,8 @@ QWidget* PreviewPanel::build_header() {
     return header;
 }
 
-QWidget* PreviewPanel::build_screen_area() {
-    auto* area = new QFrame;
+QWidget* PreviewPanel::build_screen_area(QWidget* parent) {
+    auto* area = new QFrame(parent);
     area->setObjectName(QStringLiteral("preview-screen"));
     area->setMinimumHeight(200);
     theme::set_palette_style_sheet(area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"

@@ -55,8 +55,8 @@ signals:
     void clear_clicked();
 
 private:
-    QWidget* build_header();
-    QWidget* build_screen_area();
+    QWidget* build_header(QWidget* parent);
+    QWidget* build_screen_area(QWidget* parent);
     QWidget* build_figures(QWidget* parent);
     QWidget* build_info(QWidget* parent);
     void connect_signals();
