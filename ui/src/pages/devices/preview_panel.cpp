@@ -129,23 +129,29 @@ QWidget* PreviewPanel::build_screen_area(QWidget* parent) {
     area->setMinimumHeight(200);
     theme::set_palette_style_sheet(area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
                                                         " border: 1px solid {border}; }"));
+    screen_area_ = area;
     screen_stack_ = new QStackedLayout(area);
     empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
                                                 QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
     empty_offline_->setObjectName(QStringLiteral("preview-empty-offline"));
-    empty_capture_ = new components::EmptyState(QStringLiteral("eye"), QStringLiteral("点击刷新获取屏幕画面"),
-                                                QStringLiteral("点右上角刷新按钮截取当前屏幕"), area);
-    empty_capture_->setObjectName(QStringLiteral("preview-empty-capture"));
     image_ = new ScreenImage(area);
     screen_stack_->addWidget(empty_offline_);
-    screen_stack_->addWidget(empty_capture_);
     screen_stack_->addWidget(image_);
-    figures_ = build_figures(area);
     return area;
 }
 
-QWidget* PreviewPanel::build_figures(QWidget* parent) {
-    auto* figures = new QWidget(parent);
+QWidget* PreviewPanel::capture_hint() {
+    if (empty_capture_ == nullptr) {
+        empty_capture_ = new components::EmptyState(QStringLiteral("eye"), QStringLiteral("点击刷新获取屏幕画面"),
+                                                    QStringLiteral("点右上角刷新按钮截取当前屏幕"), screen_area_);
+        empty_capture_->setObjectName(QStringLiteral("preview-empty-capture"));
+        screen_stack_->addWidget(empty_capture_);
+    }
+    return empty_capture_;
+}
+
+QWidget* PreviewPanel::build_figures() {
+    auto* figures = new QWidget(screen_area_);
     figures->setObjectName(QStringLiteral("preview-figures"));
     auto* row = new QHBoxLayout(figures);
     row->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +185,7 @@ QWidget* PreviewPanel::build_figures(QWidget* parent) {
 
 QWidget* PreviewPanel::build_info(QWidget* parent) {
     auto* info = new QWidget(parent);
+    info_ = info;
     info->setObjectName(QStringLiteral("preview-info"));
     theme::set_palette_style_sheet(info, QStringLiteral("QWidget#preview-info { border-top: 1px solid {border}; }"));
     info->setAttribute(Qt::WA_StyledBackground);
@@ -190,17 +197,20 @@ QWidget* PreviewPanel::build_info(QWidget* parent) {
     info_message_->setFixedHeight(68);
     theme::set_text_role(info_message_, theme::TextRole::Muted);
     column->addWidget(info_message_);
+    return info;
+}
 
-    info_grid_ = new QWidget(info);
-    info_grid_->setObjectName(QStringLiteral("preview-info-grid"));
-    auto* rows = new QVBoxLayout(info_grid_);
+QWidget* PreviewPanel::build_info_grid() {
+    auto* grid = new QWidget(info_);
+    grid->setObjectName(QStringLiteral("preview-info-grid"));
+    auto* rows = new QVBoxLayout(grid);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     for (const auto& specs : info_rows()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         for (const InfoCellSpec& spec : specs) {
-            auto* cell = new QWidget(info_grid_);
+            auto* cell = new QWidget(grid);
             cell->setObjectName(QStringLiteral("preview-info:") + QLatin1String(spec.key));
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             auto* layout = new QHBoxLayout(cell);
@@ -222,8 +232,8 @@ QWidget* PreviewPanel::build_info(QWidget* parent) {
         }
         rows->addLayout(row);
     }
-    column->addWidget(info_grid_);
-    return info;
+    static_cast<QVBoxLayout*>(info_->layout())->addWidget(grid);
+    return grid;
 }
 
 void PreviewPanel::connect_signals() {
@@ -259,10 +269,15 @@ void PreviewPanel::show_buttons(const PreviewView& view) {
 void PreviewPanel::show_screen(const PreviewView& view) {
     const bool has_image = view.preview != nullptr && !view.preview->isNull();
     if (!view.device_online) screen_stack_->setCurrentWidget(empty_offline_);
-    else if (!has_image) screen_stack_->setCurrentWidget(empty_capture_);
+    else if (!has_image) screen_stack_->setCurrentWidget(capture_hint());
     else screen_stack_->setCurrentWidget(image_);
     image_->set_pixmap(has_image ? *view.preview : QPixmap());
+    show_figures(view);
+}
 
+void PreviewPanel::show_figures(const PreviewView& view) {
+    if (figures_ == nullptr && !view.device_online) return;
+    if (figures_ == nullptr) figures_ = build_figures();
     figures_->setVisible(view.device_online);
     if (view.figures != nullptr) {
         temperature_->setText(qs(temperature_text(view.figures->temperature)));
@@ -280,7 +295,8 @@ void PreviewPanel::show_info(const PreviewView& view) {
     const bool has_overview = view.overview != nullptr && view.overview->has_value();
     const bool has_error = view.overview_error != nullptr && view.overview_error->has_value();
     const bool grid = view.device_online && has_overview;
-    info_grid_->setVisible(grid);
+    if (grid && info_grid_ == nullptr) info_grid_ = build_info_grid();
+    if (info_grid_ != nullptr) info_grid_->setVisible(grid);
     info_message_->setVisible(!grid);
     if (grid) {
         for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->setText(qs(text));

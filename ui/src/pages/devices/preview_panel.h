@@ -57,11 +57,16 @@ signals:
 private:
     QWidget* build_header(QWidget* parent);
     QWidget* build_screen_area(QWidget* parent);
-    QWidget* build_figures(QWidget* parent);
     QWidget* build_info(QWidget* parent);
+    // The parts shown only once a device is online are built then: the
+    // window opens sooner without them.
+    QWidget* capture_hint();
+    QWidget* build_figures();
+    QWidget* build_info_grid();
     void connect_signals();
     void show_buttons(const PreviewView& view);
     void show_screen(const PreviewView& view);
+    void show_figures(const PreviewView& view);
     void show_info(const PreviewView& view);
 
     components::BusyButton* quick_mirror_ = nullptr;
@@ -71,6 +76,7 @@ private:
     components::BusyButton* screenshot_ = nullptr;
     components::BusyButton* refresh_ = nullptr;
     components::BusyButton* clear_ = nullptr;
+    QWidget* screen_area_ = nullptr;
     QStackedLayout* screen_stack_ = nullptr;
     QWidget* empty_offline_ = nullptr;
     QWidget* empty_capture_ = nullptr;
@@ -79,6 +85,7 @@ private:
     QLabel* temperature_ = nullptr;
     QLabel* memory_ = nullptr;
     QLabel* battery_ = nullptr;
+    QWidget* info_ = nullptr;
     QLabel* info_message_ = nullptr;
     QWidget* info_grid_ = nullptr;
     std::map<std::string, ElidedLabel*> info_values_;
