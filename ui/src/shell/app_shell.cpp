@@ -106,19 +106,6 @@ void AppShell::build_ui() {
     banner_holder_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* holder_layout = new QVBoxLayout(banner_holder_);
     holder_layout->setContentsMargins(16, 12, 16, 0);
-    auto* buttons = new QWidget;
-    auto* button_row = new QHBoxLayout(buttons);
-    button_row->setContentsMargins(0, 0, 0, 0);
-    button_row->setSpacing(8);
-    banner_settings_ = new QPushButton(QStringLiteral("去设置"), buttons);
-    banner_settings_->setObjectName(QStringLiteral("adb-banner-settings"));
-    banner_dismiss_ = new QPushButton(QStringLiteral("关闭"), buttons);
-    banner_dismiss_->setObjectName(QStringLiteral("adb-banner-dismiss"));
-    for (QPushButton* b : {banner_settings_, banner_dismiss_}) b->setProperty("size", QStringLiteral("small"));
-    button_row->addWidget(banner_settings_);
-    button_row->addWidget(banner_dismiss_);
-    banner_ = new components::ErrorBar(adb_banner_message(), buttons, banner_holder_);
-    holder_layout->addWidget(banner_);
     main_column->addWidget(banner_holder_);
 
     content_ = new QStackedWidget(this);
@@ -135,8 +122,25 @@ void AppShell::connect_signals() {
     });
     connect(sidebar_, &Sidebar::route_clicked, this, &AppShell::set_route);
     connect(sidebar_, &Sidebar::device_card_clicked, this, &AppShell::show_devices);
-    connect(banner_settings_, &QPushButton::clicked, this, &AppShell::banner_open_settings);
-    connect(banner_dismiss_, &QPushButton::clicked, this, &AppShell::dismiss_adb_banner);
+}
+
+// Built the first time adb is missing: with adb found, the banner never shows.
+void AppShell::build_adb_banner() {
+    auto* buttons = new QWidget;
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(8);
+    auto* settings = new QPushButton(QStringLiteral("去设置"), buttons);
+    settings->setObjectName(QStringLiteral("adb-banner-settings"));
+    auto* dismiss = new QPushButton(QStringLiteral("关闭"), buttons);
+    dismiss->setObjectName(QStringLiteral("adb-banner-dismiss"));
+    for (QPushButton* b : {settings, dismiss}) b->setProperty("size", QStringLiteral("small"));
+    button_row->addWidget(settings);
+    button_row->addWidget(dismiss);
+    banner_ = new components::ErrorBar(adb_banner_message(), buttons, banner_holder_);
+    banner_holder_->layout()->addWidget(banner_);
+    connect(settings, &QPushButton::clicked, this, &AppShell::banner_open_settings);
+    connect(dismiss, &QPushButton::clicked, this, &AppShell::dismiss_adb_banner);
 }
 
 void AppShell::apply_route(Route route) {
@@ -171,7 +175,9 @@ void AppShell::refresh() {
     window()->setWindowTitle(title);
     sidebar_->set_route(route_);
     sidebar_->set_device(sidebar_device_summary(state_->active_serial, state_->devices, active_device_connected()));
-    banner_holder_->setHidden(adb_present() || adb_banner_dismissed_);
+    const bool banner_shown = !adb_present() && !adb_banner_dismissed_;
+    if (banner_shown && banner_ == nullptr) build_adb_banner();
+    banner_holder_->setHidden(!banner_shown);
     content_->setCurrentWidget(page(route_));
 }
 

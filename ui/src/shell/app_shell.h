@@ -6,7 +6,6 @@
 #include "shell/route.h"
 
 class QAction;
-class QPushButton;
 class QStackedWidget;
 
 namespace tarvintel_ui {
@@ -58,6 +57,7 @@ private:
     void create_pages();
     void build_ui();
     void connect_signals();
+    void build_adb_banner();
     void refresh();
     bool adb_present() const;
     bool active_device_connected() const;
@@ -72,8 +72,6 @@ private:
     Sidebar* sidebar_ = nullptr;
     QWidget* banner_holder_ = nullptr;
     components::ErrorBar* banner_ = nullptr;
-    QPushButton* banner_settings_ = nullptr;
-    QPushButton* banner_dismiss_ = nullptr;
     QStackedWidget* content_ = nullptr;
 };
 
