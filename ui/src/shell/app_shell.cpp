@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/save_error.h"
+#include "components/widget_stack.h"
 #include "pages/about/about_page.h"
 #include "pages/apps/apps_page.h"
 #include "pages/devices/devices_page.h"
@@ -64,7 +64,7 @@ void AppShell::create_pages() {
     QWidget* const stack = content_;
     const auto add = [this](Route route, QWidget* page) {
         pages_[static_cast<int>(route)] = page;
-        content_->addWidget(page);
+        content_->add(page);
     };
     // Only the devices page is on screen at start; the others build their
     // widgets when first shown.
@@ -108,7 +108,7 @@ void AppShell::build_ui() {
     holder_layout->setContentsMargins(16, 12, 16, 0);
     main_column->addWidget(banner_holder_);
 
-    content_ = new QStackedWidget(this);
+    content_ = new components::WidgetStack(this);
     content_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     main_column->addWidget(content_, 1);
     body->addLayout(main_column, 1);
@@ -155,7 +155,7 @@ void AppShell::dismiss_adb_banner() {
     refresh();
 }
 
-QWidget* AppShell::current_page() const { return content_->currentWidget(); }
+QWidget* AppShell::current_page() const { return content_->current(); }
 
 bool AppShell::banner_visible() const { return !banner_holder_->isHidden(); }
 
@@ -178,7 +178,7 @@ void AppShell::refresh() {
     const bool banner_shown = !adb_present() && !adb_banner_dismissed_;
     if (banner_shown && banner_ == nullptr) build_adb_banner();
     banner_holder_->setHidden(!banner_shown);
-    content_->setCurrentWidget(page(route_));
+    content_->set_current(page(route_));
 }
 
 }  // namespace tarvintel_ui::shell

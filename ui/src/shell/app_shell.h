@@ -6,12 +6,12 @@
 #include "shell/route.h"
 
 class QAction;
-class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
 namespace components {
 class ErrorBar;
+class WidgetStack;
 }
 }  // namespace tarvintel_ui
 
@@ -72,7 +72,7 @@ private:
     Sidebar* sidebar_ = nullptr;
     QWidget* banner_holder_ = nullptr;
     components::ErrorBar* banner_ = nullptr;
-    QStackedWidget* content_ = nullptr;
+    components::WidgetStack* content_ = nullptr;
 };
 
 }  // namespace tarvintel_ui::shell

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "components/busy_button.h"
 #include "components/card.h"
 #include "components/empty_state.h"
+#include "components/widget_stack.h"
 #include "theme/icons.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_text.h"
@@ -124,34 +124,33 @@ QWidget* PreviewPanel::build_header(QWidget* parent) {
 }
 
 QWidget* PreviewPanel::build_screen_area(QWidget* parent) {
-    auto* area = new QFrame(parent);
+    auto* area = new components::WidgetStack(parent);
     area->setObjectName(QStringLiteral("preview-screen"));
     area->setMinimumHeight(200);
     theme::set_palette_style_sheet(area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
                                                         " border: 1px solid {border}; }"));
-    screen_area_ = area;
-    screen_stack_ = new QStackedLayout(area);
+    screen_ = area;
     empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
                                                 QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
     empty_offline_->setObjectName(QStringLiteral("preview-empty-offline"));
     image_ = new ScreenImage(area);
-    screen_stack_->addWidget(empty_offline_);
-    screen_stack_->addWidget(image_);
+    area->add(empty_offline_);
+    area->add(image_);
     return area;
 }
 
 QWidget* PreviewPanel::capture_hint() {
     if (empty_capture_ == nullptr) {
         empty_capture_ = new components::EmptyState(QStringLiteral("eye"), QStringLiteral("点击刷新获取屏幕画面"),
-                                                    QStringLiteral("点右上角刷新按钮截取当前屏幕"), screen_area_);
+                                                    QStringLiteral("点右上角刷新按钮截取当前屏幕"), screen_);
         empty_capture_->setObjectName(QStringLiteral("preview-empty-capture"));
-        screen_stack_->addWidget(empty_capture_);
+        screen_->add(empty_capture_);
     }
     return empty_capture_;
 }
 
 QWidget* PreviewPanel::build_figures() {
-    auto* figures = new QWidget(screen_area_);
+    auto* figures = new QWidget(screen_);
     figures->setObjectName(QStringLiteral("preview-figures"));
     auto* row = new QHBoxLayout(figures);
     row->setContentsMargins(0, 0, 0, 0);
@@ -268,9 +267,9 @@ void PreviewPanel::show_buttons(const PreviewView& view) {
 
 void PreviewPanel::show_screen(const PreviewView& view) {
     const bool has_image = view.preview != nullptr && !view.preview->isNull();
-    if (!view.device_online) screen_stack_->setCurrentWidget(empty_offline_);
-    else if (!has_image) screen_stack_->setCurrentWidget(capture_hint());
-    else screen_stack_->setCurrentWidget(image_);
+    if (!view.device_online) screen_->set_current(empty_offline_);
+    else if (!has_image) screen_->set_current(capture_hint());
+    else screen_->set_current(image_);
     image_->set_pixmap(has_image ? *view.preview : QPixmap());
     show_figures(view);
 }

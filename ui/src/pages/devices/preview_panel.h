@@ -12,10 +12,10 @@
 
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 
 namespace tarvintel_ui::components {
 class BusyButton;
+class WidgetStack;
 }
 
 namespace tarvintel_ui::pages::devices {
@@ -76,8 +76,7 @@ private:
     components::BusyButton* screenshot_ = nullptr;
     components::BusyButton* refresh_ = nullptr;
     components::BusyButton* clear_ = nullptr;
-    QWidget* screen_area_ = nullptr;
-    QStackedLayout* screen_stack_ = nullptr;
+    components::WidgetStack* screen_ = nullptr;
     QWidget* empty_offline_ = nullptr;
     QWidget* empty_capture_ = nullptr;
     ScreenImage* image_ = nullptr;
