@@ -65,10 +65,6 @@ void DevicesPage::build_ui() {
     root->setSpacing(0);
     root->addWidget(build_header());
 
-    error_bar_ = new components::ErrorBar(QString(), nullptr, this);
-    error_bar_->setObjectName(QStringLiteral("devices-refresh-error"));
-    root->addWidget(error_bar_);
-
     notice_bar_ = new QFrame(this);
     notice_bar_->setObjectName(QStringLiteral("devices-status"));
     theme::set_palette_style_sheet(notice_bar_, QStringLiteral("QFrame#devices-status { background: {warning@0.12}; }"
@@ -183,7 +179,13 @@ void DevicesPage::refresh_list() {
 }
 
 void DevicesPage::refresh_bars() {
-    error_bar_->setVisible(state_.refresh_error.has_value());
+    if (state_.refresh_error && error_bar_ == nullptr) {
+        // Below the header; built the first time a refresh fails.
+        error_bar_ = new components::ErrorBar(QString(), nullptr, this);
+        error_bar_->setObjectName(QStringLiteral("devices-refresh-error"));
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, error_bar_);
+    }
+    if (error_bar_ != nullptr) error_bar_->setVisible(state_.refresh_error.has_value());
     if (state_.refresh_error) error_bar_->set_message(qs(*state_.refresh_error));
     notice_bar_->setVisible(status_.has_value());
     notice_text_->setText(status_ ? qs(*status_) : QString());
