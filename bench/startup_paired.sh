@@ -12,19 +12,12 @@ pairs="${PAIRS:-7}"
 [ "$pairs" -ge 7 ] || { echo "PAIRS must be at least 7"; exit 1; }
 program="$build/bench/bench_startup_frame"
 minimal="$build/bench/bench_startup_minimal"
-fake_adb="$build/tests/support/fake_adb"
-fake_scrcpy="$build/tests/support/fake_scrcpy"
-for bin in "$program" "$minimal" "$fake_adb" "$fake_scrcpy"; do
+for bin in "$program" "$minimal"; do
   [ -x "$bin" ] || { echo "build $bin first (cmake --build $build --target $(basename "$bin"))"; exit 1; }
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-printf '%s\n' '{"rules": [{"args": ["devices", "-l"], "answer": {"stdout": "List of devices attached\n\n"}}],' \
-  ' "default": {"stdout": ""}}' > "$work/adb.json"
-printf '%s\n' '{"version": {"stdout": "scrcpy 3.1\n"}}' > "$work/scrcpy.json"
-export QT_QPA_PLATFORM=offscreen APPDATA="$work" HOME="$work" TMPDIR="$work"
-export TARVINTEL_ADB="$fake_adb" FAKE_ADB_SCENARIO="$work/adb.json"
-export TARVINTEL_SCRCPY="$fake_scrcpy" FAKE_SCRCPY_SCENARIO="$work/scrcpy.json"
+use_stand_ins "$build" "$work"
 
 first_frame_ms "$program" >/dev/null
 first_frame_ms "$minimal" >/dev/null
