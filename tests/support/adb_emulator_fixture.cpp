@@ -21,7 +21,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
-constexpr auto kSettleLimit = 15s;
+// Python compiles the emulator afresh at every start (-B); on two loaded
+// cores that alone can take many seconds. A live emulator is only slow, so
+// the limit guards against one that hangs.
+constexpr auto kSettleLimit = 60s;
 
 std::string wait_for_port_file(const fs::path& port_file, pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QEvent>
 #include <QWidget>
+#include "widget_lookup.h"
 
 // A shown main window for the dialog tests to stack dialogs over.
 class DialogHostWindow : public QWidget {
@@ -20,5 +21,5 @@ inline void flush_deletions() { QCoreApplication::sendPostedEvents(nullptr, QEve
 
 // A footer button of a dialog by its id ("dialog-ok", "dialog-cancel").
 inline QPushButton* button(QDialog* dialog, const char* id) {
-    return dialog->findChild<QPushButton*>(QString::fromLatin1(id));
+    return tarvintel_test::require<QPushButton>(dialog, id);
 }

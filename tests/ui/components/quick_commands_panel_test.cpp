@@ -8,6 +8,7 @@
 #include "components/quick_command_icon.h"
 #include "components/quick_commands_panel.h"
 #include "terminal/quick_commands.h"
+#include "widget_lookup.h"
 
 using tarvintel_core::QuickCommand;
 using tarvintel_core::QuickCommandCategory;
@@ -53,8 +54,9 @@ struct PanelHarness {
                 [this](const std::string& name) { toggled.push_back(name); },
                 [this](const std::string& text) { ran.push_back(text); }) {}
 
-    QWidget* row(const QString& id) const { return panel.findChild<QWidget*>(id); }
-    void click(const QString& id) const { qobject_cast<QAbstractButton*>(row(id))->click(); }
+    QWidget* row(const QString& id) const { return tarvintel_test::require<QWidget>(&panel, id); }
+    bool exists(const QString& id) const { return panel.findChild<QWidget*>(id) != nullptr; }
+    void click(const QString& id) const { tarvintel_test::require<QAbstractButton>(&panel, id)->click(); }
 
     std::vector<std::string> toggled;
     std::vector<std::string> ran;
@@ -75,7 +77,7 @@ TEST(QuickCommandsPanel, OnlyTerminalTypesWithAValueRun) {
     h.click("quick-cmd:1");
     EXPECT_EQ(h.ran, (std::vector<std::string>{"adb devices", "  ls -la"}));
 
-    EXPECT_EQ(h.row("quick-cmd:0")->findChild<QLabel*>("quick-icon")->property("iconName").toString(),
+    EXPECT_EQ(tarvintel_test::require<QLabel>(h.row("quick-cmd:0"), "quick-icon")->property("iconName").toString(),
               "square-terminal");
     EXPECT_NE(h.row("quick-cmd:1")->findChild<QWidget*>("quick-dot"), nullptr);
 
@@ -107,18 +109,18 @@ TEST(QuickCommandsPanel, CollapsedCategoriesHideTheirRowsAndRenumberTheRest) {
     const QuickCommandCategory none{"空", std::nullopt, false, {}};
     PanelHarness h({tools, none, tools, command("last", "terminal", "z")});
     // Open: header 0, rows 1-2, empty header 3, header 4, rows 5-6, last 7.
-    EXPECT_NE(h.row("quick-cmd:7"), nullptr);
-    EXPECT_EQ(h.row("quick-cat:工具")->findChild<QLabel*>("quick-icon")->property("iconName").toString(),
+    EXPECT_TRUE(h.exists("quick-cmd:7"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(h.row("quick-cat:工具"), "quick-icon")->property("iconName").toString(),
               "chevron-down");
 
     h.click("quick-cat:工具");
     EXPECT_EQ(h.toggled, std::vector<std::string>{"工具"});
     h.panel.set_collapsed({"工具"});
     // Both categories of that name close: headers 0, 1, 2, then last 3.
-    EXPECT_NE(h.row("quick-cmd:3"), nullptr);
-    EXPECT_EQ(h.row("quick-cmd:4"), nullptr);
+    EXPECT_TRUE(h.exists("quick-cmd:3"));
+    EXPECT_FALSE(h.exists("quick-cmd:4"));
     EXPECT_EQ(h.panel.findChildren<QWidget*>("quick-cat:工具").size(), 2);
-    EXPECT_EQ(h.row("quick-cat:工具")->findChild<QLabel*>("quick-icon")->property("iconName").toString(),
+    EXPECT_EQ(tarvintel_test::require<QLabel>(h.row("quick-cat:工具"), "quick-icon")->property("iconName").toString(),
               "chevron-right");
     h.click("quick-cmd:3");
     EXPECT_EQ(h.ran, std::vector<std::string>{"z"});
@@ -148,6 +150,6 @@ TEST(QuickCommandsPanel, BuiltInShortcutsAreAllDisabled) {
     ASSERT_GE(header, 0);
     for (int i = header + 1; i <= header + 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(h.row(QStringLiteral("quick-cmd-off:%1").arg(i)), nullptr);
+        EXPECT_TRUE(h.exists(QStringLiteral("quick-cmd-off:%1").arg(i)));
     }
 }

@@ -25,6 +25,7 @@
 #include "shell/window_bounds.h"
 #include "test_env.h"
 #include "theme/theme.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::shell;
@@ -110,7 +111,7 @@ TEST_F(ShellTest, DefaultTitleAndMinimumSize) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("OstrelinADB助手 V1.0.0"));
     const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_EQ(window->minimumSize(), QSize(1100, 720).boundedTo(available));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("titlebar-title"))->text(), window->windowTitle());
+    EXPECT_EQ(tarvintel_test::require<QLabel>(window, QStringLiteral("titlebar-title"))->text(), window->windowTitle());
 }
 
 TEST_F(ShellTest, ToastsLeaveTheWindowButtonsAndTheToolbarUncovered) {
@@ -190,10 +191,10 @@ TEST_F(ShellTest, TheCurrentRouteAgainChangesNothing) {
     AppShell& shell = window->shell();
     QSignalSpy spy(&shell, &AppShell::route_changed);
     shell.route_actions()[0]->trigger();  // ctrl-1 while on Devices
-    window->findChild<NavItem*>(QStringLiteral("设备"))->click();
+    tarvintel_test::require<NavItem>(window, QStringLiteral("设备"))->click();
     shell.show_devices();
     EXPECT_EQ(spy.count(), 0);
-    window->findChild<NavItem*>(QStringLiteral("应用"))->click();
+    tarvintel_test::require<NavItem>(window, QStringLiteral("应用"))->click();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(shell.route(), Route::Apps);
 }
@@ -250,11 +251,11 @@ TEST_F(ShellTest, BannerWhenAdbIsMissing) {
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->message(), QStringLiteral("未找到 adb 可执行文件，请在「设置 → 设备 → adb 可执行文件路径」中选择 adb"));
 
-    window->findChild<QPushButton*>(QStringLiteral("adb-banner-settings"))->click();
+    tarvintel_test::require<QPushButton>(window, QStringLiteral("adb-banner-settings"))->click();
     EXPECT_EQ(shell.route(), Route::Settings);
     EXPECT_TRUE(shell.banner_visible());
 
-    window->findChild<QPushButton*>(QStringLiteral("adb-banner-dismiss"))->click();
+    tarvintel_test::require<QPushButton>(window, QStringLiteral("adb-banner-dismiss"))->click();
     EXPECT_FALSE(shell.banner_visible());
     shell.state().adb_path = home_.root();  // a folder: still missing
     shell.state().notify();
@@ -284,11 +285,11 @@ TEST_F(ShellTest, TitleBarButtons) {
     }
     ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("titlebar-drag")), nullptr);
 
-    window->findChild<QPushButton*>(QStringLiteral("window-maximize"))->click();
+    tarvintel_test::require<QPushButton>(window, QStringLiteral("window-maximize"))->click();
     EXPECT_TRUE(window->isMaximized());
-    window->findChild<QPushButton*>(QStringLiteral("window-maximize"))->click();
+    tarvintel_test::require<QPushButton>(window, QStringLiteral("window-maximize"))->click();
     EXPECT_FALSE(window->isMaximized());
-    window->findChild<QPushButton*>(QStringLiteral("window-close"))->click();
+    tarvintel_test::require<QPushButton>(window, QStringLiteral("window-close"))->click();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -297,7 +298,7 @@ TEST_F(ShellTest, LongTitleKeepsTheButtonsInView) {
     settings.window_title = std::string(400, 'W');
     save_settings(settings);
     auto window = open();
-    auto* close = window->findChild<QPushButton*>(QStringLiteral("window-close"));
+    auto* close = tarvintel_test::require<QPushButton>(window, QStringLiteral("window-close"));
     QApplication::processEvents();
     EXPECT_LE(close->mapTo(window.get(), QPoint(close->width(), 0)).x(), window->width());
 }

@@ -20,6 +20,7 @@
 #include "dialogs/common/view_dialog.h"
 #include "state/forward.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
@@ -32,7 +33,7 @@ using tarvintel_test::ScopedEnv;
 namespace {
 
 QString message_of(QDialog* dialog) {
-    return dialog->findChild<QLabel*>(QStringLiteral("dialog-message"))->text();
+    return tarvintel_test::require<QLabel>(dialog, QStringLiteral("dialog-message"))->text();
 }
 
 std::string log_text() {
@@ -70,7 +71,7 @@ TEST_F(ConfirmTest, ShowsTitleMessageAndTheTwoButtons) {
     QDialog* dialog = open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("删除确认"));
     EXPECT_EQ(message_of(dialog), QStringLiteral("确定删除「a」吗？此操作不可撤销。"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-message"))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("dialog-message"))->textFormat(), Qt::PlainText);
     EXPECT_EQ(button(dialog, "dialog-cancel")->text(), QStringLiteral("取消"));
     EXPECT_EQ(button(dialog, "dialog-ok")->text(), QStringLiteral("确定"));
     EXPECT_EQ(button(dialog, "dialog-ok")->property("variant").toString(), QStringLiteral("danger"));

@@ -20,6 +20,7 @@
 #include "dialogs/common/view_dialog.h"
 #include "state/run_job.h"
 #include "theme/theme.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
@@ -143,7 +144,7 @@ TEST(OutputButton, OpensWhatTheViewShowedWhenItWasSet) {
     QDialog* dialog = top_dialog(&window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("结束进程"));
-    EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("dialog-output"))->toPlainText(),
+    EXPECT_EQ(tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText(),
               QStringLiteral("kill: permission denied"));
 }
 

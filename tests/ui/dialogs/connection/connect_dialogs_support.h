@@ -18,6 +18,7 @@
 #include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 // A window with its toast host and a shared state in a private data folder
 // whose adb is the fake: what the device and connection dialogs open over.
@@ -30,15 +31,13 @@ protected:
 
     template <class W>
     W* find(const char* id) {
-        QDialog* dialog = top();
-        return dialog != nullptr ? dialog->findChild<W*>(QString::fromLatin1(id)) : nullptr;
+        return tarvintel_test::require<W>(top(), id);
     }
     QPushButton* button_of(const char* id) { return find<QPushButton>(id); }
     QLineEdit* input_of(const char* id) { return find<QLineEdit>(id); }
 
     void click(const char* id) {
         QPushButton* b = button_of(id);
-        ASSERT_NE(b, nullptr) << id;
         ASSERT_TRUE(b->isEnabled()) << id;
         b->click();
     }

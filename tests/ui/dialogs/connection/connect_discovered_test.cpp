@@ -4,6 +4,7 @@
 #include "connect_dialogs_support.h"
 #include "dialogs/connection/connect_dialog.h"
 #include "fake_mdns_browser.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using dialogs::ConnectDialog;
@@ -23,7 +24,7 @@ protected:
         click("connect-tcp");
     }
     components::BusyButton* discover_button() {
-        return connect_dialog_->findChild<components::BusyButton*>(QStringLiteral("connect-discover"));
+        return tarvintel_test::require<components::BusyButton>(connect_dialog_, "connect-discover");
     }
     QString empty_text() {
         auto* label = connect_dialog_->findChild<QLabel*>(QStringLiteral("connect-discovered-empty"));

@@ -88,8 +88,8 @@ TEST_F(DiscoverApiTest, FetchSavesTheTrimmedAddressAndListsTheUsableEntries) {
     ASSERT_EQ(server_.requests().size(), 1u);
     EXPECT_EQ(server_.requests()[0].target, "/index/ip");
     EXPECT_EQ(text("discover-api-count"), QStringLiteral("共 2 台（已过滤 2 台不可用）"));
-    ASSERT_NE(button("discover-api-connect:10.0.0.8:5555"), nullptr);
-    ASSERT_NE(button("discover-api-connect:192.168.1.20:5555"), nullptr);
+    ASSERT_TRUE(exists("discover-api-connect:10.0.0.8:5555"));
+    ASSERT_TRUE(exists("discover-api-connect:192.168.1.20:5555"));
     QStringList texts;
     for (QLabel* label : find(QStringLiteral("discover-api-list"))->findChildren<QLabel*>()) texts << label->text();
     EXPECT_EQ(texts.join('|').toStdString(), "Bench A|10.0.0.8|192.168.1.20|192.168.1.20");
@@ -114,14 +114,14 @@ TEST_F(DiscoverApiTest, ABlankAddressShowsOnlyTheErrorAndTheNextFetchReplacesIt)
 
     fetch(QStringLiteral("   "));
     EXPECT_EQ(error_bar(), QStringLiteral("请输入接口地址"));
-    EXPECT_EQ(find(QStringLiteral("discover-api-list")), nullptr);
+    EXPECT_FALSE(exists(QStringLiteral("discover-api-list")));
     EXPECT_EQ(state_.settings, settings_before);
     EXPECT_EQ(server_.requests().size(), 1u);
 
     fetch(QString::fromStdString(server_.url("/index/ip")));
     wait_until_fetched();
     EXPECT_EQ(error_bar(), QString());
-    EXPECT_NE(find(QStringLiteral("discover-api-list")), nullptr);
+    EXPECT_TRUE(exists(QStringLiteral("discover-api-list")));
 }
 
 TEST_F(DiscoverApiTest, FailuresShowTheClientsTextAndLogIt) {
@@ -146,7 +146,7 @@ TEST_F(DiscoverApiTest, FailuresShowTheClientsTextAndLogIt) {
         fetch(QString::fromStdString(server_.url("/index/ip")));
         wait_until_fetched();
         EXPECT_EQ(error_bar(), QString::fromStdString(c.shown));
-        EXPECT_EQ(find(QStringLiteral("discover-api-list")), nullptr);
+        EXPECT_FALSE(exists(QStringLiteral("discover-api-list")));
         EXPECT_NE(log_since(before).find("[ERROR] 接口发现失败：" + c.shown), std::string::npos) << log_since(before);
     }
 }
@@ -158,5 +158,5 @@ TEST_F(DiscoverApiTest, AnEndpointWithNoUsableEntrySaysSo) {
     fetch(QString::fromStdString(server_.url("/index/ip")));
     wait_until_fetched();
     EXPECT_EQ(empty_title("discover-page-api"), QStringLiteral("未获取到可用设备"));
-    EXPECT_EQ(button("discover-api-connect-all"), nullptr);
+    EXPECT_FALSE(exists("discover-api-connect-all"));
 }

@@ -56,12 +56,13 @@ protected:
     void open_with_scan_hit() {
         open_dialog();
         QTest::mouseClick(button("discover-scan-start"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return row_button() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exists(row_id()); }, 5000));
     }
-    QPushButton* row_button() const { return button(QStringLiteral("discover-scan-connect:") + kScanTarget); }
+    static QString row_id() { return QStringLiteral("discover-scan-connect:") + kScanTarget; }
+    QPushButton* row_button() const { return button(row_id()); }
     void connect_row_and_wait() {
         QTest::mouseClick(row_button(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return row_button() && row_button()->isEnabled(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exists(row_id()) && row_button()->isEnabled(); }, 10000));
     }
     std::vector<Device> saved() {
         state_.wait_for_saves();
@@ -190,7 +191,7 @@ TEST_F(DiscoverConnectTest, ConnectAllConnectsEveryEndpointEntryInOrderAndRememb
     choose_tab(1);
     find<QLineEdit>(QStringLiteral("discover-api-url"))->setText(QString::fromStdString(server.url("/index/ip")));
     QTest::mouseClick(button("discover-api-fetch"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button("discover-api-connect-all") != nullptr; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists("discover-api-connect-all"); }, 15000));
     const std::string before = log_text();
 
     QTest::mouseClick(button("discover-api-connect-all"), Qt::LeftButton);

@@ -68,7 +68,7 @@ TEST_F(DiscoverDialogTest, OpensOnTheScanTabWithTheInterfacesAndTheirCandidateCo
     EXPECT_TRUE(find(QStringLiteral("discover-page-scan"))->isVisible());
     EXPECT_FALSE(find(QStringLiteral("discover-page-api"))->isVisible());
     EXPECT_FALSE(find(QStringLiteral("discover-scan-progress"))->isVisible());
-    EXPECT_EQ(find(QStringLiteral("discover-scan-list")), nullptr);
+    EXPECT_FALSE(exists(QStringLiteral("discover-scan-list")));
     EXPECT_FALSE(find(QStringLiteral("discover-status"))->isVisible());
 
     // Any tab index other than 0 and 2 shows the endpoint tab.
@@ -114,7 +114,7 @@ TEST_F(DiscoverDialogTest, ScanFindsTheListeningLoopbackAddressWithTheChosenTime
 
     QTest::mouseClick(button("discover-scan-start"), Qt::LeftButton);
     EXPECT_EQ(button("discover-scan-start")->text(), QStringLiteral("扫描中"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("discover-scan-list")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists(QStringLiteral("discover-scan-list")); }, 5000));
 
     EXPECT_EQ(calls.timeouts, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500)}));
     EXPECT_EQ(text("discover-scan-count"), QStringLiteral("发现 1 台设备"));
@@ -168,14 +168,14 @@ TEST_F(HeldScanTest, ProgressIsRedrawnWhileScanningAndASecondStartChangesNothing
     EXPECT_EQ(calls_.count(), 1u);
 
     release_.store(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button("discover-scan-connect:192.168.7.31:5555") != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists("discover-scan-connect:192.168.7.31:5555"); }, 5000));
 
     // The next scan clears the rows at once.
     start_and_wait_for_probe();
-    EXPECT_EQ(find(QStringLiteral("discover-scan-list")), nullptr);
+    EXPECT_FALSE(exists(QStringLiteral("discover-scan-list")));
     EXPECT_EQ(calls_.count(), 2u);
     release_.store(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("discover-scan-list")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists(QStringLiteral("discover-scan-list")); }, 5000));
 }
 
 TEST_F(HeldScanTest, ClosingDuringAScanWritesNoCompletionLine) {
@@ -201,14 +201,14 @@ TEST_F(DiscoverDialogTest, MdnsTabListsWhatTheBrowseFindsAndOffersOnlyConnectSer
     // Neither an address nor a host name: no row, so still the empty state.
     browsers_.resolve(kConnect, "ghost", {}, 5555, "");
     QTest::qWait(500);
-    EXPECT_EQ(find(QStringLiteral("discover-mdns-list")), nullptr);
+    EXPECT_FALSE(exists(QStringLiteral("discover-mdns-list")));
 
     // One at a time: the two types arrive on threads of their own.
     const auto resolve_and_wait = [&](const std::string& type, const std::string& name,
                                       const std::vector<std::string>& addresses, uint16_t port, const std::string& host,
                                       const QString& id) {
         browsers_.resolve(type, name, addresses, port, host);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button(id) != nullptr; }, 5000)) << id.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exists(id); }, 5000)) << id.toStdString();
     };
     resolve_and_wait(kConnect, "adb-R58M", {"192.168.1.5"}, 41000, "phone.local.",
                      QStringLiteral("discover-mdns-connect:192.168.1.5:41000"));

@@ -18,6 +18,7 @@
 #include "fake_adb_scenario.h"
 #include "fake_mdns_browser.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 // Puts a scan seam in for one scope.
 class ScopedScanSeam {
@@ -53,21 +54,22 @@ protected:
     tarvintel_ui::dialogs::DiscoverDialog* open_dialog() {
         tarvintel_ui::dialogs::DiscoverDialog::open(&window_, state_);
         dialog_ = tarvintel_ui::dialogs::top_dialog(&window_);
-        return dialog_->findChild<tarvintel_ui::dialogs::DiscoverDialog*>();
+        return tarvintel_test::require<tarvintel_ui::dialogs::DiscoverDialog>(dialog_);
     }
 
     template <class T = QWidget>
     T* find(const QString& id) const {
-        return dialog_->findChild<T*>(id);
+        return tarvintel_test::require<T>(dialog_, id);
     }
+    bool exists(const QString& id) const { return dialog_->findChild<QWidget*>(id) != nullptr; }
     QPushButton* button(const QString& id) const { return find<QPushButton>(id); }
     QString text(const QString& id) const {
-        QLabel* label = find<QLabel>(id);
+        QLabel* label = dialog_->findChild<QLabel*>(id);
         return label ? label->text() : QStringLiteral("<none: %1>").arg(id);
     }
     // The title of the empty state a tab page shows, or "" without one.
     QString empty_title(const char* page) const {
-        QWidget* holder = find(QString::fromLatin1(page));
+        QWidget* holder = dialog_->findChild<QWidget*>(QString::fromLatin1(page));
         QLabel* title = holder ? holder->findChild<QLabel*>(QStringLiteral("empty-state-title")) : nullptr;
         return title ? title->text() : QString();
     }

@@ -18,6 +18,7 @@
 #include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 // A window over which a device-control dialog opens, with a state in a
 // private home whose adb is the fake and whose selected device is SER1.
@@ -32,13 +33,12 @@ protected:
     template <class Body>
     Body* open_body() {
         Body::open(&window_, state_);
-        QDialog* dialog = tarvintel_ui::dialogs::top_dialog(&window_);
-        return dialog == nullptr ? nullptr : dialog->findChild<Body*>();
+        return tarvintel_test::require<Body>(tarvintel_ui::dialogs::top_dialog(&window_));
     }
 
     template <class Widget = QPushButton>
     static Widget* find(QWidget* body, const QString& id) {
-        return body->findChild<Widget*>(id);
+        return tarvintel_test::require<Widget>(body, id);
     }
 
     // The whole text, also of a label that shows it cut.

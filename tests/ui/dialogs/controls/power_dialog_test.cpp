@@ -5,6 +5,7 @@
 #include "controls_test_support.h"
 #include "dialogs/common/output_button.h"
 #include "dialogs/controls/power_dialog.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
@@ -79,7 +80,7 @@ TEST_F(PowerDialogTest, EachActionSendsItsArgumentsAndOnlyTheScreenActionsSkipTh
         if (c.asks) {
             QDialog* confirm = confirmation();
             ASSERT_NE(confirm, nullptr);
-            EXPECT_EQ(confirm->findChild<QLabel*>(QStringLiteral("dialog-message"))->text(),
+            EXPECT_EQ(tarvintel_test::require<QLabel>(confirm, QStringLiteral("dialog-message"))->text(),
                       QStringLiteral("确定要执行「%1」吗？该操作会中断当前设备使用。").arg(c.label));
             EXPECT_EQ(button(confirm, "dialog-ok")->property("variant").toString(), QStringLiteral("danger"));
             EXPECT_EQ(fake_.calls().size(), runs);  // nothing before the answer

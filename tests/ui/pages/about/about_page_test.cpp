@@ -11,6 +11,7 @@
 #include "dialogs/common/dialog_stack.h"
 #include "pages/about/about_page.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::pages::about;
@@ -24,7 +25,7 @@ class AboutPageTest : public ::testing::Test {
 protected:
     ~AboutPageTest() override { AboutPage::set_update_check({}); }
 
-    QString status(AboutPage& page) const { return page.findChild<QLabel*>(QStringLiteral("about-status"))->text(); }
+    QString status(AboutPage& page) const { return tarvintel_test::require<QLabel>(&page, QStringLiteral("about-status"))->text(); }
 
     tarvintel_test::PrivateHome home_;
     DialogHostWindow window_;

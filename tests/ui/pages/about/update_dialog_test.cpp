@@ -10,6 +10,7 @@
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "pages/about/update_dialog.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
@@ -42,7 +43,7 @@ TEST(UpdateDialog, OpensAnHttpsLinkThroughTheOpenerAndCloses) {
     QPointer<QDialog> dialog = show_update_dialog(&window, info);
 
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("发现新版本"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-message"))->text(),
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("dialog-message"))->text(),
               QStringLiteral("发现新版本（版本号 101）。\n\n修复若干问题\n提升稳定性\n\n本次更新不强制，可前往官网获取最新版本。"));
     QPushButton* ok = button(dialog, "dialog-ok");
     EXPECT_EQ(ok->text(), QStringLiteral("前往官网"));

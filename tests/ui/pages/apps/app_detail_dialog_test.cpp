@@ -15,6 +15,7 @@
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/output_button.h"
 #include "http_test_server.h"
+#include "widget_lookup.h"
 
 using tarvintel_test::fail;
 using tarvintel_test::HttpTestRequest;
@@ -38,14 +39,15 @@ protected:
         fake_.on(kDump, {{"stdout_file", std::string(TARVINTEL_DEVICE_FIXTURES) + "/dumpsys_package_example.txt"}});
     }
     void open() { detail_ = AppDetail::open(&window_, state_, "SER1", "com.example"); }
-    bool loading() { return detail_->findChild<QWidget*>(QStringLiteral("detail-loading"))->isVisibleTo(detail_); }
-    bool busy() { return perm(0) != nullptr && !perm(0)->isEnabled(); }
+    bool loading() { return tarvintel_test::require<QWidget>(detail_, QStringLiteral("detail-loading"))->isVisibleTo(detail_); }
+    bool busy() { return has_perm(0) && !perm(0)->isEnabled(); }
     void wait_settled() {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !loading() && !busy(); }, 10000));
     }
-    QString label(const char* id) { return detail_->findChild<QLabel*>(QString::fromLatin1(id))->text(); }
-    bool shown(const char* id) { return detail_->findChild<QWidget*>(QString::fromLatin1(id))->isVisibleTo(detail_); }
-    QCheckBox* perm(int index) { return detail_->findChild<QCheckBox*>(QStringLiteral("detail-perm:%1").arg(index)); }
+    QString label(const char* id) { return tarvintel_test::require<QLabel>(detail_, QString::fromLatin1(id))->text(); }
+    bool shown(const char* id) { return tarvintel_test::require<QWidget>(detail_, QString::fromLatin1(id))->isVisibleTo(detail_); }
+    QCheckBox* perm(int index) { return tarvintel_test::require<QCheckBox>(detail_, QStringLiteral("detail-perm:%1").arg(index)); }
+    bool has_perm(int index) { return detail_->findChild<QCheckBox*>(QStringLiteral("detail-perm:%1").arg(index)) != nullptr; }
     QString perm_label(int index) { return perm(index)->parentWidget()->findChildren<QLabel*>()[0]->text(); }
     OutputButton* output() { return detail_->findChild<OutputButton*>(QStringLiteral("detail-view-output")); }
 
@@ -78,7 +80,7 @@ TEST_F(AppDetailTest, OverAdbShowsVersionUidAndTheRuntimePermissions) {
         EXPECT_EQ(perm_label(i), expected[i].first);
         EXPECT_EQ(perm(i)->isChecked(), expected[i].second);
     }
-    EXPECT_EQ(perm(4), nullptr);
+    EXPECT_FALSE(has_perm(4));
     EXPECT_FALSE(shown("detail-error"));
     EXPECT_FALSE(shown("detail-empty"));
 

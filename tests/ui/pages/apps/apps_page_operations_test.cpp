@@ -7,6 +7,7 @@
 
 #include "apps_page_support.h"
 #include "dialogs/common/output_button.h"
+#include "widget_lookup.h"
 
 using tarvintel_test::fail;
 using tarvintel_test::out;
@@ -35,7 +36,7 @@ protected:
         wait_calls(1);
     }
     QDialog* dialog() { return top_dialog(&window_); }
-    QString dialog_message() { return dialog()->findChild<QLabel*>(QStringLiteral("dialog-message"))->text(); }
+    QString dialog_message() { return tarvintel_test::require<QLabel>(dialog(), QStringLiteral("dialog-message"))->text(); }
     void press(const char* id) { QTest::mouseClick(::button(dialog(), id), Qt::LeftButton); }
     void pick(const std::filesystem::path& path) { pending_pick_(path); }
 

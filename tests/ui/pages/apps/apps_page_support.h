@@ -26,6 +26,7 @@
 #include "pages/apps/app_list_model.h"
 #include "pages/apps/apps_page.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 // A main window with its toast host holding an apps page whose device is
 // SER1 and whose adb is the fake; the page is created on first use, after
@@ -62,7 +63,7 @@ protected:
 
     template <class W = QWidget>
     W* find(const char* id) {
-        return page().findChild<W*>(QString::fromLatin1(id));
+        return tarvintel_test::require<W>(&page(), id);
     }
     QPushButton* button(const char* id) { return find<QPushButton>(id); }
     // The whole text, also of a label that shows it cut.
@@ -114,7 +115,7 @@ protected:
                 id != QStringLiteral("apps-empty")) {
                 continue;
             }
-            if (shown->isVisibleTo(&page())) return shown->findChild<QLabel*>(QStringLiteral("empty-state-title"))->text();
+            if (shown->isVisibleTo(&page())) return tarvintel_test::require<QLabel>(shown, QStringLiteral("empty-state-title"))->text();
         }
         return find<QWidget>("apps-loading")->isVisibleTo(&page()) ? QStringLiteral("正在读取已安装应用") : QString();
     }

@@ -31,6 +31,7 @@
 #include "pages/devices/devices_page.h"
 #include "state/run_job.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_core::Device;
@@ -86,16 +87,14 @@ protected:
             page_ = new DevicesPage(state_, &window_);
             layout->addWidget(page_);
             toasts_ = new components::ToastHost(&window_);
-            page_->findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
+            tarvintel_test::require<QTimer>(page_, QStringLiteral("devices-watch"))->stop();
         }
         return *page_;
     }
 
     template <class T = QWidget>
     T* find(const QString& id) {
-        T* widget = page().findChild<T*>(id);
-        EXPECT_NE(widget, nullptr) << id.toStdString();
-        return widget;
+        return tarvintel_test::require<T>(&page(), id);
     }
 
     QString status_text() {
@@ -360,14 +359,12 @@ protected:
     }
 
     QString figure(const char* key) {
-        return find(QStringLiteral("preview-figure:") + QLatin1String(key))
-            ->findChild<QLabel*>(QStringLiteral("figure-text"))
-            ->text();
+        QWidget* pill = find(QStringLiteral("preview-figure:") + QLatin1String(key));
+        return tarvintel_test::require<QLabel>(pill, QStringLiteral("figure-text"))->text();
     }
     QString info(const char* key) {
-        return find(QStringLiteral("preview-info:") + QLatin1String(key))
-            ->findChild<devices::ElidedLabel*>(QStringLiteral("info-value"))
-            ->text();
+        QWidget* cell = find(QStringLiteral("preview-info:") + QLatin1String(key));
+        return tarvintel_test::require<devices::ElidedLabel>(cell, QStringLiteral("info-value"))->text();
     }
 
     std::filesystem::path png_path_;
@@ -383,7 +380,8 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     ASSERT_TRUE(wait([&] { return !find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull(); }));
     EXPECT_TRUE(find(QStringLiteral("preview-image"))->isVisibleTo(&page()));
     EXPECT_EQ(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().size(), QSize(8, 16));
-    ASSERT_TRUE(wait([&] { return find(QStringLiteral("preview-info-grid"))->isVisibleTo(&page()); }));
+    // The grid is built when the first information arrives, which may be after the picture.
+    ASSERT_TRUE(wait([&] { return tarvintel_test::shown_in(&page(), QStringLiteral("preview-info-grid"), &page()); }));
     EXPECT_EQ(info("model"), QStringLiteral("Galaxy S10"));
     EXPECT_EQ(info("system"), QStringLiteral("Android 12 (API 31)"));
     EXPECT_EQ(info("gpu"), QStringLiteral("—"));
@@ -394,7 +392,7 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     // Each figure has the room its text needs as soon as it is set.
     for (const char* key : {"temperature", "memory", "battery"}) {
         SCOPED_TRACE(key);
-        auto* text = find(QStringLiteral("preview-figure:") + QLatin1String(key))->findChild<QLabel*>(QStringLiteral("figure-text"));
+        auto* text = tarvintel_test::require<QLabel>(find(QStringLiteral("preview-figure:") + QLatin1String(key)), QStringLiteral("figure-text"));
         EXPECT_GE(text->width(), text->sizeHint().width());
     }
 
@@ -586,7 +584,7 @@ TEST_F(QuickMirrorTest, TheWatcherReportsHowTheChildEnded) {
         EXPECT_NE(log_text().find(c.log_line), std::string::npos);
         EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
     }
-    page().findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
+    tarvintel_test::require<QTimer>(&page(), QStringLiteral("devices-watch"))->stop();
 }
 
 TEST_F(QuickMirrorTest, AMissingToolIsReportedWithTheHintDialog) {

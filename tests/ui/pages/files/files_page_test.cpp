@@ -25,6 +25,7 @@
 #include "pages/files/files_model.h"
 #include "pages/files/files_page.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_ui::pages::files::FilesModel;
@@ -99,9 +100,7 @@ public:
 
     template <class T = QPushButton>
     T* find(const QString& id) {
-        T* widget = page_->findChild<T*>(id);
-        EXPECT_NE(widget, nullptr) << id.toStdString();
-        return widget;
+        return tarvintel_test::require<T>(page_, id);
     }
 
     // Every crumb is shown, has its full width inside the bar and sits on

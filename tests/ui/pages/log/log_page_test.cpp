@@ -18,6 +18,7 @@
 #include "dialogs/common/dialog_stack.h"
 #include "pages/log/log_page.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_ui::pages::log::LogPage;
@@ -39,11 +40,11 @@ protected:
         tarvintel_test::write_file(logs() / name, text);
     }
 
-    QString status() const { return page_->findChild<QLabel*>(QStringLiteral("log-status"))->text(); }
+    QString status() const { return tarvintel_test::require<QLabel>(page_, QStringLiteral("log-status"))->text(); }
     bool shows_empty_state() const {
-        return page_->findChild<QStackedWidget*>(QStringLiteral("log-content"))->currentIndex() == 0;
+        return tarvintel_test::require<QStackedWidget>(page_, QStringLiteral("log-content"))->currentIndex() == 0;
     }
-    QString shown_text() const { return page_->findChild<QPlainTextEdit*>(QStringLiteral("log-lines"))->toPlainText(); }
+    QString shown_text() const { return tarvintel_test::require<QPlainTextEdit>(page_, QStringLiteral("log-lines"))->toPlainText(); }
 
     tarvintel_test::PrivateHome home_;
     DialogHostWindow window_;
@@ -100,7 +101,7 @@ TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
     write_log("tarvintel_20200101.log", "old\n");
     write_log("tarvintel_20200102.log", "new\n");
     page_->reload();
-    page_->findChild<QPushButton*>(QStringLiteral("tarvintel_20200101.log"))->click();
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("tarvintel_20200101.log"))->click();
     EXPECT_EQ(page_->selected(), "tarvintel_20200101.log");
     EXPECT_EQ(shown_text(), QStringLiteral("old"));
 
@@ -108,7 +109,7 @@ TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
     EXPECT_EQ(page_->selected(), "tarvintel_20200101.log");
 
     fs::remove(logs() / "tarvintel_20200101.log");
-    page_->findChild<QPushButton*>(QStringLiteral("tarvintel_20200101.log"))->click();  // re-read: gone
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("tarvintel_20200101.log"))->click();  // re-read: gone
     EXPECT_TRUE(page_->lines().empty());
     EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · tarvintel_20200101.log"));
     page_->reload();
@@ -118,7 +119,7 @@ TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
 TEST_F(LogPageTest, FollowingRereadsOnceASecondAndStopsAtOnce) {
     write_log("tarvintel_20200101.log", "one\n");
     page_->reload();
-    page_->findChild<QCheckBox*>(QStringLiteral("log-auto"))->click();
+    tarvintel_test::require<QCheckBox>(page_, QStringLiteral("log-auto"))->click();
     ASSERT_TRUE(page_->auto_follow());
     ASSERT_TRUE(page_->following());
     write_log("tarvintel_20200101.log", "one\ntwo\n");
@@ -136,7 +137,7 @@ TEST_F(LogPageTest, OpensTheLogFolderAndReportsAFailedStart) {
     std::vector<QStringList> calls;
     const auto previous = components::set_opener(
         [&](const QString& program, const QStringList& args) { calls.push_back(QStringList{program} + args); });
-    page_->findChild<QPushButton*>(QStringLiteral("log-open-dir"))->click();
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("log-open-dir"))->click();
     EXPECT_TRUE(fs::is_directory(logs()));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0][0], QStringLiteral("xdg-open"));
@@ -156,8 +157,8 @@ TEST_F(LogPageTest, ClearingEmptiesTheSelectionAndKeepsFollowing) {
     page_->reload();
     ASSERT_EQ(page_->selected(), today());
     page_->set_auto_follow(true);
-    page_->findChild<QPushButton*>(QStringLiteral("log-clear"))->click();
-    dialogs::top_dialog(&window_)->findChild<QPushButton*>(QStringLiteral("dialog-ok"))->click();
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("log-clear"))->click();
+    tarvintel_test::require<QPushButton>(dialogs::top_dialog(&window_), QStringLiteral("dialog-ok"))->click();
     EXPECT_TRUE(page_->files().empty());
     EXPECT_FALSE(page_->selected().has_value());
     EXPECT_TRUE(page_->following());

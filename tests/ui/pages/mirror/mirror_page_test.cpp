@@ -19,6 +19,7 @@
 #include "pages/mirror/mirror_page.h"
 #include "components/toast_host.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_test::FakeScrcpy;
@@ -50,7 +51,7 @@ protected:
 
     template <class T>
     T* find(MirrorPage& page, const char* id) {
-        return page.findChild<T*>(QString::fromLatin1(id));
+        return tarvintel_test::require<T>(&page, id);
     }
 
     QString error_text(MirrorPage& page) {
@@ -133,7 +134,7 @@ TEST_F(MirrorPageTest, MissingToolIsReportedAndFoundOnceItIsPlaced) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("未找到 scrcpy"));
-    EXPECT_TRUE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("dialog-output"))
+    EXPECT_TRUE(tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))
                     ->toPlainText()
                     .contains(QStringLiteral("TARVINTEL_SCRCPY")));
     dialog->close();
@@ -193,7 +194,7 @@ TEST_F(MirrorPageTest, AbnormalExitKeepsTheOutputUntilTheNextStart) {
         QDialog* dialog = dialogs::top_dialog(&window_);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("scrcpy 输出（异常退出）"));
-        const QString body = dialog->findChild<QPlainTextEdit*>(QStringLiteral("dialog-output"))->toPlainText();
+        const QString body = tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
         EXPECT_TRUE(body == QStringLiteral("first\nsecond") || body == QStringLiteral("second\nfirst")) << body.toStdString();
         dialog->close();
         flush_deletions();
@@ -240,8 +241,8 @@ TEST_F(MirrorPageTest, SavedSettingsReachTheFileAndTheNextStart) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("投屏设置"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("mirror-max-size"))->setText(QStringLiteral(" 1920 "));
-    dialog->findChild<QPushButton*>(QStringLiteral("mirror-settings-save"))->click();
+    tarvintel_test::require<QLineEdit>(dialog, QStringLiteral("mirror-max-size"))->setText(QStringLiteral(" 1920 "));
+    tarvintel_test::require<QPushButton>(dialog, QStringLiteral("mirror-settings-save"))->click();
     flush_deletions();
     EXPECT_EQ(dialogs::top_dialog(&window_), nullptr);
     EXPECT_EQ(page->settings().max_size, 1920u);
@@ -272,8 +273,8 @@ TEST_F(MirrorPageTest, SavingAfterThePageIsGoneStoresNothing) {
     QPointer<QDialog> dialog = dialogs::top_dialog(&window_);
     ASSERT_TRUE(dialog);
     page.reset();
-    dialog->findChild<QLineEdit*>(QStringLiteral("mirror-max-size"))->setText(QStringLiteral("1920"));
-    dialog->findChild<QPushButton*>(QStringLiteral("mirror-settings-save"))->click();
+    tarvintel_test::require<QLineEdit>(dialog, QStringLiteral("mirror-max-size"))->setText(QStringLiteral("1920"));
+    tarvintel_test::require<QPushButton>(dialog, QStringLiteral("mirror-settings-save"))->click();
     flush_deletions();
     EXPECT_TRUE(dialog.isNull());
     EXPECT_FALSE(std::filesystem::exists(home_.data_dir() / "mirror.json"));

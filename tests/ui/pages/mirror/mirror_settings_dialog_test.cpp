@@ -10,6 +10,7 @@
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "pages/mirror/mirror_settings_dialog.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_core::AudioCodec;
@@ -30,7 +31,7 @@ protected:
 
     template <class T>
     T* find(const QString& id) {
-        return dialog_->findChild<T*>(id);
+        return tarvintel_test::require<T>(dialog_, id);
     }
     QLineEdit* input(const char* id) { return find<QLineEdit>(QString::fromLatin1(id)); }
     void click(const char* id) {

@@ -16,6 +16,7 @@
 #include "components/command_output.h"
 #include "pages/perf/perf_page.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::pages::perf;
@@ -41,8 +42,8 @@ PerfReadings failing(bool cpu_fails, bool mem_fails) {
 
 class PerfPageTest : public ::testing::Test {
 protected:
-    QString count() const { return page_->findChild<QLabel*>(QStringLiteral("perf-count"))->text(); }
-    int shown_body() const { return page_->findChild<QStackedWidget*>(QStringLiteral("perf-content"))->currentIndex(); }
+    QString count() const { return tarvintel_test::require<QLabel>(page_, QStringLiteral("perf-count"))->text(); }
+    int shown_body() const { return tarvintel_test::require<QStackedWidget>(page_, QStringLiteral("perf-content"))->currentIndex(); }
     void select(const char* serial) {
         state_.active_serial = serial;
         state_.notify();
@@ -57,8 +58,8 @@ protected:
 TEST_F(PerfPageTest, WithoutADeviceTheHeaderStaysAndTheHintShows) {
     EXPECT_EQ(count(), QStringLiteral("0 个采样点"));
     EXPECT_EQ(shown_body(), 0);
-    EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("perf-toggle"))->text(), QStringLiteral("暂停"));
-    EXPECT_TRUE(page_->findChild<QPushButton*>(QStringLiteral("perf-interval:1"))->isChecked());
+    EXPECT_EQ(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-toggle"))->text(), QStringLiteral("暂停"));
+    EXPECT_TRUE(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-interval:1"))->isChecked());
     page_->take_sample();
     QTest::qWait(50);
     EXPECT_EQ(page_->sample_count(), 0u);
@@ -75,7 +76,7 @@ TEST_F(PerfPageTest, CpuPercentNeedsABaseAndFailuresKeepTheData) {
     EXPECT_FLOAT_EQ(page_->last_sample()->cpu_percent, 75.0f);
     EXPECT_EQ(page_->last_sample()->temperature, 41.5f);  // carried over
     EXPECT_EQ(count(), QStringLiteral("2 个采样点"));
-    EXPECT_EQ(page_->findChild<PerfChart*>()->points().size(), 2);
+    EXPECT_EQ(tarvintel_test::require<PerfChart>(page_)->points().size(), 2);
 
     const struct {
         const char* name;
@@ -113,20 +114,20 @@ TEST_F(PerfPageTest, ResetsOnADeviceChangeOrClearButNotOnTheSameSerial) {
     page_->apply_sample(good(1000, 500), std::nullopt);
     EXPECT_GT(page_->last_sample()->seq, seq);  // sequence numbers run on
     EXPECT_FALSE(page_->last_sample()->temperature);
-    page_->findChild<QPushButton*>(QStringLiteral("perf-clear"))->click();
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-clear"))->click();
     EXPECT_TRUE(page_->history().samples().empty());
 }
 
 TEST_F(PerfPageTest, ControlsChangeIntervalAndPause) {
     select("dev1");
     page_->apply_sample(good(1000, 500), std::nullopt);
-    page_->findChild<QPushButton*>(QStringLiteral("perf-interval:5"))->click();
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-interval:5"))->click();
     EXPECT_EQ(page_->interval_secs(), 5u);
-    page_->findChild<QPushButton*>(QStringLiteral("perf-interval:5"))->click();
-    EXPECT_TRUE(page_->findChild<QPushButton*>(QStringLiteral("perf-interval:5"))->isChecked());
-    EXPECT_FALSE(page_->findChild<QPushButton*>(QStringLiteral("perf-interval:1"))->isChecked());
+    tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-interval:5"))->click();
+    EXPECT_TRUE(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-interval:5"))->isChecked());
+    EXPECT_FALSE(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-interval:1"))->isChecked());
 
-    auto* toggle = page_->findChild<QPushButton*>(QStringLiteral("perf-toggle"));
+    auto* toggle = tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-toggle"));
     toggle->click();
     EXPECT_FALSE(page_->running());
     EXPECT_EQ(toggle->text(), QStringLiteral("开始"));

@@ -29,6 +29,7 @@
 #include "pages/processes/process_texts.h"
 #include "pages/processes/processes_page.h"
 #include "test_env.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_core::process::MemInfo;
@@ -84,9 +85,7 @@ public:
 
     template <class T = QPushButton>
     T* find(const QString& id) {
-        T* widget = page_->findChild<T*>(id);
-        EXPECT_NE(widget, nullptr) << id.toStdString();
-        return widget;
+        return tarvintel_test::require<T>(page_, id);
     }
 
     QTableView* list() { return find<QTableView>(QStringLiteral("proc-list")); }
@@ -249,7 +248,7 @@ TEST_F(ProcessesPageTest, AKillAsksFirstThenEndsTheProcessAndReloads) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("结束进程确认"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-message"))->text(),
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("dialog-message"))->text(),
               QStringLiteral("确定要终止进程 com.example.app（PID 812）吗？"));
     EXPECT_FALSE(page_->killing());
     button(dialog, "dialog-ok")->click();
@@ -291,7 +290,7 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
 
     EXPECT_EQ(page_->status(), QStringLiteral("终止失败（退出码 1）"));
     // A failure is written in the error colour, not the accent.
-    EXPECT_EQ(page_->findChild<QLabel*>(QStringLiteral("proc-status"))->property("textRole").toString(), QStringLiteral("danger"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(page_, QStringLiteral("proc-status"))->property("textRole").toString(), QStringLiteral("danger"));
     EXPECT_NE(log_text().find("[WARN] 终止进程失败（退出码 1）"), std::string::npos);
     const auto calls = adb_.calls();
     bool killed_on_dev1 = false;
@@ -303,7 +302,7 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("kill -9 812"));
-    const QString body = dialog->findChild<QPlainTextEdit*>(QStringLiteral("dialog-output"))->toPlainText();
+    const QString body = tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
     EXPECT_EQ(body, QStringLiteral("stdout:\n\n\nstderr:\nkill: 812: Operation not permitted"));
 }
 
@@ -326,8 +325,8 @@ TEST_F(ProcessesPageTest, KillAndDetailNeedASelectionAndKillADevice) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("进程详情"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("detail-value:名称"))->text(), QStringLiteral("com.example.app"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("detail-value:VSZ"))->text(), QStringLiteral("980 KB（980.0 KB）"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:名称"))->text(), QStringLiteral("com.example.app"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:VSZ"))->text(), QStringLiteral("980 KB（980.0 KB）"));
 }
 
 TEST(ProcessDetailView, ShowsEachValueOrADash) {
@@ -353,7 +352,7 @@ TEST(ProcessDetailView, ShowsEachValueOrADash) {
         SCOPED_TRACE(c.row.name);
         ProcessDetail detail(c.row);
         auto value = [&](const QString& label) {
-            return detail.findChild<QLabel*>(QStringLiteral("detail-value:") + label)->text();
+            return tarvintel_test::require<QLabel>(&detail, QStringLiteral("detail-value:") + label)->text();
         };
         EXPECT_EQ(value(QStringLiteral("PID")), QString::number(c.row.pid));
         EXPECT_EQ(value(QStringLiteral("用户")), c.user);

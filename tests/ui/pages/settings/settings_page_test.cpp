@@ -29,6 +29,7 @@
 #include "store/settings.h"
 #include "test_env.h"
 #include "theme/theme.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_core::Settings;
@@ -76,9 +77,7 @@ public:
     }
     template <class W>
     W* find(const QString& id) {
-        W* widget = page().findChild<W*>(id);
-        EXPECT_NE(widget, nullptr) << id.toStdString();
-        return widget;
+        return tarvintel_test::require<W>(&page(), id);
     }
     QLineEdit* input(const char* id) { return find<QLineEdit>(QString::fromLatin1(id)); }
 
@@ -168,7 +167,7 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
         fs::remove(home_.data_dir() / "settings.json");
         state_.settings = Settings::defaults();
         SettingsPage* fresh = new SettingsPage(state_, &window_);
-        QLineEdit* field = fresh->findChild<QLineEdit*>(QString::fromLatin1(c.input));
+        QLineEdit* field = tarvintel_test::require<QLineEdit>(fresh, QString::fromLatin1(c.input));
         const size_t toasts_before = toasts().size();
         field->setText(QStringLiteral("~"));  // so that every case's edit changes the text
         field->selectAll();

@@ -23,6 +23,7 @@
 #include "pages/terminal/terminal_page.h"
 #include "pages/terminal/terminal_tab.h"
 #include "terminal_test_support.h"
+#include "widget_lookup.h"
 
 using namespace tarvintel_ui;
 using tarvintel_core::CoreError;
@@ -63,8 +64,9 @@ protected:
 
     template <class T>
     static T* find(const TerminalPage& page, const QString& id) {
-        return page.findChild<T*>(id);
+        return tarvintel_test::require<T>(&page, id);
     }
+    static bool exists(const TerminalPage& page, const QString& id) { return page.findChild<QWidget*>(id) != nullptr; }
     static QLineEdit* input(const TerminalPage& page) { return find<QLineEdit>(page, "terminal-input"); }
     static QTabBar* tab_bar(const TerminalPage& page) { return find<QTabBar>(page, "terminal-tabs"); }
 
@@ -455,9 +457,9 @@ TEST_F(TerminalPageTest, CategoriesToggleByName) {
     EXPECT_TRUE(page->collapsed_categories().contains("常用功能"));
     // With every category closed the rows are the five headers and the two
     // top-level commands.
-    EXPECT_NE(find<QWidget>(*page, "quick-cmd:5"), nullptr);
-    EXPECT_NE(find<QWidget>(*page, "quick-cmd:6"), nullptr);
-    EXPECT_EQ(find<QWidget>(*page, "quick-cmd:7"), nullptr);
+    EXPECT_TRUE(exists(*page, "quick-cmd:5"));
+    EXPECT_TRUE(exists(*page, "quick-cmd:6"));
+    EXPECT_FALSE(exists(*page, "quick-cmd:7"));
     EXPECT_TRUE(env_.captured().empty());
 }
 
@@ -471,7 +473,7 @@ TEST_F(TerminalPageTest, QuickCommandLoadFailureReplacesThePanel) {
     auto* failed = find<QLabel>(*page, "quick-commands-error");
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->text().toStdString(), "快捷命令加载失败：" + CoreError::parse("顶层不是 JSON 数组").fmt());
-    EXPECT_EQ(find<QWidget>(*page, "quick-commands-panel"), nullptr);
+    EXPECT_FALSE(exists(*page, "quick-commands-panel"));
     EXPECT_EQ(page->tab_count(), 1u);
 }
 
