@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the device-output readers with clang in
-# build-fuzz and runs each for the given number of seconds (default 10),
-# seeded with the captured device outputs. Any crash, sanitizer report or
+# Builds the libFuzzer targets of the device-output and network-answer
+# readers with clang in build-fuzz and runs each for the given number of
+# seconds (default 10), seeded with the captured device outputs and answers. Any crash, sanitizer report or
 # hang fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,11 +23,13 @@ declare -A seeds=(
   [battery]="dumpsys_battery.txt" [getprop]="getprop_*.txt" [df]="df_*.txt" [cpuinfo]="cpuinfo_*.txt"
   [package_list]="pm_list_packages_f.txt" [dumpsys_package]="dumpsys_package_*.txt"
   [runtime_permissions]="dumpsys_package_*.txt"
+  [lan_devices]="../answers/lan_devices_*.json" [update]="../answers/update_*.json"
 )
 
 run_dir="$build/fuzz-runs"
 mkdir -p "$run_dir"
-for reader in ls ps meminfo proc_stat battery getprop df cpuinfo package_list dumpsys_package runtime_permissions; do
+for reader in ls ps meminfo proc_stat battery getprop df cpuinfo package_list dumpsys_package runtime_permissions \
+  lan_devices update; do
   corpus="$run_dir/corpus-$reader"
   mkdir -p "$corpus"
   # shellcheck disable=SC2086

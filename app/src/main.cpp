@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "application_start.h"
 #include "process/instance_lock.h"
@@ -15,19 +14,21 @@
 namespace {
 
 // Held until the program ends; nothing in the data folder is read before it.
-std::optional<tarvintel_core::InstanceLock> lock_data_dir() {
+// Without the lock the program does not run: a second instance on the folder
+// would save over this one's records.
+tarvintel_core::InstanceLock lock_data_dir() {
     const auto data_dir = tarvintel_core::data_dir();
     auto lock = tarvintel_core::InstanceLock::acquire(data_dir);
     if (!lock) {
-        // Without a lock file the program still runs, as it would on a folder it cannot write.
-        std::fprintf(stderr, "无法创建实例锁 %s：%s\n", data_dir.c_str(), lock.error().fmt().c_str());
-        return std::nullopt;
+        std::fprintf(stderr, "无法锁定数据文件夹 %s：%s。为免两个实例互相覆盖数据，本次启动退出。\n", data_dir.c_str(),
+                     lock.error().fmt().c_str());
+        std::exit(1);
     }
     if (!*lock) {
         std::fprintf(stderr, "OstrelinADB助手 已在运行（数据文件夹 %s），本次启动退出。\n", data_dir.c_str());
         std::exit(0);
     }
-    return std::move(*lock);
+    return std::move(**lock);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <random>
 #include <set>
@@ -236,6 +237,37 @@ TEST_F(EmulatedDeviceOps, PushAndPullRoundTripFiveMegabytes) {
     ASSERT_TRUE(pulled.ok()) << pulled.error().fmt();
     ASSERT_EQ(pulled->exit_code, 0) << pulled->err;
     EXPECT_EQ(read_file(local / "back.bin"), bytes);
+}
+
+// The adb server dies in the middle of a push of a new file: the device keeps
+// what arrived, the removal cannot reach it any more (the new server does not
+// know the network device), so the failure names the file left there.
+TEST_F(EmulatedDeviceOps, PushCutOffByADeadServerNamesThePartialFileLeftOnTheDevice) {
+    const std::string remote = "/sdcard/Download/cut.bin";
+    write_file(local / "cut.bin", random_bytes(48 * 1000 * 1000));
+    std::optional<Result<AdbOutput>> pushed;
+    std::thread pushing([&] { pushed.emplace(adb_push(adb_path, device.serial(), local / "cut.bin", remote)); });
+    const fs::path partial = device.host_path(remote);
+    std::error_code ec;
+    for (int i = 0; i < 30000 && !(fs::exists(partial, ec) && fs::file_size(partial, ec) > 0); ++i) {
+        std::this_thread::sleep_for(1ms);
+    }
+    // The device holds still from the first bytes on, so the push is surely
+    // unfinished when its server goes.
+    ::kill(device.pid(), SIGSTOP);
+    const bool arriving = fs::exists(partial, ec) && fs::file_size(partial, ec) > 0;
+    auto killed = run_adb(adb_path, {"kill-server"}, 10s);
+    pushing.join();
+    ::kill(device.pid(), SIGCONT);
+
+    ASSERT_TRUE(arriving) << "the push never reached the device";
+    ASSERT_TRUE(killed.ok()) << killed.error().fmt();
+    ASSERT_TRUE(pushed.has_value());
+    ASSERT_FALSE(pushed->ok()) << "the push was not cut off";
+    EXPECT_EQ(pushed->error().kind(), CoreError::Kind::Io);
+    EXPECT_NE(pushed->error().fmt().find("设备上可能留下了不完整的文件 " + remote), std::string::npos)
+        << pushed->error().fmt();
+    EXPECT_LT(fs::file_size(partial), 48u * 1000 * 1000);
 }
 
 TEST_F(EmulatedDeviceOps, PullOfAMissingFileIsAnUnjudgedFailure) {

@@ -42,6 +42,22 @@ Result<std::optional<bool>> remote_exists(const std::string& adb_path, const std
     return std::optional<bool>();
 }
 
+// What a failed push is told by: adb's error, or its output's text.
+std::string push_failure_text(const Result<AdbOutput>& pushed) {
+    return pushed ? pushed->combined_text() : pushed.error().fmt();
+}
+
+// The push failed and may have left the beginning of a file that was not
+// there before: it is removed, and when that fails too (the adb server or
+// the device gone with the push), the failure names the file left behind.
+Result<AdbOutput> remove_partial_file(const std::string& adb_path, const std::string& serial,
+                                      const std::string& remote, Result<AdbOutput> pushed) {
+    const auto removed = adb_op::judged(adb_remove(adb_path, serial, remote, false));
+    if (removed) return pushed;
+    return CoreError::io(push_failure_text(pushed) + "；设备上可能留下了不完整的文件 " + remote +
+                         "，删除失败：" + removed.error().fmt());
+}
+
 }  // namespace
 
 Result<std::vector<files::FileEntry>> adb_list_dir(const std::string& adb_path, const std::string& serial,
@@ -90,9 +106,10 @@ Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& seria
     return adb_op::run(adb_path, adb_op::on_device(serial, {"pull", remote, *local_arg}), adb_op::kDefaultLimit);
 }
 
-// A failed push removes what it wrote when the device said beforehand that
-// `remote` did not exist; a failure adb gave no text for gets one naming the
-// two paths.
+// A failure adb gave no text for gets one naming the two paths. A failed
+// push removes what it wrote when the device said beforehand that `remote`
+// did not exist (never a file the user had there); when that removal fails,
+// the result is an Io error naming the file left behind.
 Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial,
                            const std::filesystem::path& local, const std::string& remote) {
     auto local_arg = adb_op::local_path_arg(local);
@@ -100,14 +117,12 @@ Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& seria
     const auto existed = remote_exists(adb_path, serial, remote);
     if (!existed) return existed.error();
     auto pushed = adb_op::run(adb_path, adb_op::on_device(serial, {"push", *local_arg, remote}), adb_op::kDefaultLimit);
-    const bool failed = !pushed || pushed->exit_code != 0;
-    // A cut-off push leaves what it wrote so far; only a file this push
-    // created is removed, never one the user had there.
-    if (failed && *existed == false) (void)adb_remove(adb_path, serial, remote, false);
     if (pushed && pushed->exit_code != 0 && pushed->combined_text().empty()) {
         pushed->err = "adb push 失败 (exit=" + std::to_string(pushed->exit_code) + ")，没有输出: " + *local_arg +
                       " -> " + remote;
     }
+    const bool failed = !pushed || pushed->exit_code != 0;
+    if (failed && *existed == false) return remove_partial_file(adb_path, serial, remote, std::move(pushed));
     return pushed;
 }
 

@@ -31,6 +31,8 @@ Result<AdbOutput> adb_remove_entry(const std::string& adb_path, const std::strin
 Result<AdbOutput> adb_mkdir(const std::string& adb_path, const std::string& serial, const std::string& remote_path);
 Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& serial, const std::string& remote,
                            const std::filesystem::path& local);
+// A failed push of a file that was not on the device removes what it left
+// there; when that fails, an Io error names the file left behind.
 Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial,
                            const std::filesystem::path& local, const std::string& remote);
 

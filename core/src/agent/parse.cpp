@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/base64.h"
+#include "base/exception_text.h"
 #include "base/unicode.h"
 
 namespace tarvintel_core::agent {
@@ -13,8 +14,18 @@ using nlohmann::json;
 Result<json> parse_json(std::string_view body) {
     try {
         return json::parse(body);
-    } catch (const json::exception& e) {
-        return CoreError::parse(std::string("助手响应不是合法 JSON: ") + e.what());
+    } catch (...) {  // a number out of range (1e400) as well as a syntax error
+        return CoreError::parse("助手响应不是合法 JSON: " + current_exception_text());
+    }
+}
+
+// Runs one answer's reader so that nothing it throws leaves it.
+template <class Read>
+auto read_guarded(Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (...) {
+        return CoreError::parse("读取助手响应失败: " + current_exception_text());
     }
 }
 
@@ -98,42 +109,50 @@ std::vector<apps::PermissionState> parse_permissions(const json& details) {
 }  // namespace
 
 Result<AgentHealth> parse_health(std::string_view body) {
-    auto answer = read_answer(body);
-    if (!answer) return answer.error();
-    AgentHealth health;
-    health.api = optional_u32(*answer, "api").value_or(0);
-    if (const json* device = member(*answer, "device")) {
-        health.model = optional_text(*device, "model");
-        health.release = optional_text(*device, "release");
-        health.sdk = optional_u32(*device, "sdk");
-    }
-    return health;
+    return read_guarded([body]() -> Result<AgentHealth> {
+        auto answer = read_answer(body);
+        if (!answer) return answer.error();
+        AgentHealth health;
+        health.api = optional_u32(*answer, "api").value_or(0);
+        if (const json* device = member(*answer, "device")) {
+            health.model = optional_text(*device, "model");
+            health.release = optional_text(*device, "release");
+            health.sdk = optional_u32(*device, "sdk");
+        }
+        return health;
+    });
 }
 
 Result<std::vector<AgentApp>> parse_apps(std::string_view body) {
-    auto answer = read_answer(body);
-    if (!answer) return answer.error();
-    std::vector<AgentApp> apps;
-    for (const json& item : elements(*answer, "apps")) apps.push_back(parse_app(item));
-    return apps;
+    return read_guarded([body]() -> Result<std::vector<AgentApp>> {
+        auto answer = read_answer(body);
+        if (!answer) return answer.error();
+        std::vector<AgentApp> apps;
+        for (const json& item : elements(*answer, "apps")) apps.push_back(parse_app(item));
+        return apps;
+    });
 }
 
 Result<AgentAppDetails> parse_app_details(std::string_view body) {
-    auto answer = read_answer(body);
-    if (!answer) return answer.error();
-    AgentAppDetails details;
-    details.package = required_text(*answer, "package");
-    details.version_name = optional_text(*answer, "versionName");
-    details.version_code = optional_u64(*answer, "versionCode");
-    details.uid = optional_u32(*answer, "uid");
-    details.permissions = parse_permissions(*answer);
-    return details;
+    return read_guarded([body]() -> Result<AgentAppDetails> {
+        auto answer = read_answer(body);
+        if (!answer) return answer.error();
+        AgentAppDetails details;
+        details.package = required_text(*answer, "package");
+        details.version_name = optional_text(*answer, "versionName");
+        details.version_code = optional_u64(*answer, "versionCode");
+        details.uid = optional_u32(*answer, "uid");
+        details.permissions = parse_permissions(*answer);
+        return details;
+    });
 }
 
 Result<std::string> parse_permission_output(std::string_view body) {
-    auto answer = read_answer(body);
-    if (!answer) return answer.error();
-    return required_text(*answer, "output");
+    return read_guarded([body]() -> Result<std::string> {
+        auto answer = read_answer(body);
+        if (!answer) return answer.error();
+        return required_text(*answer, "output");
+    });
 }
 
 std::string permission_request(const std::string& package, const std::string& permission, bool grant) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -12,9 +13,30 @@ namespace tarvintel_core {
 namespace fs = std::filesystem;
 namespace {
 
-Result<void> write_and_flush(const fs::path& file, std::string_view bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Clears the temporary's path of whatever a crash or a stranger left there: a
+// stale file, a FIFO, a symbolic link (removed itself, never followed). A
+// folder is left alone; the exclusive create below then fails on it.
+void clear_temporary_path(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(file.c_str());
+}
+
+// A new regular file of our own: O_EXCL with O_NOFOLLOW refuses anything that
+// stands at the path (even one put there since it was cleared), so nothing
+// can block the open, redirect the bytes or be truncated by them.
+Result<int> create_fresh(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return CoreError::io_errno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno != 0 ? errno : EINVAL;
+        ::close(fd);
+        return CoreError::io_errno(error);
+    }
+    return fd;
+}
+
+Result<void> write_and_flush(int fd, std::string_view bytes) {
     Result<void> written;
     if (!write_all(fd, bytes)) written = CoreError::io_errno(errno);
     if (written && ::fsync(fd) != 0) written = CoreError::io_errno(errno);
@@ -45,7 +67,10 @@ Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
 
     fs::path temporary = target;
     temporary += ".tmp";
-    if (Result<void> written = write_and_flush(temporary, bytes); !written) {
+    clear_temporary_path(temporary);
+    Result<int> fd = create_fresh(temporary);
+    if (!fd) return fd.error();
+    if (Result<void> written = write_and_flush(*fd, bytes); !written) {
         // A partial copy on a full disk only takes what is left; the target
         // has not been touched yet, so it is still the whole old content.
         ::unlink(temporary.c_str());

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/exception_text.h"
 #include "base/text.h"
 #include "base/unicode.h"
 
@@ -45,6 +46,18 @@ std::vector<LanApiDevice> read_items(const json& items) {
     return devices;
 }
 
+Result<std::vector<LanApiDevice>> read_document(const json& document) {
+    if (document.is_array()) return read_items(document);
+    if (document.is_object()) {
+        const auto data = document.find("data");
+        if (data == document.end() || !data->is_array()) {
+            return CoreError::parse("接口返回 JSON 既不是数组，也不含 data 数组");
+        }
+        return read_items(*data);
+    }
+    return CoreError::parse("接口返回 JSON 顶层既不是数组也不是对象");
+}
+
 bool is_unusable_ipv4(const in_addr& address) {
     const uint32_t host_order = ntohl(address.s_addr);
     return host_order == 0 || (host_order >> 24) == 127;
@@ -77,21 +90,13 @@ CoreError map_lan_http_error(const http::HttpError& error) {
 }
 
 Result<std::vector<LanApiDevice>> parse_lan_devices(std::string_view text) {
-    json document;
+    // Not only a syntax error ends here: the reader also throws for a number
+    // out of range (1e400), and anything may run out of memory.
     try {
-        document = json::parse(text);
-    } catch (const json::parse_error& error) {
-        return CoreError::parse(fill("接口返回不是合法 JSON: {}", error.what()));
+        return read_document(json::parse(text));
+    } catch (...) {
+        return CoreError::parse(fill("接口返回不是合法 JSON: {}", current_exception_text()));
     }
-    if (document.is_array()) return read_items(document);
-    if (document.is_object()) {
-        const auto data = document.find("data");
-        if (data == document.end() || !data->is_array()) {
-            return CoreError::parse("接口返回 JSON 既不是数组，也不含 data 数组");
-        }
-        return read_items(*data);
-    }
-    return CoreError::parse("接口返回 JSON 顶层既不是数组也不是对象");
 }
 
 Result<std::vector<LanApiDevice>> fetch_lan_devices(const std::string& url) {

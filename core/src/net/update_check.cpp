@@ -159,8 +159,13 @@ CoreError map_update_http_error(const http::HttpError& error) {
 
 std::optional<std::optional<UpdateFields>> parse_update_json(std::string_view text) {
     UpdateDocumentReader reader;
-    const bool complete = json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json,
-                                          /*strict=*/false);
+    bool complete = false;
+    try {
+        complete = json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json,
+                                   /*strict=*/false);
+    } catch (...) {
+        return std::nullopt;  // whatever the reader throws, the document is unreadable
+    }
     if (!complete || reader.failed()) return std::nullopt;
     if (!reader.data_present()) return std::optional<UpdateFields>();
     return std::optional<UpdateFields>(reader.fields());

@@ -12,8 +12,8 @@ Result<std::optional<InstanceLock>> InstanceLock::acquire(const std::filesystem:
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
     if (ec) return CoreError::io(ec.message());
-    const std::filesystem::path file = data_dir / "instance.lock";
-    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    // O_RDONLY is all flock needs, so a folder we may not write is locked too.
+    UniqueFd fd(::open(data_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) return CoreError::io_errno(errno);
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;

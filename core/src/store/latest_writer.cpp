@@ -26,6 +26,11 @@ void LatestWriter::wait_idle() {
     idle_.wait(lock, [this] { return !writing_ && !waiting_.has_value(); });
 }
 
+bool LatestWriter::idle() {
+    std::lock_guard lock(mutex_);
+    return !writing_ && !waiting_.has_value();
+}
+
 void LatestWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -35,7 +40,12 @@ void LatestWriter::run() {
         waiting_.reset();
         writing_ = true;
         lock.unlock();
-        write();
+        try {
+            write();
+        } catch (...) {
+            // The write's own business; the thread must stay for the next one.
+        }
+        write = nullptr;  // what the write held goes before the idle notice
         lock.lock();
         writing_ = false;
         idle_.notify_all();

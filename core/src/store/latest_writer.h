@@ -11,7 +11,8 @@ namespace tarvintel_core {
 // Runs writes of one file on its own thread, one after the other. A write
 // submitted while another waits replaces the waiting one, so the last state
 // submitted is always the last one written and no stale state lands after
-// it. The caller never waits for the disk.
+// it. The caller never waits for the disk. A write that throws ends, and
+// the thread goes on with the next.
 class LatestWriter {
 public:
     using Write = std::function<void()>;
@@ -25,6 +26,8 @@ public:
     void submit(Write write);
     // Returns once every write submitted so far has ended.
     void wait_idle();
+    // No write running or waiting.
+    bool idle();
 
 private:
     void run();

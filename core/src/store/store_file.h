@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/exception_text.h"
 #include "base/result.h"
 
 namespace tarvintel_core {
@@ -25,6 +26,16 @@ Result<std::optional<std::string>> read_store_text(const std::filesystem::path& 
 // does not destroy the only copy. Returns the new path, or none on failure.
 std::optional<std::filesystem::path> set_aside_corrupt(const std::filesystem::path& file);
 
+// `parse(text)`, with anything it throws turned into its Parse error.
+template <class T, class Parse>
+Result<T> parse_guarded(Parse& parse, std::string_view text) {
+    try {
+        return parse(text);
+    } catch (...) {
+        return CoreError::parse(current_exception_text());
+    }
+}
+
 // Reads a store file with `parse` (text -> Result<T>). A missing file gives
 // none; an unreadable or malformed one is set aside, reported to
 // `on_problem(StoreProblem, const CoreError&)`, and gives none.
@@ -37,7 +48,7 @@ std::optional<T> load_store_file(const std::filesystem::path& file, Parse parse,
         return std::nullopt;
     }
     if (!*text) return std::nullopt;
-    Result<T> parsed = parse(std::string_view(**text));
+    Result<T> parsed = parse_guarded<T>(parse, std::string_view(**text));
     if (!parsed) {
         on_problem(StoreProblem::Malformed, parsed.error());
         set_aside_corrupt(file);

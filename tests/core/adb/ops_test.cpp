@@ -404,28 +404,44 @@ TEST(LocalPaths, PathThatLooksLikeAnOptionIsMadeAbsolute) {
 
 // A push cut off (adb gives exit 1 and no text, as when its server dies):
 // the message names what failed, and the partial remote file is removed only
-// when the device said beforehand that nothing was there.
+// when the device said beforehand that nothing was there. When that removal
+// fails too, the failure names the file left on the device.
 TEST(AdbPush, CutOffPushNamesItselfAndRemovesOnlyAFileItCreated) {
+    const std::string cut_off = "adb push 失败 (exit=1)，没有输出: /tmp/a.txt -> /sdcard/a.txt";
     struct Case {
         const char* name;
         nlohmann::json before;  // the answer to the existence check
+        nlohmann::json removal;
         bool removes;
+        std::string error;  // the failure's text when the push gives no output but an error
     };
     const Case cases[] = {
-        {"new_file", tarvintel_test::fail("ls: /sdcard/a.txt: No such file or directory\n", 1), true},
-        {"users_file", tarvintel_test::out("/sdcard/a.txt\n"), false},
-        {"unclear_answer", tarvintel_test::fail("ls: /sdcard/a.txt: Permission denied\n", 1), false},
+        {"new_file", tarvintel_test::fail("ls: /sdcard/a.txt: No such file or directory\n", 1),
+         tarvintel_test::out(""), true, ""},
+        {"new_file_that_cannot_be_removed", tarvintel_test::fail("ls: /sdcard/a.txt: No such file or directory\n", 1),
+         tarvintel_test::fail("error: device '" + std::string(kSerial) + "' not found\n", 1), true,
+         cut_off + "；设备上可能留下了不完整的文件 /sdcard/a.txt，删除失败：adb 命令失败 (exit=1): error: device '" +
+             kSerial + "' not found"},
+        {"users_file", tarvintel_test::out("/sdcard/a.txt\n"), tarvintel_test::out(""), false, ""},
+        {"unclear_answer", tarvintel_test::fail("ls: /sdcard/a.txt: Permission denied\n", 1), tarvintel_test::out(""),
+         false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeAdb fake;
         fake.on(dev({"shell", "ls", "-d", "'/sdcard/a.txt'"}), c.before);
         fake.on(dev({"push", "/tmp/a.txt", "/sdcard/a.txt"}), tarvintel_test::out("", 1));
-        fake.on({"**"}, tarvintel_test::out(""));
+        fake.on(dev({"shell", "rm", "-f", "'/sdcard/a.txt'"}), c.removal);
         auto pushed = adb_push(fake.path(), kSerial, "/tmp/a.txt", "/sdcard/a.txt");
-        ASSERT_TRUE(pushed.ok()) << pushed.error().fmt();
-        EXPECT_EQ(pushed->exit_code, 1);
-        EXPECT_EQ(pushed->combined_text(), "adb push 失败 (exit=1)，没有输出: /tmp/a.txt -> /sdcard/a.txt");
+        if (c.error.empty()) {
+            ASSERT_TRUE(pushed.ok()) << pushed.error().fmt();
+            EXPECT_EQ(pushed->exit_code, 1);
+            EXPECT_EQ(pushed->combined_text(), cut_off);
+        } else {
+            ASSERT_FALSE(pushed.ok());
+            EXPECT_EQ(pushed.error().kind(), CoreError::Kind::Io);
+            EXPECT_EQ(pushed.error().fmt(), c.error);
+        }
         std::vector<Args> expected = {dev({"shell", "ls", "-d", "'/sdcard/a.txt'"}),
                                       dev({"push", "/tmp/a.txt", "/sdcard/a.txt"})};
         if (c.removes) expected.push_back(dev({"shell", "rm", "-f", "'/sdcard/a.txt'"}));

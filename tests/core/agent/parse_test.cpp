@@ -37,7 +37,8 @@ TEST(AgentEnvelope, OkFalseFailsWithTheErrorTextAndAnythingElsePasses) {
 }
 
 TEST(AgentEnvelope, AnswersThatAreNotOneJsonValueAreParseErrors) {
-    for (const char* body : {"", "nope", R"({"ok":true} x)", R"({"ok":true)", "{\"ok\":true,\"s\":\"\xff\"}"}) {
+    for (const char* body : {"", "nope", R"({"ok":true} x)", R"({"ok":true)", "{\"ok\":true,\"s\":\"\xff\"}",
+                             R"({"ok":true,"apps":[{"versionCode":1e400}]})"}) {
         SCOPED_TRACE(body);
         const auto apps = parse_apps(body);
         ASSERT_FALSE(apps.ok());

@@ -55,7 +55,9 @@ TEST(ParseLanDevices, RejectsDocumentsOfTheWrongShape) {
 }
 
 TEST(ParseLanDevices, InvalidJsonAndTrailingTextCarryTheReadersText) {
-    for (const char* text : {"[1,", "[] trailing", "", "{\"ip\":\"a\x01\"}"}) {
+    // Numbers the reader cannot hold throw range errors, not syntax errors.
+    for (const char* text : {"[1,", "[] trailing", "", "{\"ip\":\"a\x01\"}",
+                             R"([{"ip":"192.168.1.5","port":1e400}])", R"({"data":[{"ip":"1.2.3.4"}],"n":-1e400})"}) {
         SCOPED_TRACE(text);
         auto result = parse_lan_devices(text);
         ASSERT_FALSE(result.ok());

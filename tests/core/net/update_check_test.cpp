@@ -52,6 +52,8 @@ TEST(ParseUpdateLenient, ReadsOrRejectsDocuments) {
         {"duplicate version", R"({"data":{"windowVersionCode":"1","windowVersionCode":"2"}})", std::nullopt},
         {"duplicate data", R"({"data":{"windowVersionCode":"1"},"data":{"windowVersionCode":"2"}})", std::nullopt},
         {"array at the top", R"([{"data":{"windowVersionCode":"1"}}])", std::nullopt},
+        {"number out of range in an ignored member", R"({"x":1e400,"data":{"windowVersionCode":"1"}})", std::nullopt},
+        {"number out of range as the version", document("-1e400"), std::nullopt},
         {"empty text", "", std::nullopt},
         {"white space only", " \n ", std::nullopt},
     };

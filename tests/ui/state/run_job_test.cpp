@@ -9,8 +9,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 
+#include "base/result.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
+#include "test_env.h"
 
 using tarvintel_ui::job_pool;
 using tarvintel_ui::run_job;
@@ -111,4 +116,23 @@ TEST(RunJob, AtLeastEightJobsRunAtOnce) {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == kJobs; }, 20000));
     EXPECT_EQ(all_met, kJobs);
+}
+
+// A job that throws ends as the job's error (or, without a result, as ended)
+// and leaves an ERROR line in the log; the program goes on.
+TEST(RunJob, ExceptionInAJobBecomesItsErrorAndIsLogged) {
+    tarvintel_test::PrivateHome home;
+    QObject context;
+    std::optional<tarvintel_core::Result<int>> result;
+    bool void_done = false;
+    run_job(&context, []() -> tarvintel_core::Result<int> { throw std::out_of_range("number overflow"); },
+            [&](tarvintel_core::Result<int> r) { result = std::move(r); });
+    run_job(&context, [] { throw 42; }, [&] { void_done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value() && void_done; }, 10000));
+
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().fmt(), "后台任务出错：number overflow");
+    const std::string log = tarvintel_test::read_file(tarvintel_core::today_log_path());
+    EXPECT_NE(log.find("[ERROR] 后台任务出错：number overflow"), std::string::npos) << log;
+    EXPECT_NE(log.find("[ERROR] 后台任务出错：未知异常"), std::string::npos) << log;
 }

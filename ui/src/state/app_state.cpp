@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "state/adb_lookup.h"
+#include "state/store_writers.h"
 #include "process/locations.h"
 #include "store/app_log.h"
 
@@ -34,7 +35,10 @@ void AppState::save_history(HistorySaveFailure on_failure) {
     });
 }
 
-void AppState::wait_for_saves() { history_writer_.wait_idle(); }
+void AppState::wait_for_saves() {
+    history_writer_.wait_idle();
+    wait_for_store_writes();
+}
 
 void AppState::apply_device_scan(const std::vector<tarvintel_core::AdbDeviceEntry>& entries) {
     merge_device_entries(devices, entries);

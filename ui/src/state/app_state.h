@@ -63,7 +63,8 @@ public:
     // thread; the UI thread never waits for it. The last call's records are
     // the ones that end on disk.
     void save_history(HistorySaveFailure on_failure = HistorySaveFailure::Signalled);
-    // Returns once every save_history so far has reached the disk.
+    // Returns once every save so far (the history's, and every write of the
+    // store writers) has reached the disk.
     void wait_for_saves();
     // Merges one successful listing: records refreshed or added, connected
     // replaced, devices sorted, and a new active device chosen when the

@@ -1,5 +1,8 @@
 #include "state/run_job.h"
 
+#include "base/exception_text.h"
+#include "store/app_log.h"
+
 namespace tarvintel_ui {
 
 QThreadPool& job_pool() {
@@ -11,5 +14,15 @@ QThreadPool& job_pool() {
     }();
     return *pool;
 }
+
+namespace detail {
+
+std::string report_job_exception() {
+    std::string text = "后台任务出错：" + tarvintel_core::current_exception_text();
+    tarvintel_core::app_log(tarvintel_core::LogLevel::Error, text);
+    return text;
+}
+
+}  // namespace detail
 
 }  // namespace tarvintel_ui

@@ -6,7 +6,6 @@ in one write), so every request is read field by field from the stream.
 import os
 import stat
 import struct
-import tempfile
 
 SYNC_DATA_MAX = 64 * 1024
 _ID_LEN = struct.Struct("<4sI")
@@ -61,6 +60,8 @@ class SyncService:
         self.stream.write(bytes(reply))
 
     def _send(self, target_and_mode):
+        """Writes the file in place, as a device does: a push cut off leaves
+        what arrived so far at the target path."""
         remote, _, mode_text = target_and_mode.rpartition(",")
         if not remote or not mode_text.isdigit():
             remote, mode_text = target_and_mode, str(0o100644)
@@ -68,20 +69,17 @@ class SyncService:
         error = None
         try:
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            handle, temporary = tempfile.mkstemp(dir=os.path.dirname(target), prefix=".sync-")
+            handle = os.open(target, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         except OSError as failure:
-            error, handle, temporary = failure.strerror or str(failure), None, None
+            error, handle = failure.strerror or str(failure), None
         mtime = self._receive_file(handle)
         if handle is not None:
             os.close(handle)
             try:
-                os.chmod(temporary, stat.S_IMODE(int(mode_text)) or 0o644)
-                os.replace(temporary, target)
+                os.chmod(target, stat.S_IMODE(int(mode_text)) or 0o644)
                 os.utime(target, (mtime, mtime))
             except (OSError, ValueError) as failure:
                 error = str(failure)
-                if os.path.exists(temporary):
-                    os.unlink(temporary)
         if error is None:
             self.stream.write(_ID_LEN.pack(b"OKAY", 0))
         else:

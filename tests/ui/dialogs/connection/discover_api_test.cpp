@@ -82,6 +82,7 @@ TEST_F(DiscoverApiTest, FetchSavesTheTrimmedAddressAndListsTheUsableEntries) {
     EXPECT_FALSE(button("discover-api-fetch")->isEnabled());
     EXPECT_EQ(text("discover-api-fetching"), QStringLiteral("正在获取设备…"));
     EXPECT_EQ(state_.settings.api_url, url);
+    state_.wait_for_saves();
     EXPECT_EQ(tarvintel_core::Settings::load_from(state_.data_dir).api_url, url);
     wait_until_fetched();
 

@@ -3,17 +3,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <thread>
 
-#include "base/atomic_write.h"
 #include "store/device_store.h"
 #include "dialogs/connection/discover_connect.h"
 #include "discover_test_support.h"
@@ -74,54 +68,21 @@ protected:
 
 }  // namespace
 
-// True while thread `tid` of this process sits in an open() (openat) call.
-bool blocked_in_open(pid_t tid) {
-    std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
-    std::string number;
-    syscall >> number;
-    return number == std::to_string(SYS_openat);
-}
-
-// The discover dialog's save runs on the history's writer thread. Another
-// file's write holds the program's file-write turn (its temporary file is a
-// FIFO nobody reads yet), so devices.json cannot be written until it is let
-// go: recording must return all the same, and the recorded device reaches
-// the file once the turn is free.
-TEST(DiscoverHistorySave, RecordingDoesNotWaitForTheDiskAndTheRecordLandsInTheFile) {
+// The discover dialog's save runs on the history's writer thread, and the
+// recorded device reaches the file. (A write can no longer be held up by
+// what stands at a temporary path: a FIFO there, which once froze a save,
+// is removed by the write itself, and is here to show that.)
+TEST(DiscoverHistorySave, RecordingReturnsAndTheRecordLandsInTheFile) {
     tarvintel_test::PrivateHome home;
     tarvintel_test::ScopedEnv adb_env("TARVINTEL_ADB", (home.root() / "no-adb").string());
     AppState state;
     state.data_dir = home.data_dir();
     std::filesystem::create_directories(state.data_dir);
-    const std::filesystem::path held = state.data_dir / "held.json";
-    const std::filesystem::path fifo = held.string() + ".tmp";
+    const std::filesystem::path fifo = state.data_dir / "devices.json.tmp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    std::atomic<pid_t> holder_tid{0};
-    std::thread holder([&] {
-        holder_tid = static_cast<pid_t>(::syscall(SYS_gettid));
-        (void)tarvintel_core::atomic_write(held, "{}");
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder_tid != 0 && blocked_in_open(holder_tid); }, 5000));
-
-    std::atomic<bool> recorded{false};
-    std::atomic<bool> released{false};
-    std::thread releaser([&] {
-        // A recording that waited for the disk would never return on its own.
-        for (int i = 0; i < 200 && !recorded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        released = true;
-        const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[256];
-        while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
-        }
-        if (fd >= 0) ::close(fd);
-    });
     discover::record_connected_devices(state, {{kScanTarget, "Bench"}}, std::vector<tarvintel_core::AdbDeviceEntry>{},
                                        1000);
-    recorded = true;
-    EXPECT_FALSE(released);
-    releaser.join();
-    holder.join();
 
     state.wait_for_saves();
     const std::vector<Device> stored = tarvintel_core::load_devices(state.data_dir);

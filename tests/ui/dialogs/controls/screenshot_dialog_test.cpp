@@ -87,7 +87,11 @@ protected:
     bool wait_status_starts(const QString& prefix) {
         return QTest::qWaitFor([&] { return status().startsWith(prefix); }, 10000);
     }
-    AutoScreenshotConfig stored() const { return AutoScreenshotConfig::load(state_.data_dir); }
+    // What screenshot.json holds once the writes so far have ended.
+    AutoScreenshotConfig stored() {
+        state_.wait_for_saves();
+        return AutoScreenshotConfig::load(state_.data_dir);
+    }
     // Replaces the text in one edit, as a paste does.
     void type_interval(const QString& text) {
         QLineEdit* field = input("shot-interval");
@@ -345,6 +349,7 @@ TEST_F(ScreenshotDialogTest, ReopeningWithTheStoredSwitchOnCapturesWithoutAClick
     flush_deletions();
     EXPECT_TRUE(fake_.calls().empty());
 
+    state_.wait_for_saves();  // the switch is written off the UI thread
     open();
     EXPECT_TRUE(find<QCheckBox>(body_, QStringLiteral("shot-auto"))->isChecked());
     ASSERT_NE(loop(), nullptr);

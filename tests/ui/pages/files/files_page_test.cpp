@@ -488,6 +488,40 @@ TEST_F(FileOperationTest, RefusedRequestsOnlySetTheStatus) {
     EXPECT_EQ(page_->status(), QStringLiteral("名称不能包含 /"));
 }
 
+// New folder and rename refuse the same names, and run nothing for them.
+TEST_F(FileOperationTest, BothPromptsRefuseTheSameNames) {
+    open_sdcard();
+    struct Name {
+        QString typed;
+        QString status;
+    };
+    const Name names[] = {
+        {QStringLiteral(""), QStringLiteral("名称不能为空")},
+        {QStringLiteral("   "), QStringLiteral("名称不能为空")},
+        {QStringLiteral("a/b"), QStringLiteral("名称不能包含 /")},
+        {QStringLiteral("/"), QStringLiteral("名称不能包含 /")},
+        {QStringLiteral("."), QStringLiteral("名称不能为 . 或 ..")},
+        {QStringLiteral(".."), QStringLiteral("名称不能为 . 或 ..")},
+        {QStringLiteral(" .. "), QStringLiteral("名称不能为 . 或 ..")},
+    };
+    const std::pair<const char*, std::function<void()>> prompts[] = {
+        {"new folder", [&] { page_->begin_new_folder(); }},
+        {"rename", [&] { click_row(list(), kFile); page_->prompt_rename(); }},
+    };
+    const size_t calls_before = adb_.calls().size();
+    for (const auto& [prompt, open_prompt] : prompts) {
+        for (const Name& n : names) {
+            SCOPED_TRACE(std::string(prompt) + ": " + n.typed.toStdString());
+            open_prompt();
+            type_name(n.typed);
+            page_->confirm_prompt();
+            EXPECT_EQ(page_->status(), n.status);
+            EXPECT_NE(page_->prompt(), PromptMode::None);
+        }
+    }
+    EXPECT_EQ(adb_.calls().size(), calls_before);
+}
+
 TEST_F(FileOperationTest, WithoutADeviceTheErrorBarAsksForOne) {
     open_sdcard();
     click_row(list(), kFile);

@@ -246,6 +246,7 @@ TEST_F(MirrorPageTest, SavedSettingsReachTheFileAndTheNextStart) {
     flush_deletions();
     EXPECT_EQ(dialogs::top_dialog(&window_), nullptr);
     EXPECT_EQ(page->settings().max_size, 1920u);
+    state_.wait_for_saves();
     EXPECT_EQ(tarvintel_core::MirrorSettings::load(home_.data_dir()).max_size, 1920u);
 }
 
@@ -257,8 +258,10 @@ TEST_F(MirrorPageTest, AFailedSaveIsToastedAndLoggedAndTheOptionsStandForThisRun
     tarvintel_core::MirrorSettings settings = page->settings();
     settings.max_size = 1280;
     page->apply_settings(settings);
-
     EXPECT_EQ(page->settings().max_size, 1280u);
+
+    // The write runs off the UI thread; its failure comes back as a toast.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.shown().empty(); }, 10000));
     const auto shown = toasts.shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, components::ToastKind::Error);

@@ -100,6 +100,13 @@ public:
         QCoreApplication::processEvents();
     }
     void settle_adb_path() { settle_adb_path(page()); }
+    // Waits until every settings write so far is on disk and its result is
+    // back on the UI thread (the page writes off the UI thread).
+    void settle(SettingsPage& on) {
+        ASSERT_TRUE(wait_until([&] { return on.adb_path_settled(); }));
+        QCoreApplication::processEvents();
+    }
+    void settle() { settle(page()); }
     Settings saved() const { return Settings::load_from(home_.data_dir()); }
     std::vector<ShownToast> toasts() const { return toasts_.shown(); }
     bool shown(const char* id) { return !find<QWidget>(QString::fromLatin1(id))->isHidden(); }
@@ -173,6 +180,7 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
         field->selectAll();
         field->insert(QString::fromUtf8(c.text));
         if (field == fresh->findChild<QLineEdit*>(QStringLiteral("settings-adb-path"))) settle_adb_path(*fresh);
+        settle(*fresh);
 
         Settings expected = Settings::defaults();
         if (c.expect) c.expect(expected);
@@ -192,7 +200,10 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
 TEST_F(SettingsPageTest, TypingANumberSavesAfterEveryCharacter) {
     QLineEdit* scale = input("settings-font-scale");
     scale->clear();
-    QTest::keyClicks(scale, QStringLiteral("1.25"));
+    for (const QChar c : QStringLiteral("1.25")) {
+        QTest::keyClicks(scale, QString(c));
+        settle();
+    }
     EXPECT_EQ(page().settings().font_scale, 1.25f);
     EXPECT_EQ(toasts(), std::vector<ShownToast>(4, kSaved));
 }
@@ -233,32 +244,38 @@ TEST_F(SettingsPageTest, ThemeOptionsRecolourTheWindowAtOnce) {
     find<QRadioButton>(QStringLiteral("settings-theme:2"))->click();
     EXPECT_EQ(theme::current_mode(), theme::Mode::Dark);
     EXPECT_EQ(theme::current_palette(), theme::build_palette(ThemePreference::Dark, Skin::ClassicBlue, std::nullopt));
+    settle();
     EXPECT_EQ(saved().theme, ThemePreference::Dark);
     EXPECT_EQ(state_.settings.theme, ThemePreference::Dark);
 
     find<QRadioButton>(QStringLiteral("settings-theme:1"))->click();
     EXPECT_EQ(theme::current_mode(), theme::Mode::Light);
+    settle();
 
     system_mode_ = theme::Mode::Dark;
     find<QRadioButton>(QStringLiteral("settings-theme:0"))->click();
     EXPECT_EQ(theme::current_mode(), theme::Mode::Dark);
+    settle();
     EXPECT_EQ(saved().theme, ThemePreference::System);
     EXPECT_EQ(toasts(), std::vector<ShownToast>(3, kSaved));
 }
 
 TEST_F(SettingsPageTest, SwatchesSetTheSkinUnlessACustomAccentIsSet) {
     find<QPushButton>(QStringLiteral("skin-swatch:3"))->click();
+    settle();
     EXPECT_EQ(saved().skin, Skin::Orange);
     EXPECT_EQ(theme::current_palette().accent, theme::skin_accents[3]);
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("skin-swatch:3"))->icon().isNull());  // the check mark
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("skin-swatch:0"))->icon().isNull());
 
     find<QPushButton>(QStringLiteral("skin-swatch:3"))->click();  // the current skin saves again
+    settle();
     EXPECT_EQ(toasts(), std::vector<ShownToast>(2, kSaved));
 
     paste("settings-accent", QStringLiteral("#123456"));
     find<QPushButton>(QStringLiteral("skin-swatch:5"))->click();
     EXPECT_EQ(theme::current_palette().accent, 0x123456u);
+    settle();
     EXPECT_EQ(saved().skin, Skin::Navy);
 }
 
@@ -272,6 +289,7 @@ TEST_F(SettingsPageTest, SavingSetsTheWindowTitleAndKeepsKeysSavedElsewhere) {
 
     find<QCheckBox>(QStringLiteral("settings-always-on-top"))->click();
     EXPECT_EQ(window_.windowTitle(), QStringLiteral("我的助手"));
+    settle();
     const Settings on_disk = saved();
     EXPECT_TRUE(on_disk.always_on_top);
     EXPECT_TRUE(state_.settings.always_on_top);
@@ -291,6 +309,7 @@ TEST_F(SettingsPageTest, AChangeAppliesEvenWhenSettingsJsonCannotBeWrittenAndSay
     EXPECT_EQ(state_.settings.theme, ThemePreference::Dark);
     EXPECT_EQ(theme::current_mode(), theme::Mode::Dark);
     EXPECT_EQ(notified, 1);
+    settle();
     paste("settings-adb-path", QStringLiteral("/opt/adb"));
     settle_adb_path();
     EXPECT_EQ(state_.settings.adb_path, "/opt/adb");
@@ -394,6 +413,7 @@ TEST_F(SettingsPageTest, PickedAdbIsStoredAndTheDeviceListReloaded) {
     EXPECT_EQ(fs::path(picker->directory().absolutePath().toStdString()), tools);
     emit picker->fileSelected(QString::fromStdString(adb.path()));
     picker->close();
+    settle();
 
     EXPECT_EQ(input("settings-adb-path")->text(), QString::fromStdString(adb.path()));
     EXPECT_EQ(saved().adb_path, adb.path());
@@ -443,6 +463,7 @@ TEST_F(SettingsPageTest, ResetAfterConfirmationRestoresEveryDefault) {
 
     find<QPushButton>(QStringLiteral("settings-reset"))->click();
     confirm_top_dialog();
+    settle();
     EXPECT_EQ(page().settings(), Settings::defaults());
     EXPECT_EQ(state_.settings, Settings::defaults());
     EXPECT_EQ(saved(), Settings::defaults());

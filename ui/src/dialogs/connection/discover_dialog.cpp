@@ -22,6 +22,7 @@
 #include "dialogs/common/view_dialog.h"
 #include "theme/icons.h"
 #include "state/run_job.h"
+#include "state/store_writers.h"
 #include "store/settings.h"
 #include "theme/theme.h"
 
@@ -463,9 +464,10 @@ void DiscoverDialog::save_api_url(const std::string& url) {
     if (settings.api_url == url) return;
     settings.api_url = url;
     state_.settings = settings;
-    if (auto saved = settings.save(state_.data_dir); !saved) {
-        app_log(LogLevel::Warn, "保存接口地址失败：" + saved.error().fmt());
-    }
+    // Written off the UI thread; a failure is only logged, even once the dialog is gone.
+    store_writer(StoreFile::Settings).submit([settings, dir = state_.data_dir] {
+        if (auto saved = settings.save(dir); !saved) app_log(LogLevel::Warn, "保存接口地址失败：" + saved.error().fmt());
+    });
 }
 
 void DiscoverDialog::finish_api_fetch(const LanFetch& result) {

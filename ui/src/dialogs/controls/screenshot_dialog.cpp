@@ -20,6 +20,7 @@
 #include "theme/icons.h"
 #include "base/numbers.h"
 #include "state/run_job.h"
+#include "state/store_writers.h"
 #include "adb/screenshot.h"
 #include "theme/theme.h"
 #include "base/unicode.h"
@@ -242,9 +243,13 @@ std::filesystem::path ScreenshotDialog::target_dir() const {
     return dir.empty() ? tarvintel_core::screenshot_dir() : std::filesystem::path(std::string(dir));
 }
 
-void ScreenshotDialog::save_config() const {
-    // A settings file that cannot be written costs only the remembered options.
-    components::report_save_error(this, QStringLiteral("截图设置"), config_.save(state_.data_dir));
+void ScreenshotDialog::save_config() {
+    // Written off the UI thread; a file that cannot be written costs only the remembered options.
+    run_on_writer(
+        store_writer(StoreFile::Screenshot), this, [config = config_, dir = state_.data_dir] { return config.save(dir); },
+        [this](const tarvintel_core::Result<void>& saved) {
+            components::report_save_error(this, QStringLiteral("截图设置"), saved);
+        });
 }
 
 void ScreenshotDialog::set_status(const QString& text) {

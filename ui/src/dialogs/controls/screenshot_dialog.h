@@ -62,7 +62,7 @@ private:
 
     // The trimmed folder of the options, else the default screenshot folder.
     std::filesystem::path target_dir() const;
-    void save_config() const;
+    void save_config();
 
     void capture();
     void apply_capture_result(tarvintel_core::Result<CaptureOutcome> result);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "adb/files.h"
 #include "store/app_log.h"
@@ -28,6 +29,16 @@ namespace {
 std::string trimmed(const QString& text) {
     const std::string bytes = text.toStdString();
     return std::string(tarvintel_core::unicode::trim(bytes));
+}
+
+// Why a typed name may not be created or renamed to, none when it may. "."
+// and ".." name the folder itself and its parent: a rename to them would
+// move the entry out of sight instead.
+std::optional<QString> name_refusal(const std::string& name) {
+    if (name.empty()) return QStringLiteral("名称不能为空");
+    if (name.find('/') != std::string::npos) return QStringLiteral("名称不能包含 /");
+    if (name == "." || name == "..") return QStringLiteral("名称不能为 . 或 ..");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -119,8 +130,7 @@ void FilesPage::cancel_prompt() {
 void FilesPage::confirm_prompt() {
     if (prompt_ == PromptMode::None) return;
     const std::string name = trimmed(name_input_->text());
-    if (name.empty()) return set_status(QStringLiteral("名称不能为空"));
-    if (name.find('/') != std::string::npos) return set_status(QStringLiteral("名称不能包含 /"));
+    if (const std::optional<QString> refusal = name_refusal(name)) return set_status(*refusal);
     const PromptMode mode = prompt_;
     prompt_ = PromptMode::None;
     const auto device = device_or_error();

@@ -19,6 +19,7 @@
 #include "theme/icons.h"
 #include "process/locations.h"
 #include "state/run_job.h"
+#include "state/store_writers.h"
 #include "scrcpy/args.h"
 #include "scrcpy/locate.h"
 #include "scrcpy/version.h"
@@ -225,8 +226,13 @@ void MirrorPage::open_settings() {
 
 void MirrorPage::apply_settings(const tarvintel_core::MirrorSettings& settings) {
     settings_ = settings;
-    // A failed write keeps the new options for this run.
-    components::report_save_error(this, QStringLiteral("投屏设置"), settings_.save(tarvintel_core::data_dir()));
+    // Written off the UI thread; a failed write keeps the new options for this run.
+    run_on_writer(
+        store_writer(StoreFile::Mirror), this,
+        [settings, dir = tarvintel_core::data_dir()] { return settings.save(dir); },
+        [this](const tarvintel_core::Result<void>& saved) {
+            components::report_save_error(this, QStringLiteral("投屏设置"), saved);
+        });
     refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
 #include "components/toast_host.h"
+#include "dialogs/common/refresh_devices.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_writer.h"
@@ -155,12 +156,15 @@ void SettingsPage::save_adb_path() {
 bool SettingsPage::adb_path_settled() const { return !adb_path_edited_ && adb_writer_->idle(); }
 
 void SettingsPage::apply_written_adb_path(const WrittenSettings& written) {
-    state_.settings.adb_path = written.settings.adb_path;
-    state_.adb_path = written.adb_path;
-    state_.notify();
-    refresh_adb_status();
+    if (written.adb_path) {
+        state_.settings.adb_path = written.settings.adb_path;
+        state_.adb_path = *written.adb_path;
+        state_.notify();
+        refresh_adb_status();
+    }
+    if (written.notice.refresh_devices) dialogs::refresh_devices(state_);
     if (written.error) return report_save_failure(*written.error);
-    show_settings_toast(QStringLiteral("设置已保存"));
+    show_settings_toast(written.notice.toast);
 }
 
 void SettingsPage::set_theme(ThemePreference theme) {
@@ -186,26 +190,16 @@ void SettingsPage::adopt_unedited_keys() {
 
 void SettingsPage::commit_edit() {
     adopt_unedited_keys();
-    if (save_and_apply()) show_settings_toast(QStringLiteral("设置已保存"));
+    save_and_apply();
 }
 
-bool SettingsPage::save_and_apply() {
-    // A write of the adb path still running would race this one for the file.
-    (void)adb_writer_->flush();
-    const auto saved = settings_.save(tarvintel_core::data_dir());
-    if (!saved) report_save_failure(saved.error().fmt());
+void SettingsPage::save_and_apply(WriteNotice notice) {
+    adb_writer_->submit(settings_, std::move(notice));
     state_.settings = settings_;
     state_.notify();
     theme::apply_theme(settings_.theme, settings_.skin, settings_.accent);
     window()->setWindowTitle(QString::fromStdString(settings_.window_title_or_default()));
     refresh();
-    return saved.ok();
-}
-
-void SettingsPage::refresh_adb_path() {
-    // The resolver reads settings.json, so this runs after the write.
-    state_.adb_path = resolve_adb_path_or_bare_name();
-    state_.notify();
 }
 
 void SettingsPage::show_settings_toast(const QString& text) {

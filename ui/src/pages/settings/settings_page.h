@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "pages/settings/settings_writer.h"
 #include "store/settings.h"
 
 class QButtonGroup;
@@ -22,14 +23,11 @@ class AppState;
 
 namespace tarvintel_ui::pages::settings {
 
-class SettingsWriter;
-struct WrittenSettings;
-
 // The program's preferences. There is no save button: every accepted edit
-// changes the page's copy, is written to settings.json, published to the
-// shared state and applied to the window at once, then toasted. The adb path
-// is saved once its text settles (a pause in typing, leaving the field, the
-// page closing), off the UI thread, since each value means a new search.
+// changes the page's copy, is published to the shared state and applied to
+// the window at once, and written to settings.json off the UI thread, then
+// toasted. The adb path is saved once its text settles (a pause in typing,
+// leaving the field, the page closing), since each value means a new search.
 class SettingsPage : public DeferredPage {
     Q_OBJECT
 public:
@@ -54,12 +52,11 @@ public:
     void set_skin(tarvintel_core::Skin skin);
     void set_always_on_top(bool on);
 
-    // Writes settings.json, publishes to the shared state, applies theme and
-    // window title, redraws. False after a failed write, which is toasted and
-    // logged; the change still applies.
-    bool save_and_apply();
-    // Resolves the shared adb path again from the saved settings.
-    void refresh_adb_path();
+    // Publishes to the shared state, applies theme and window title, redraws,
+    // and has settings.json written off the UI thread. Once written, the adb
+    // path is resolved again and the notice's toast is shown, or the failure
+    // toasted and logged; the change applies either way.
+    void save_and_apply(WriteNotice notice = {});
 
     // The actions behind the page's buttons.
     void pick_adb_path();

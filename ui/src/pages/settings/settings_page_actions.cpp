@@ -12,7 +12,6 @@
 #include "components/safe_open.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
-#include "dialogs/common/refresh_devices.h"
 #include "state/forward.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
@@ -60,11 +59,9 @@ void SettingsPage::set_adb_path(const fs::path& path) {
     settings_.adb_path = text.toStdString();
     adb_path_edited_ = false;
     adopt_unedited_keys();
-    const bool saved = save_and_apply();
-    refresh_adb_path();
     tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "已设置 adb 路径：" + text.toStdString());
-    dialogs::refresh_devices(state_);
-    if (saved) show_settings_toast(QStringLiteral("已设置 adb 路径"));
+    // The devices are listed again once the new path is written and resolved.
+    save_and_apply({QStringLiteral("已设置 adb 路径"), true, true});
 }
 
 void SettingsPage::open_config_dir() {
@@ -92,8 +89,7 @@ void SettingsPage::reset() {
     history_days_input_->setText(QString::number(settings_.history_days));
     adb_path_input_->setText(QString());
     adb_path_edited_ = false;
-    if (save_and_apply()) show_settings_toast(QStringLiteral("设置已重置"));
-    refresh_adb_path();
+    save_and_apply({QStringLiteral("设置已重置"), true});
 }
 
 }  // namespace tarvintel_ui::pages::settings

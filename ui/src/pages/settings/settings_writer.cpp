@@ -1,11 +1,8 @@
 #include "pages/settings/settings_writer.h"
 
-#include <QMetaObject>
-
-#include <utility>
-
 #include "state/adb_lookup.h"
 #include "state/run_job.h"
+#include "state/store_writers.h"
 
 namespace tarvintel_ui::pages::settings {
 
@@ -16,56 +13,45 @@ SettingsWriter::SettingsWriter(std::filesystem::path dir, Written written, QObje
 
 SettingsWriter::~SettingsWriter() { (void)flush(); }
 
-WrittenSettings SettingsWriter::write(const std::filesystem::path& dir, const Settings& settings) {
-    WrittenSettings result{settings, std::nullopt, {}};
+WrittenSettings SettingsWriter::write(const std::filesystem::path& dir, const Settings& settings,
+                                      const WriteNotice& notice) {
+    WrittenSettings result{settings, std::nullopt, std::nullopt, notice};
     if (auto saved = settings.save(dir); !saved) result.error = saved.error().fmt();
     // The resolver reads settings.json, so it runs after the write.
-    result.adb_path = resolve_adb_path_or_bare_name();
+    if (notice.resolve_adb) result.adb_path = resolve_adb_path_or_bare_name();
     return result;
 }
 
-void SettingsWriter::submit(Settings settings) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->pending = std::move(settings);
-    if (shared_->running) return;  // the running write picks it up
-    shared_->running = true;
-    run_pending();
+void SettingsWriter::submit(Settings settings, WriteNotice notice) {
+    const uint64_t number = ++submitted_;
+    run_on_writer(
+        store_writer(StoreFile::Settings), this,
+        [undelivered = undelivered_, dir = dir_, settings = std::move(settings), notice, number] {
+            WrittenSettings written = write(dir, settings, notice);
+            std::lock_guard lock(undelivered->mutex);
+            undelivered->last.emplace(number, written);
+            return written;
+        },
+        [this, number](const WrittenSettings& written) { deliver(number, written); });
 }
 
-// Starts the worker; the object outlives it, since the destructor waits.
-void SettingsWriter::run_pending() {
-    job_pool().start([this, shared = shared_, dir = dir_] {
-        std::optional<WrittenSettings> last;
-        std::unique_lock lock(shared->mutex);
-        while (shared->pending) {
-            const Settings next = std::move(*shared->pending);
-            shared->pending.reset();
-            lock.unlock();
-            last = write(dir, next);
-            lock.lock();
-        }
-        if (last) {
-            QMetaObject::invokeMethod(this, [this, written = std::move(*last)] { written_(written); },
-                                      Qt::QueuedConnection);
-        }
-        shared->running = false;
-        shared->done.notify_all();
-    });
+void SettingsWriter::deliver(uint64_t number, const WrittenSettings& written) {
+    {
+        std::lock_guard lock(undelivered_->mutex);
+        if (undelivered_->last && undelivered_->last->first == number) undelivered_->last.reset();
+    }
+    written_(written);
 }
 
 std::optional<WrittenSettings> SettingsWriter::flush() {
-    std::unique_lock lock(shared_->mutex);
-    shared_->done.wait(lock, [this] { return !shared_->running; });
-    if (!shared_->pending) return std::nullopt;
-    const Settings next = std::move(*shared_->pending);
-    shared_->pending.reset();
-    lock.unlock();
-    return write(dir_, next);
+    store_writer(StoreFile::Settings).wait_idle();
+    std::lock_guard lock(undelivered_->mutex);
+    std::optional<WrittenSettings> last;
+    if (undelivered_->last) last = std::move(undelivered_->last->second);
+    undelivered_->last.reset();
+    return last;
 }
 
-bool SettingsWriter::idle() const {
-    std::lock_guard lock(shared_->mutex);
-    return !shared_->running && !shared_->pending;
-}
+bool SettingsWriter::idle() const { return store_writer(StoreFile::Settings).idle(); }
 
 }  // namespace tarvintel_ui::pages::settings

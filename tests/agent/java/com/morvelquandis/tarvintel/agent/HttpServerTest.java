@@ -14,8 +14,10 @@ import java.net.SocketTimeoutException;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.atomic.AtomicBoolean;
 import org.junit.After;
 import org.junit.Before;
 import org.junit.Test;
@@ -30,9 +32,13 @@ public class HttpServerTest {
 
     @Before
     public void setUp() throws Exception {
+        start(HttpServer.CAPACITY);
+    }
+
+    private void start(int capacity) throws Exception {
         ToolDir tools = new ToolDir().tool("pm", "echo \"$1 $2 $3\"");
         Router router = new Router(FakeDevice.sample(), tools.path(), 1);
-        server = new HttpServer(InetAddress.getByName("127.0.0.1"), 0, router, TOKEN);
+        server = new HttpServer(InetAddress.getByName("127.0.0.1"), 0, router, TOKEN, capacity);
         Thread serving = new Thread(server::serve, "serve");
         serving.setDaemon(true);
         serving.start();
@@ -45,8 +51,13 @@ public class HttpServerTest {
 
     /** Sends the request bytes, half-closes, and returns everything the server wrote. */
     private String exchange(byte[] request) throws IOException {
+        return exchange(request, 15000);
+    }
+
+    /** As exchange, failing with SocketTimeoutException when the server is silent for `timeoutMs`. */
+    private String exchange(byte[] request, int timeoutMs) throws IOException {
         try (Socket socket = new Socket(InetAddress.getByName("127.0.0.1"), server.port())) {
-            socket.setSoTimeout(15000);
+            socket.setSoTimeout(timeoutMs);
             socket.getOutputStream().write(request);
             socket.shutdownOutput();
             return readAll(socket.getInputStream());
@@ -189,7 +200,9 @@ public class HttpServerTest {
     }
 
     @Test
-    public void aRequestWithTheTokenIsAnsweredWhileThreeHundredIdleConnectionsAreOpen() throws IOException {
+    public void aRequestWithTheTokenIsAnsweredWhileThreeHundredIdleConnectionsAreOpen() throws Exception {
+        server.close();
+        start(64);
         List<Socket> idle = new ArrayList<>();
         try {
             for (int i = 0; i < 300; i++) {
@@ -245,6 +258,62 @@ public class HttpServerTest {
             if (trickle != null) {
                 trickle.interrupt();
             }
+        }
+    }
+
+    /**
+     * 50 connections a second, each sending one byte and then holding on:
+     * none of them may keep a request with the token from its answer.
+     */
+    @Test
+    public void aRequestWithTheTokenIsAnsweredWithinTwoSecondsWhileOneByteConnectionsFloodIn() throws Exception {
+        final List<Socket> flood = Collections.synchronizedList(new ArrayList<Socket>());
+        final AtomicBoolean stop = new AtomicBoolean();
+        Thread flooding = new Thread(() -> {
+            long next = System.nanoTime();
+            while (!stop.get() && flood.size() < 400) {
+                try {
+                    Socket socket = connect();
+                    flood.add(socket);
+                    socket.getOutputStream().write('G');
+                } catch (IOException ignored) {
+                    // Refused or cut: the flood goes on.
+                }
+                next += 20_000_000;
+                long waitMs = (next - System.nanoTime()) / 1_000_000;
+                if (waitMs > 0) {
+                    try {
+                        Thread.sleep(waitMs);
+                    } catch (InterruptedException e) {
+                        return;
+                    }
+                }
+            }
+        }, "flood");
+        flooding.setDaemon(true);
+        flooding.start();
+        try {
+            // The flood holds far more connections than there are workers.
+            long until = System.nanoTime() + 20_000_000_000L;
+            while (flood.size() < 100 && System.nanoTime() < until) {
+                Thread.sleep(10);
+            }
+            assertTrue("the flood never got going", flood.size() >= 100);
+            long slowestMs = 0;
+            for (int i = 0; i < 5; i++) {
+                long started = System.nanoTime();
+                String answer = body(exchange(
+                        ("GET /health HTTP/1.1\r\n" + AUTH + "\r\n").getBytes(StandardCharsets.UTF_8), 2000));
+                slowestMs = Math.max(slowestMs, (System.nanoTime() - started) / 1_000_000);
+                assertEquals(HEALTH, answer);
+            }
+            System.out.println("slowest answer during the flood of " + flood.size() + " connections: "
+                    + slowestMs + " ms");
+        } finally {
+            stop.set(true);
+            flooding.interrupt();
+            flooding.join();
+            closeAll(new ArrayList<>(flood));
         }
     }
 }
