@@ -181,13 +181,17 @@ TEST_F(MirrorPageTest, StopLeavesNothingTheToolStartedRunning) {
     auto page = open_page();
     wait_for_version(*page);
     state_.active_serial = "emu-1";
-    find<QPushButton>(*page, "mirror-start")->click();
+    auto* start = find<QPushButton>(*page, "mirror-start");
+    ASSERT_NE(start, nullptr);
+    start->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->log_lines().contains(QStringLiteral("hello")); }, kPatienceMs));
     const auto child = fake_.holder_pid();
     ASSERT_TRUE(child.has_value());
     ASSERT_TRUE(tarvintel_test::process_running(*child));
 
-    find<QPushButton>(*page, "mirror-stop")->click();
+    auto* stop = find<QPushButton>(*page, "mirror-stop");
+    ASSERT_NE(stop, nullptr);
+    stop->click();
     EXPECT_FALSE(page->running());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tarvintel_test::process_running(*child); }, kPatienceMs));
 }

@@ -410,8 +410,12 @@ TEST_F(TerminalPageTest, AnEndedTabRefusesQuickCommandsPasteAndInterrupt) {
         ASSERT_NE(control, nullptr);
         EXPECT_FALSE(control->isEnabled());
     }
-    EXPECT_TRUE(find<QWidget>(*page, "terminal-copy")->isEnabled());
-    EXPECT_TRUE(find<QWidget>(*page, "quick-cat:常用功能")->isEnabled());
+    for (const char* id : {"terminal-copy", "quick-cat:常用功能"}) {
+        SCOPED_TRACE(id);
+        auto* control = find<QWidget>(*page, id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isEnabled());
+    }
 
     // Reached another way, each still writes nothing and reports nothing.
     QGuiApplication::clipboard()->setText("ls\n");
@@ -420,14 +424,18 @@ TEST_F(TerminalPageTest, AnEndedTabRefusesQuickCommandsPasteAndInterrupt) {
     page->send_interrupt();
     EXPECT_EQ(page->tab(0)->lines(), ended_lines);
     EXPECT_FALSE(page->error());
-    EXPECT_EQ(find<components::ErrorBar>(*page, "terminal-error")->message(), "终端会话已结束（退出状态 3）");
+    auto* bar = find<components::ErrorBar>(*page, "terminal-error");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->message(), "终端会话已结束（退出状态 3）");
 
     // A running tab takes them again.
     env_.use_recorder_shell();
     page->new_tab();
     for (const char* id : {"terminal-paste", "terminal-interrupt", "quick-cmd:1"}) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(find<QWidget>(*page, id)->isEnabled());
+        auto* control = find<QWidget>(*page, id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isEnabled());
     }
 }
 
@@ -455,8 +463,11 @@ TEST_F(TerminalPageTest, ADeviceTabSaysWhetherItsDeviceHasGone) {
         ASSERT_TRUE(wait_until([&] { return page->tab(0)->ended(); }));
         EXPECT_EQ(page->tab(0)->end_message(), c.end);
         EXPECT_EQ(page->tab(0)->lines(), std::vector<std::string>{c.end});
+        auto* bar = find<components::ErrorBar>(*page, "terminal-error");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->message(), c.end);
+        ASSERT_NE(input(*page), nullptr);
         EXPECT_FALSE(input(*page)->isEnabled());
-        EXPECT_EQ(find<components::ErrorBar>(*page, "terminal-error")->message(), c.end);
     }
 }
 
