@@ -7,6 +7,7 @@
 
 #include "fake_scrcpy_scenario.h"
 #include "scrcpy/process.h"
+#include "signal_state.h"
 
 namespace {
 
@@ -60,6 +61,19 @@ TEST(Spawn, PassesEachArgumentAloneAndRunsInTheToolsFolder) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args, args);
     EXPECT_EQ(fs::path(calls[0].cwd), fs::path(FakeScrcpy::path()).parent_path());
+}
+
+TEST(Spawn, TheToolStartsWithDefaultSignalsAndAnEmptyMask) {
+    tarvintel_test::HostileSignals hostile;
+    FakeScrcpy fake;
+    fake.on_run({{"stdout_file", "/proc/self/status"}});
+    ScrcpyProcess process = start(fake);
+    run_to_end(process);
+    Lines signal_lines;
+    for (const std::string& line : process.output_lines()) {
+        if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0) signal_lines.push_back(line);
+    }
+    EXPECT_EQ(signal_lines, (Lines{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
 }
 
 TEST(Spawn, MissingExecutableIsASpawnFailure) {
@@ -124,9 +138,24 @@ TEST(Stop, EndsAHangingChildWithCodeOneAndKeepsItsLines) {
     EXPECT_EQ(process.output_lines(), Lines{"ready"});
 }
 
+TEST(Stop, EndsWhatTheChildStartedInItsGroup) {
+    FakeScrcpy fake;
+    fake.on_run({{"hold_pipes_secs", 60}, {"stdout", "ready\n"}, {"hang", true}});
+    ScrcpyProcess process = start(fake);
+    Lines seen;
+    ASSERT_TRUE(wait_for_line(process, "ready", seen));
+    const auto holder = fake.holder_pid();
+    ASSERT_TRUE(holder.has_value());
+    ASSERT_TRUE(tarvintel_test::process_running(*holder));
+    process.stop();
+    EXPECT_EQ(process.exit_code(), 1);
+    EXPECT_TRUE(eventually([&] { return !tarvintel_test::process_running(*holder); }))
+        << "a child of the stopped tool runs on";
+}
+
 TEST(Stop, DoesNotWaitForAGrandchildHoldingThePipes) {
     FakeScrcpy fake;
-    fake.on_run({{"hold_pipes_secs", 30}, {"stdout", "ready\n"}, {"hang", true}});
+    fake.on_run({{"hold_pipes_secs", 30}, {"holder_own_session", true}, {"stdout", "ready\n"}, {"hang", true}});
     ScrcpyProcess process = start(fake);
     Lines seen;
     ASSERT_TRUE(wait_for_line(process, "ready", seen));

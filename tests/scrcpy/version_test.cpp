@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "fake_scrcpy_scenario.h"
 #include "scrcpy/version.h"
+#include "signal_state.h"
 
 namespace {
 
@@ -48,6 +52,24 @@ TEST(ProbeVersion, UnreadableOutputFailsWithTheWholeTrimmedOutput) {
     ASSERT_FALSE(version.ok());
     EXPECT_EQ(version.error().kind(), ScrcpyError::Kind::Spawn);
     EXPECT_EQ(version.error().fmt(), "启动 scrcpy 失败: 无法解析 scrcpy 版本输出: Scrcpy 3.1\nscrcpy 3.1\n\uFFFD");
+}
+
+TEST(ProbeVersion, AToolThatDoesNotEndIsStoppedAtTheLimitAndTheFailureSaysSo) {
+    tarvintel_test::FakeScrcpy fake;
+    fake.on_version({{"hold_pipes_secs", 60}, {"hang", true}});
+    auto version = probe_version(fake.path(), std::chrono::seconds(1));
+    ASSERT_FALSE(version.ok());
+    EXPECT_EQ(version.error().kind(), ScrcpyError::Kind::Spawn);
+    EXPECT_EQ(version.error().fmt(), "启动 scrcpy 失败: 命令执行超时（1 秒）");
+    ASSERT_EQ(fake.calls().size(), 1u);
+    EXPECT_FALSE(tarvintel_test::process_running(fake.calls()[0].pid));
+    const auto holder = fake.holder_pid();
+    ASSERT_TRUE(holder.has_value());
+    // Adopted and reaped by another process, the holder may linger a moment.
+    for (int i = 0; i < 1000 && tarvintel_test::process_running(*holder); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(tarvintel_test::process_running(*holder));
 }
 
 TEST(ProbeVersion, MissingExecutableIsASpawnFailureWithTheSystemText) {

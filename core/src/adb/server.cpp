@@ -1,5 +1,7 @@
 #include "adb/server.h"
 
+#include <algorithm>
+
 #include "adb/op.h"
 #include "base/text.h"
 
@@ -27,6 +29,14 @@ Result<std::vector<AdbDeviceEntry>> adb_devices(const std::string& adb_path) {
     auto run = adb_op::run(adb_path, {"devices", "-l"}, adb_op::kDefaultLimit);
     if (!run) return run.error();
     return parse_device_list(run->out);
+}
+
+Result<bool> device_listed(const std::string& adb_path, const std::string& serial) {
+    auto listed = adb_devices(adb_path);
+    if (!listed) return listed.error();
+    return std::any_of(listed->begin(), listed->end(), [&](const AdbDeviceEntry& entry) {
+        return entry.serial == serial && entry.state.is_connected();
+    });
 }
 
 Result<AdbOutput> adb_connect(const std::string& adb_path, const std::string& address) {

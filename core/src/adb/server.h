@@ -19,6 +19,8 @@ Result<void> adb_kill_server(const std::string& adb_path);
 Result<void> adb_start_server(const std::string& adb_path);
 // "devices -l": the entries found in whatever it printed.
 Result<std::vector<AdbDeviceEntry>> adb_devices(const std::string& adb_path);
+// Whether "devices -l" lists the serial as a connected device.
+Result<bool> device_listed(const std::string& adb_path, const std::string& serial);
 
 Result<AdbOutput> adb_connect(const std::string& adb_path, const std::string& address);
 // Without an address every network device is disconnected.

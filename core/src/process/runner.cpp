@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +14,7 @@
 #include "base/fd_write.h"
 #include "base/text.h"
 #include "base/unique_fd.h"
-
-extern char** environ;
+#include "process/spawn.h"
 
 namespace tarvintel_core {
 namespace {
@@ -49,102 +47,30 @@ struct Spawned {
     UniqueFd err;
 };
 
-// What the child needs between vfork and exec, prepared by the parent.
-struct ExecPlan {
-    const char* program;
-    char* const* argv;
-    bool search_path;
-    pid_t parent;
-    int out_fd;
-    int err_fd;
-    int error_fd;  // the exec error, if any, goes here as an errno value
-    const sigset_t* parent_mask;
-};
-
-// The child's part between vfork and exec. It runs in the parent's memory
-// while the parent waits, so it makes system calls only: no allocation, no
-// lock, no handler of the parent's may run in it.
-[[noreturn]] void exec_child(const ExecPlan& plan) {
-    for (int signal = 1; signal < NSIG; ++signal) {
-        struct sigaction action{};
-        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN && action.sa_handler != SIG_DFL) {
-            action = {};
-            action.sa_handler = SIG_DFL;
-            (void)::sigaction(signal, &action, nullptr);
-        }
-    }
-    ::pthread_sigmask(SIG_SETMASK, plan.parent_mask, nullptr);
-    // A short-lived child dies with the program, even a hard-killed one; a
-    // server it forks in turn does not inherit this and stays.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != plan.parent) ::_exit(127);  // the program died before prctl
-    if (::dup2(plan.out_fd, STDOUT_FILENO) < 0 || ::dup2(plan.err_fd, STDERR_FILENO) < 0) {
-        const int error = errno;
-        (void)::write(plan.error_fd, &error, sizeof error);
-        ::_exit(127);
-    }
-    if (plan.search_path) ::execvp(plan.program, plan.argv);
-    else ::execv(plan.program, plan.argv);
-    const int error = errno;
-    (void)::write(plan.error_fd, &error, sizeof error);
-    ::_exit(127);
-}
-
-// vfork rather than fork: a fork of the program's large address space makes
-// every later write of the UI thread fault on a copy-on-write page. Signals
-// stay blocked in the parent until the child has exec'd or died.
-pid_t vfork_exec(const ExecPlan& plan) {
-    sigset_t all;
-    sigfillset(&all);
-    sigset_t parent_mask;
-    ::pthread_sigmask(SIG_SETMASK, &all, &parent_mask);
-    ExecPlan with_mask = plan;
-    with_mask.parent_mask = &parent_mask;
-    const pid_t pid = ::vfork();
-    if (pid == 0) exec_child(with_mask);
-    const int error = errno;
-    ::pthread_sigmask(SIG_SETMASK, &parent_mask, nullptr);
-    errno = error;
-    return pid;
-}
-
 Result<Spawned> spawn_child(const std::string& program, const std::vector<std::string>& args) {
     int out_pipe[2];
     int err_pipe[2];
-    int exec_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
     UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
     UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
-    if (::pipe2(exec_pipe, O_CLOEXEC) != 0) return CoreError::adb_not_found(os_error_description(errno));
-    UniqueFd exec_read(exec_pipe[0]), exec_write(exec_pipe[1]);
 
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    const bool search_path = program.find('/') == std::string::npos;
-    const pid_t parent = ::getpid();
-    const pid_t pid = vfork_exec({program.c_str(), argv.data(), search_path, parent, out_write.get(), err_write.get(),
-                                  exec_write.get(), nullptr});
-    if (pid < 0) return CoreError::adb_not_found(os_error_description(errno));
-    exec_write.reset();
-    int exec_error = 0;
-    ssize_t n;
-    while ((n = ::read(exec_read.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
-    }
-    if (n == static_cast<ssize_t>(sizeof exec_error)) {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        return CoreError::adb_not_found(os_error_description(exec_error));
-    }
+    SpawnPlan plan;
+    plan.program = program;
+    plan.args = args;
+    plan.search_path = program.find('/') == std::string::npos;
+    plan.output_fd = out_write.get();
+    plan.error_fd = err_write.get();
+    // A short-lived child dies with the program, even a hard-killed one; a
+    // server it forks in turn does not inherit this and stays.
+    plan.die_with_program = true;
+    const SpawnOutcome started = spawn_process(plan);
+    if (!started.ok()) return CoreError::adb_not_found(os_error_description(started.error));
 
     Spawned s;
-    s.pid = pid;
-    s.out = UniqueFd(out_read.release());
-    s.err = UniqueFd(err_read.release());
+    s.pid = started.pid;
+    s.out = std::move(out_read);
+    s.err = std::move(err_read);
     return s;
 }
 

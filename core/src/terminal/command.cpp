@@ -31,6 +31,12 @@ CommandLine remote_terminal_shell(const std::string& adb_path, const std::string
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> shell_environment(const std::optional<std::string>& path_value) {
+    std::vector<std::pair<std::string, std::string>> overrides{{"TERM", "dumb"}};
+    if (path_value) overrides.emplace_back("PATH", *path_value);
+    return overrides;
+}
+
 std::optional<CommandLine> pipe_command(const TabKind& kind, const std::optional<std::string>& adb_path) {
     if (kind.is_local()) return CommandLine{local_shell_path(), {"-s"}};
     if (!adb_path) return std::nullopt;

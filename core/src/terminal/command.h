@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvintel_core {
@@ -37,9 +38,14 @@ struct CommandLine {
 std::string local_shell_path();
 
 // What a device tab runs on its remote terminal: echo and prompt off (the tab
-// shows its own), then the shell. Text sent before the shell is ready is
-// still echoed once.
-inline constexpr std::string_view kRemoteShellWithoutEcho = "stty -echo 2>/dev/null; export PS1=; exec sh";
+// shows its own), TERM=dumb as for the local shell, then the shell. Text sent
+// before the shell is ready is still echoed once.
+inline constexpr std::string_view kRemoteShellWithoutEcho = "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh";
+
+// What a shell's environment changes: TERM=dumb, since the tab's view is no
+// terminal emulator and well-behaved programs then print no colour or cursor
+// codes; and PATH, when given.
+std::vector<std::pair<std::string, std::string>> shell_environment(const std::optional<std::string>& path_value);
 
 // The command for pipe mode: the local shell reading its commands from
 // standard input, or the device's shell on a remote terminal that adb is

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -10,6 +9,7 @@
 #include <csignal>
 
 #include "process/child_env.h"
+#include "process/spawn.h"
 #include "terminal/session.h"
 
 namespace tarvintel_core::terminal {
@@ -40,10 +40,10 @@ private:
 Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t rows,
                              const std::optional<std::string>& path_value) {
     // No prompts: the tab shows its own before each command.
-    std::vector<std::pair<std::string, std::string>> overrides{{"TERM", "dumb"}, {"PS1", ""}, {"PS2", ""}};
-    if (path_value) overrides.emplace_back("PATH", *path_value);
+    auto overrides = shell_environment(path_value);
+    overrides.emplace_back("PS1", "");
+    overrides.emplace_back("PS2", "");
     ChildEnvironment environment(overrides);
-    std::vector<char*> argv = make_argv(command.program, command.args);
 
     UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     char terminal_name[128];
@@ -65,25 +65,19 @@ Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t
         ::tcsetattr(terminal.get(), TCSANOW, &modes);
     }
 
-    // posix_spawn, unlike fork, does not copy this large process first. In
-    // its own session the shell's first open of the terminal makes it the
+    // In its own session the shell's first open of the terminal makes it the
     // controlling one.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminal_name, O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, command.program.c_str(), &actions, &attributes, argv.data(),
-                                      environment.envp());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
-        return CoreError::terminal("无法在伪终端中启动 " + command.program + ": " + os_error_description(spawned));
+    SpawnPlan plan;
+    plan.program = command.program;
+    plan.args = command.args;
+    plan.envp = environment.envp();
+    plan.terminal = terminal_name;
+    plan.group = ChildGroup::OwnSession;
+    const SpawnOutcome started = spawn_process(plan);
+    if (!started.ok()) {
+        return CoreError::terminal("无法在伪终端中启动 " + command.program + ": " + os_error_description(started.error));
     }
+    const pid_t pid = started.pid;
 
     const int reader_fd = ::fcntl(master.get(), F_DUPFD_CLOEXEC, 0);
     if (reader_fd < 0) {

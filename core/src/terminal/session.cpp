@@ -1,7 +1,6 @@
 #include "terminal/session.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "process/child_env.h"
+#include "process/spawn.h"
 #include "base/fd_write.h"
 
 namespace tarvintel_core {
@@ -49,23 +49,19 @@ bool make_pipe(Pipe& pipe) {
 Result<PipeChild> spawn_piped(const terminal::CommandLine& command, const std::optional<std::string>& path_value) {
     Pipe in, out, err;
     if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) return CoreError::terminal(os_error_description(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
-
-    std::vector<std::pair<std::string, std::string>> overrides;
-    if (path_value) overrides.emplace_back("PATH", *path_value);
-    ChildEnvironment environment(overrides);
-    std::vector<char*> argv = make_argv(command.program, command.args);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, command.program.c_str(), &actions, nullptr, argv.data(), environment.envp());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return CoreError::terminal(os_error_description(rc));
+    ChildEnvironment environment(terminal::shell_environment(path_value));
+    SpawnPlan plan;
+    plan.program = command.program;
+    plan.args = command.args;
+    plan.envp = environment.envp();
+    plan.input_fd = in.read.get();
+    plan.output_fd = out.write.get();
+    plan.error_fd = err.write.get();
+    const SpawnOutcome started = spawn_process(plan);
+    if (!started.ok()) return CoreError::terminal(os_error_description(started.error));
 
     PipeChild child;
-    child.pid = pid;
+    child.pid = started.pid;
     child.input = std::move(in.write);
     child.out = std::move(out.read);
     child.err = std::move(err.read);
@@ -111,14 +107,6 @@ std::vector<pid_t> children_of(pid_t parent) {
         if (rest >> state >> ppid && ppid == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return children;
-}
-
-void reap_in_background(pid_t pid) {
-    std::thread([pid] {
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
 }
 
 }  // namespace

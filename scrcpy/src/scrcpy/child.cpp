@@ -1,16 +1,13 @@
 #include "scrcpy/child.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "process/child_env.h"
+#include "process/spawn.h"
 #include "base/core_error.h"
 #include "base/fd_write.h"
-
-extern char** environ;
 
 namespace scrcpy::process {
 namespace {
@@ -51,24 +48,20 @@ ScrcpyResult<StartedChild> start_child(const fs::path& program, const std::vecto
     Pipe out, err;
     if (!open_pipe(out) || !open_pipe(err)) return system_failure(errno);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
-    if (input == ChildInput::Empty) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const std::string work_dir_text = work_dir ? work_dir->string() : std::string();
-    if (work_dir) posix_spawn_file_actions_addchdir_np(&actions, work_dir_text.c_str());
-
-    const std::string exec_path = absolute_program(program);
-    const std::string program_text = program.string();
-    std::vector<char*> argv = tarvintel_core::make_argv(program_text, args);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, exec_path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return system_failure(rc);
+    tarvintel_core::SpawnPlan plan;
+    plan.program = absolute_program(program);
+    plan.args = args;
+    plan.output_fd = out.write.get();
+    plan.error_fd = err.write.get();
+    plan.empty_input = input == ChildInput::Empty;
+    if (work_dir) plan.work_dir = work_dir->string();
+    // Stopped as a whole: what the tool starts goes with it.
+    plan.group = tarvintel_core::ChildGroup::Own;
+    const tarvintel_core::SpawnOutcome started = tarvintel_core::spawn_process(plan);
+    if (!started.ok()) return system_failure(started.error);
 
     StartedChild child;
-    child.pid = pid;
+    child.pid = started.pid;
     child.out = std::move(out.read);
     child.err = std::move(err.read);
     return child;

@@ -22,8 +22,9 @@ struct StartedChild {
 enum class ChildInput { Inherit, Empty };
 
 // Starts `program` (resolved against the current folder, never on PATH) with
-// `args`, optionally in `work_dir`. Both output streams go to close-on-exec
-// pipes; a failure carries the system's error text.
+// `args`, optionally in `work_dir`, as the leader of a process group of its
+// own. Both output streams go to close-on-exec pipes; a failure carries the
+// system's error text.
 ScrcpyResult<StartedChild> start_child(const std::filesystem::path& program, const std::vector<std::string>& args,
                                        const std::optional<std::filesystem::path>& work_dir, ChildInput input);
 

@@ -128,12 +128,13 @@ void ScrcpyProcess::poll_exit() {
     }
 }
 
-// Kills and reaps the child unless it has been reaped already (its pid may
-// then belong to another process).
+// Kills the child's whole process group (the child leads it, so what it
+// started goes too) and reaps the child, unless it has been reaped already
+// (its pid may then belong to another process).
 void ScrcpyProcess::force_end() {
     if (reaped_) return;
     forced_ = true;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     int status = 0;
     pid_t r;
     while ((r = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {

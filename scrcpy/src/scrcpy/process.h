@@ -48,7 +48,8 @@ public:
     std::vector<std::string> take_new_lines() { return lines_->take_new(); }
     std::vector<std::string> output_lines() const { return lines_->all(); }
 
-    // Ends the child at once, waits for it and then for its readers. Never
+    // Ends the child and everything in its process group at once, waits for
+    // it and then for its readers. Never
     // fails; a second call does nothing harmful. The lines stay readable.
     void stop();
 

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
+#include <thread>
 
 #include "scrcpy/child.h"
+#include "base/core_error.h"
 #include "base/text.h"
 #include "base/unicode.h"
 
@@ -24,30 +27,50 @@ void read_some(UniqueFd& fd, std::string* into) {
     }
 }
 
-// Reads both pipes to their end, keeping only the standard output.
-std::string drain_output(StartedChild& child) {
-    std::string out;
+using Clock = std::chrono::steady_clock;
+
+int ms_until(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left + 1);
+}
+
+// Reads both pipes to their end, keeping only the standard output; false
+// when the deadline passes first.
+bool drain_output(StartedChild& child, Clock::time_point deadline, std::string& out) {
     while (child.out.valid() || child.err.valid()) {
         pollfd fds[2];
         nfds_t count = 0;
         if (child.out.valid()) fds[count++] = {child.out.get(), POLLIN, 0};
         if (child.err.valid()) fds[count++] = {child.err.get(), POLLIN, 0};
-        if (::poll(fds, count, -1) < 0) {
+        const int ready = ::poll(fds, count, ms_until(deadline));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (ready == 0 && Clock::now() >= deadline) return false;
         for (nfds_t i = 0; i < count; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == child.out.get()) read_some(child.out, &out);
             else read_some(child.err, nullptr);
         }
     }
-    return out;
+    return true;
 }
 
 void wait_for(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Reaps the child once it ends; false when the deadline passes first.
+bool reap_by(pid_t pid, Clock::time_point deadline) {
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -63,11 +86,18 @@ std::optional<std::string> parse_version(std::string_view text) {
     return std::nullopt;
 }
 
-ScrcpyResult<std::string> probe_version(const std::filesystem::path& executable) {
+ScrcpyResult<std::string> probe_version(const std::filesystem::path& executable, std::chrono::seconds limit) {
     auto started = start_child(executable, {"--version"}, std::nullopt, ChildInput::Empty);
     if (!started) return started.error();
-    const std::string output = tarvintel_core::text::lenient_utf8(drain_output(started.value()));
-    wait_for(started->pid);
+    const auto deadline = Clock::now() + limit;
+    std::string raw;
+    if (!drain_output(started.value(), deadline, raw) || !reap_by(started->pid, deadline)) {
+        // The tool leads its own group: what it started goes with it.
+        ::kill(-started->pid, SIGKILL);
+        wait_for(started->pid);
+        return ScrcpyError::spawn(tarvintel_core::CoreError::timeout(static_cast<uint64_t>(limit.count())).fmt());
+    }
+    const std::string output = tarvintel_core::text::lenient_utf8(raw);
     if (auto version = parse_version(output)) return *version;
     return ScrcpyError::spawn("无法解析 scrcpy 版本输出: " + std::string(tarvintel_core::unicode::trim(output)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,8 +14,13 @@ namespace scrcpy::process {
 // exactly "scrcpy"; none otherwise (later lines are not looked at).
 std::optional<std::string> parse_version(std::string_view text);
 
-// Runs the executable with "--version" (empty input, no time limit) and
-// reads the version from its standard output.
-ScrcpyResult<std::string> probe_version(const std::filesystem::path& executable);
+// The time a version probe may take, the same as adb's.
+inline constexpr std::chrono::seconds kVersionLimit{30};
+
+// Runs the executable with "--version" (empty input) and reads the version
+// from its standard output. When it has not ended within `limit`, it is
+// killed with everything it started and the failure says the time ran out.
+ScrcpyResult<std::string> probe_version(const std::filesystem::path& executable,
+                                        std::chrono::seconds limit = kVersionLimit);
 
 }  // namespace scrcpy::process

@@ -10,11 +10,13 @@
 
 #include "fake_adb_scenario.h"
 #include "process/runner.h"
+#include "signal_state.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;
 using namespace std::chrono_literals;
 using tarvintel_test::FakeAdb;
+using tarvintel_test::process_running;
 
 namespace {
 
@@ -130,16 +132,6 @@ TEST(Runner, DrainPipeReadsToTheEnd) {
 
 namespace {
 
-// Whether the pid names a process that is still running (a zombie waiting to
-// be reaped by whoever adopted it counts as gone).
-bool is_running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string fields;
-    if (!std::getline(stat, fields)) return false;
-    const size_t name_end = fields.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < fields.size() && fields[name_end + 2] != 'Z';
-}
-
 pid_t wait_for_pid_file(const std::filesystem::path& file) {
     for (int i = 0; i < 500; ++i) {
         std::ifstream in(file);
@@ -173,9 +165,9 @@ TEST(Runner, ChildDiesWithAHardKilledProgramButWhatItForkedStays) {
     ASSERT_GT(client, 0);
     ASSERT_GT(server, 0);
 
-    for (int i = 0; i < 250 && is_running(client); ++i) std::this_thread::sleep_for(20ms);
-    const bool client_left = is_running(client);
-    const bool server_left = is_running(server);
+    for (int i = 0; i < 250 && process_running(client); ++i) std::this_thread::sleep_for(20ms);
+    const bool client_left = process_running(client);
+    const bool server_left = process_running(server);
     if (client_left) ::kill(client, SIGKILL);
     if (server_left) ::kill(server, SIGKILL);
     EXPECT_FALSE(client_left) << "the child outlived the program";

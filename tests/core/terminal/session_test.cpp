@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "fake_adb_scenario.h"
 #include "process/locations.h"
+#include "signal_state.h"
 #include "terminal/session.h"
 #include "test_env.h"
 
@@ -210,6 +215,100 @@ TEST_F(TerminalSessionTest, InterruptStopsTheCommandAndTheShellRunsTheNextOne) {
     }
 }
 
+namespace {
+
+// The complete non-blank lines of terminal output, carriage returns dropped.
+std::vector<std::string> shown_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+// A "sleep" process whose grandparent is this test: the one the shell of
+// the session runs.
+bool own_sleep_running() {
+    const std::string me = std::to_string(::getpid());
+    auto parent_of = [](const std::string& pid) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        const size_t name_end = fields.rfind(')');
+        if (name_end == std::string::npos) return std::string();
+        std::istringstream rest(fields.substr(name_end + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        return state == "Z" ? std::string() : ppid;
+    };
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "sleep") continue;
+        const std::string shell = parent_of(pid);
+        if (!shell.empty() && parent_of(shell) == me) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The program ignores SIGPIPE, and may have been started with SIGINT ignored;
+// in neither mode may a shell's commands inherit that.
+TEST_F(TerminalSessionTest, CommandsBehaveAsInATerminalWhateverSignalsTheProgramIgnores) {
+    struct Case {
+        const char* name;
+        TerminalStartSeams seams;
+        TerminalBackend backend;
+        std::string line_end;
+    };
+    const Case cases[] = {
+        {"pseudo-terminal", {}, TerminalBackend::Pty, "\r\n"},
+        {"pipes", kNoPty, TerminalBackend::Piped, "\n"},
+    };
+    tarvintel_test::HostileSignals hostile;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        auto session = start_local(std::nullopt, c.seams);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(session.backend(), c.backend);
+        OutputCollector output(session.take_reader());
+
+        ASSERT_TRUE(session.write_input("echo \"T=$TERM\"; (yes | head -1) 2>&1; echo pipeline-done\r").ok());
+        ASSERT_TRUE(output.wait_for("pipeline-done" + c.line_end, 20s)) << output.text();
+        EXPECT_EQ(shown_lines(output.text()), (std::vector<std::string>{"T=dumb", "y", "pipeline-done"}));
+
+        const size_t before = output.text().size();
+        ASSERT_TRUE(session.write_input("sleep 30; echo slept-done\r").ok());
+        ASSERT_TRUE(wait_until(own_sleep_running));
+        const auto interrupted = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session.interrupt().ok());
+        ASSERT_TRUE(session.write_input("echo after-$((6*7))\r").ok());
+        ASSERT_TRUE(output.wait_for("after-42" + c.line_end, 25s)) << output.text();
+        EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
+        const std::vector<std::string> after = shown_lines(output.text().substr(before));
+        if (c.backend == TerminalBackend::Pty) {
+            EXPECT_EQ(after, (std::vector<std::string>{"after-42"}));
+        } else {
+            // Without job control only the sleep stops; its list goes on.
+            EXPECT_EQ(after, (std::vector<std::string>{"slept-done", "after-42"}));
+        }
+        EXPECT_EQ(session.try_wait(), std::nullopt) << "the shell lives on";
+        EXPECT_TRUE(session.kill().ok());
+    }
+}
+
 TEST_F(TerminalSessionTest, AdbTabWithoutAdbPathStartsNothing) {
     auto session = TerminalSession::start(TabKind::Adb("SER1"), std::nullopt, 120, 30);
     ASSERT_FALSE(session.ok());
@@ -219,7 +318,7 @@ TEST_F(TerminalSessionTest, AdbTabWithoutAdbPathStartsNothing) {
 
 TEST_F(TerminalSessionTest, AdbTabRunsTheDeviceShellOnARemoteTerminal) {
     tarvintel_test::FakeAdb adb;
-    const std::vector<std::string> remote_shell{"-s", "SER1", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"};
+    const std::vector<std::string> remote_shell{"-s", "SER1", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"};
     adb.on(remote_shell, tarvintel_test::out("device says hi\r\n"));
     auto session = TerminalSession::start(TabKind::Adb("SER1"), adb.path(), 120, 30);
     ASSERT_TRUE(session.ok()) << session.error().fmt();
@@ -237,9 +336,9 @@ TEST(TerminalCommand, ShellLines) {
     EXPECT_EQ(terminal::pipe_command(TabKind::Local(), std::nullopt), (terminal::CommandLine{"/bin/sh", {"-s"}}));
     EXPECT_EQ(terminal::pty_command(TabKind::Local(), std::nullopt), (terminal::CommandLine{"/bin/sh", {"-i"}}));
     EXPECT_EQ(terminal::pty_command(TabKind::Adb("S"), "/x/adb"),
-              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-t", "stty -echo 2>/dev/null; export PS1=; exec sh"}}));
+              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-t", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
     EXPECT_EQ(terminal::pipe_command(TabKind::Adb("S"), "/x/adb"),
-              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}}));
+              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
     EXPECT_FALSE(terminal::pty_command(TabKind::Adb("S"), std::nullopt));
 }
 

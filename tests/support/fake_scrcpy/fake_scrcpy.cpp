@@ -32,10 +32,12 @@ void append_log(const std::string& log_path, const std::vector<std::string>& arg
 }
 
 // A grandchild that keeps both output pipes open for `seconds`, as a server
-// started by the real tool may do; its pid goes to `pid_file`.
-void start_pipe_holder(int seconds, const std::string& pid_file) {
+// started by the real tool may do; its pid goes to `pid_file`. In a session
+// of its own it leaves the tool's process group, as a daemon does.
+void start_pipe_holder(int seconds, bool own_session, const std::string& pid_file) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (own_session) ::setsid();
         ::sleep(static_cast<unsigned>(seconds));
         ::_exit(0);
     }
@@ -43,7 +45,10 @@ void start_pipe_holder(int seconds, const std::string& pid_file) {
 }
 
 int play(const json& answer, const std::string& log_path) {
-    if (answer.contains("hold_pipes_secs")) start_pipe_holder(answer["hold_pipes_secs"].get<int>(), log_path + ".holder");
+    if (answer.contains("hold_pipes_secs")) {
+        start_pipe_holder(answer["hold_pipes_secs"].get<int>(), answer.value("holder_own_session", false),
+                          log_path + ".holder");
+    }
     if (answer.contains("stdout_file")) write_all(1, slurp(answer["stdout_file"].get<std::string>()));
     if (answer.contains("stdout")) write_all(1, answer["stdout"].get<std::string>());
     if (answer.contains("stderr")) write_all(2, answer["stderr"].get<std::string>());

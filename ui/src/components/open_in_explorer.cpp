@@ -1,6 +1,10 @@
 #include "components/open_in_explorer.h"
 
-#include <QProcess>
+#include <string>
+#include <vector>
+
+#include "base/core_error.h"
+#include "process/spawn.h"
 
 namespace tarvintel_ui::components {
 namespace {
@@ -8,12 +12,11 @@ namespace {
 const QString kHandler = QStringLiteral("xdg-open");
 
 QString start_detached_reporting(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (process.startDetached()) return {};
-    const QString reason = process.errorString();
-    return reason.isEmpty() ? QStringLiteral("无法启动 %1").arg(program) : reason;
+    std::vector<std::string> args;
+    for (const QString& argument : arguments) args.push_back(argument.toStdString());
+    const int error = tarvintel_core::spawn_detached(program.toStdString(), args);
+    if (error == 0) return {};
+    return QStringLiteral("无法启动 %1：%2").arg(program, QString::fromStdString(tarvintel_core::os_error_description(error)));
 }
 
 void start_detached(const QString& program, const QStringList& arguments) {

@@ -120,6 +120,12 @@ void QuickCommandsPanel::set_collapsed(std::set<std::string> collapsed) {
     show_rows();
 }
 
+void QuickCommandsPanel::set_commands_enabled(bool enabled) {
+    if (enabled == commands_enabled_) return;
+    commands_enabled_ = enabled;
+    show_rows();
+}
+
 void QuickCommandsPanel::clear_rows() {
     while (QLayoutItem* item = rows_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -192,6 +198,7 @@ QWidget* QuickCommandsPanel::runnable_row(const QuickCommand& command, int numbe
 
     connect(row, &QAbstractButton::clicked, this,
             [this, text = command.trimmed_value().value_or(std::string())] { on_run_(text); });
+    row->setEnabled(commands_enabled_);
     return row;
 }
 

@@ -31,6 +31,9 @@ public:
 
     // Shows the rows again for a new collapsed set.
     void set_collapsed(std::set<std::string> collapsed);
+    // Whether the runnable rows take clicks (not while the active tab has
+    // ended); category headers always do.
+    void set_commands_enabled(bool enabled);
 
     // Only "terminal" and "terminalShell" commands with a value can run.
     static bool is_runnable(const tarvintel_core::QuickCommand& command);
@@ -48,6 +51,7 @@ private:
     std::set<std::string> collapsed_;
     Callback on_toggle_;
     Callback on_run_;
+    bool commands_enabled_ = true;
     QVBoxLayout* rows_ = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "process/locations.h"
 #include "pages/mirror/mirror_page.h"
 #include "components/toast_host.h"
+#include "signal_state.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -174,6 +175,26 @@ TEST_F(MirrorPageTest, StartShowsTheCommandLineAndTheOutputThenStops) {
     EXPECT_EQ(find<QLabel>(*page, "mirror-status")->text(), QStringLiteral("未投屏"));
     EXPECT_FALSE(find<QPushButton>(*page, "mirror-start")->isHidden());
     EXPECT_NE(app_log_text().find("[INFO] 停止投屏"), std::string::npos);
+}
+
+TEST_F(MirrorPageTest, StopLeavesNothingTheToolStartedRunning) {
+    fake_.on_run({{"hold_pipes_secs", 60}, {"stdout", "hello\n"}, {"hang", true}});
+    auto page = open_page();
+    wait_for_version(*page);
+    state_.active_serial = "emu-1";
+    auto* start = find<QPushButton>(*page, "mirror-start");
+    ASSERT_NE(start, nullptr);
+    start->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->log_lines().contains(QStringLiteral("hello")); }, kPatienceMs));
+    const auto child = fake_.holder_pid();
+    ASSERT_TRUE(child.has_value());
+    ASSERT_TRUE(tarvintel_test::process_running(*child));
+
+    auto* stop = find<QPushButton>(*page, "mirror-stop");
+    ASSERT_NE(stop, nullptr);
+    stop->click();
+    EXPECT_FALSE(page->running());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tarvintel_test::process_running(*child); }, kPatienceMs));
 }
 
 TEST_F(MirrorPageTest, AbnormalExitKeepsTheOutputUntilTheNextStart) {

@@ -190,7 +190,7 @@ TEST_F(TerminalPageTest, DeviceTabsFollowTheSelectionWhenOpened) {
     EXPECT_EQ(page->tab(1)->kind(), tarvintel_core::TabKind::Adb("emulator-5554"));
     ASSERT_TRUE(wait_until([&] { return adb.calls().size() == 1; }));
     EXPECT_EQ(adb.calls()[0],
-              (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}));
+              (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}));
 }
 
 TEST_F(TerminalPageTest, FailedOpenShowsTheErrorUntilRetrySucceeds) {
@@ -398,6 +398,79 @@ TEST_F(TerminalPageTest, AnEndedShellSaysSoDisablesItsInputAndOffersRetry) {
     // The ended tab gets its line once only.
     QTest::qWait(200);
     EXPECT_EQ(page->tab(0)->lines().size(), 2u);
+}
+
+TEST_F(TerminalPageTest, AnEndedTabRefusesQuickCommandsPasteAndInterrupt) {
+    env_.use_shell_script("exit 3");
+    auto page = make_page();
+    ASSERT_TRUE(wait_until([&] { return page->tab(0)->ended(); }));
+    const auto ended_lines = page->tab(0)->lines();
+    ASSERT_EQ(ended_lines, std::vector<std::string>{"终端会话已结束（退出状态 3）"});
+    for (const char* id : {"terminal-paste", "terminal-interrupt", "quick-cmd:1"}) {
+        SCOPED_TRACE(id);
+        auto* control = find<QWidget>(*page, id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isEnabled());
+    }
+    for (const char* id : {"terminal-copy", "quick-cat:常用功能"}) {
+        SCOPED_TRACE(id);
+        auto* control = find<QWidget>(*page, id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isEnabled());
+    }
+
+    // Reached another way, each still writes nothing and reports nothing.
+    QGuiApplication::clipboard()->setText("ls\n");
+    page->run_in_active_tab("date");
+    page->paste_clipboard();
+    page->send_interrupt();
+    EXPECT_EQ(page->tab(0)->lines(), ended_lines);
+    EXPECT_FALSE(page->error());
+    auto* bar = find<components::ErrorBar>(*page, "terminal-error");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->message(), "终端会话已结束（退出状态 3）");
+
+    // A running tab takes them again.
+    env_.use_recorder_shell();
+    page->new_tab();
+    for (const char* id : {"terminal-paste", "terminal-interrupt", "quick-cmd:1"}) {
+        SCOPED_TRACE(id);
+        auto* control = find<QWidget>(*page, id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isEnabled());
+    }
+}
+
+TEST_F(TerminalPageTest, ADeviceTabSaysWhetherItsDeviceHasGone) {
+    struct Case {
+        const char* listing;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"List of devices attached\n\n", "终端会话已结束（设备 emulator-5554 已断开连接）"},
+        {"List of devices attached\nemulator-5554\toffline\n\n", "终端会话已结束（设备 emulator-5554 已断开连接）"},
+        {"List of devices attached\nemulator-5554\tdevice product:sdk model:Pixel device:emu\n\n",
+         "终端会话已结束（退出状态 0）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        tarvintel_test::FakeAdb adb;
+        // The device's shell ends as adb's does when the device goes away.
+        adb.on({"-s", "emulator-5554", "shell", "-tt", "*"}, tarvintel_test::out(""));
+        adb.on({"devices", "-l"}, tarvintel_test::out(c.listing));
+        env_.use_adb(adb.path());
+        state_->active_serial = "emulator-5554";
+        auto page = make_page();
+        ASSERT_EQ(page->tab_count(), 1u);
+        ASSERT_TRUE(wait_until([&] { return page->tab(0)->ended(); }));
+        EXPECT_EQ(page->tab(0)->end_message(), c.end);
+        EXPECT_EQ(page->tab(0)->lines(), std::vector<std::string>{c.end});
+        auto* bar = find<components::ErrorBar>(*page, "terminal-error");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->message(), c.end);
+        ASSERT_NE(input(*page), nullptr);
+        EXPECT_FALSE(input(*page)->isEnabled());
+    }
 }
 
 TEST_F(TerminalPageTest, FontSizeFollowsTheSettingsAndTheToolbarSteps) {

@@ -177,5 +177,5 @@ TEST_F(TerminalTabTest, AdbTabRunsTheDeviceShellOfItsSerial) {
     ASSERT_TRUE(tab.ok()) << tab.error().fmt();
     ASSERT_TRUE(wait_for_new_line(**tab, "hello from device"));
     EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{
-                               {"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1=; exec sh"}}));
+                               {"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
 }

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "adb/server.h"
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
 #include "components/error_bar.h"
@@ -93,6 +95,11 @@ TerminalPage::~TerminalPage() = default;
 TerminalTab* TerminalPage::tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
 
 TerminalTab* TerminalPage::active_tab() const { return tab(active_); }
+
+TerminalTab* TerminalPage::open_active_tab() const {
+    TerminalTab* tab = active_tab();
+    return tab != nullptr && !tab->ended() ? tab : nullptr;
+}
 
 // ---- construction ----------------------------------------------------------
 
@@ -245,6 +252,7 @@ void TerminalPage::select_tab(size_t index) {
 
 void TerminalPage::close_tab(size_t index) {
     if (index >= tabs_.size()) return;
+    device_checks_.erase(tabs_[index].get());
     (void)tabs_[index]->session().kill();
     tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
     if (tabs_.empty()) {
@@ -257,12 +265,7 @@ void TerminalPage::close_tab(size_t index) {
 }
 
 void TerminalPage::poll_output() {
-    bool active_just_ended = false;
-    for (size_t i = 0; i < tabs_.size(); ++i) {
-        const bool had_ended = tabs_[i]->end_message().has_value();
-        if (tabs_[i]->check_ended() && !had_ended && i == active_) active_just_ended = true;
-    }
-    if (active_just_ended) refresh_input();
+    for (const auto& open : tabs_) notice_end(*open);
     TerminalTab* tab = active_tab();
     if (tab == nullptr) return;
     const bool was_dirty = tab->dirty();
@@ -272,12 +275,40 @@ void TerminalPage::poll_output() {
     scroll_to_bottom();
 }
 
+// A local tab's end is told at once. A device tab's end is told once the
+// device listing has said whether the device is still there: its shell ends
+// as well when the device goes away.
+void TerminalPage::notice_end(TerminalTab& tab) {
+    if (tab.ended() || device_checks_.count(&tab) > 0) return;
+    const std::optional<int> status = tab.exit_status();
+    if (!status) return;
+    const std::optional<std::filesystem::path> adb = tab.kind().is_local() ? std::nullopt : resolve_adb_path();
+    if (!adb) {
+        tell_end(tab, TerminalTab::exit_message(*status));
+        return;
+    }
+    device_checks_.insert(&tab);
+    const std::string serial = tab.kind().serial;
+    run_job(this, [adb = adb->string(), serial] { return tarvintel_core::device_listed(adb, serial); },
+            [this, checked = &tab, serial, status = *status](Result<bool> listed) {
+                // A tab closed meanwhile is no longer in the set.
+                if (device_checks_.erase(checked) == 0) return;
+                const bool gone = listed.ok() && !*listed;
+                tell_end(*checked, gone ? TerminalTab::device_gone_message(serial) : TerminalTab::exit_message(status));
+            });
+}
+
+void TerminalPage::tell_end(TerminalTab& tab, std::string message) {
+    tab.tell_end(std::move(message));
+    if (&tab == active_tab()) refresh_input();
+}
+
 // ---- command input -------------------------------------------------------------
 
 std::string TerminalPage::input_text() const { return input_ != nullptr ? input_->text().toStdString() : std::string(); }
 
 void TerminalPage::submit() {
-    TerminalTab* tab = active_tab();
+    TerminalTab* tab = open_active_tab();
     if (tab == nullptr) return;
     set_error_from(tab->write_line(input_text()));
     input_->setText(QString());
@@ -288,7 +319,7 @@ void TerminalPage::submit() {
 }
 
 void TerminalPage::run_in_active_tab(const std::string& text) {
-    TerminalTab* tab = active_tab();
+    TerminalTab* tab = open_active_tab();
     if (tab == nullptr) return;
     set_error_from(tab->write_line(text));
     refresh();
@@ -386,14 +417,14 @@ void TerminalPage::copy_output() {
 }
 
 void TerminalPage::paste_clipboard() {
-    if (active_tab() == nullptr) return;
+    if (open_active_tab() == nullptr) return;
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     if (clip == nullptr || !clip->hasText()) return;
     write_raw(clip->text().toStdString());
 }
 
 void TerminalPage::send_interrupt() {
-    TerminalTab* tab = active_tab();
+    TerminalTab* tab = open_active_tab();
     if (tab == nullptr) return;
     auto interrupted = tab->session().interrupt();
     if (!interrupted) error_ = interrupted.error().fmt();
@@ -446,7 +477,10 @@ void TerminalPage::refresh_error() {
 void TerminalPage::refresh_input() {
     if (!built()) return;
     const TerminalTab* tab = active_tab();
-    input_->setEnabled(tab == nullptr || !tab->end_message());
+    const bool takes_input = tab == nullptr || !tab->ended();
+    input_->setEnabled(takes_input);
+    toolbar_->set_input_enabled(takes_input);
+    if (panel_ != nullptr) panel_->set_commands_enabled(takes_input);
     refresh_error();
 }
 

@@ -74,7 +74,8 @@ public:
     void new_tab();
     void select_tab(size_t index);
     void close_tab(size_t index);
-    // Sends the input's text to the active tab and empties the input.
+    // Sends the input's text to the active tab and empties the input. Input,
+    // quick commands, paste and interrupt go only to a tab whose shell runs.
     void submit();
     void accept_suggestion(size_t index);
     void run_in_active_tab(const std::string& text);
@@ -115,6 +116,10 @@ private:
     void on_text_edited(const QString& text);
     bool on_command_key(int key, Qt::KeyboardModifiers modifiers);
     void update_suggestions(const std::string& text);
+    void notice_end(tarvintel_ui::terminal::TerminalTab& tab);
+    void tell_end(tarvintel_ui::terminal::TerminalTab& tab, std::string message);
+    // The active tab unless its shell has ended: what input goes to.
+    tarvintel_ui::terminal::TerminalTab* open_active_tab() const;
     void set_error_from(const tarvintel_core::Result<void>& result);
     void write_raw(const std::string& bytes);
     std::string input_text() const;
@@ -133,6 +138,8 @@ private:
 
     std::vector<std::unique_ptr<tarvintel_ui::terminal::TerminalTab>> tabs_;
     size_t active_ = 0;
+    // Ended device tabs waiting for the device listing.
+    std::set<const tarvintel_ui::terminal::TerminalTab*> device_checks_;
     std::optional<std::string> error_;
     std::vector<tarvintel_core::specs::CompletionSuggestion> suggestions_;
     size_t highlighted_ = 0;

@@ -88,19 +88,34 @@ Result<void> TerminalTab::write_line(const std::string& line) {
 }
 
 bool TerminalTab::check_ended() {
-    if (end_message_) return true;
-    // The line comes after the shell's last output.
-    if (!output_ended()) return false;
-    const std::optional<int> status = session_.try_wait();
+    if (ended()) return true;
+    const std::optional<int> status = exit_status();
     if (!status) return false;
-    end_message_ = "终端会话已结束（退出状态 " + std::to_string(*status) + "）";
+    tell_end(exit_message(*status));
+    return true;
+}
+
+std::optional<int> TerminalTab::exit_status() {
+    // The end is told after the shell's last output.
+    if (!output_ended()) return std::nullopt;
+    return session_.try_wait();
+}
+
+void TerminalTab::tell_end(std::string message) {
+    if (ended()) return;
+    end_message_ = std::move(message);
     {
         std::lock_guard lock(shared_->buffer_mutex);
         push_counted_line(*shared_, *end_message_);
     }
     queue_new_lines(*shared_, {*end_message_});
     shared_->dirty.store(true);
-    return true;
+}
+
+std::string TerminalTab::exit_message(int status) { return "终端会话已结束（退出状态 " + std::to_string(status) + "）"; }
+
+std::string TerminalTab::device_gone_message(const std::string& serial) {
+    return "终端会话已结束（设备 " + serial + " 已断开连接）";
 }
 
 std::vector<std::string> TerminalTab::take_new_lines() {

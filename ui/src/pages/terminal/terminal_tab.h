@@ -74,8 +74,19 @@ public:
     // Once the shell's output has closed and the shell has exited, adds one
     // line saying so (with its exit status) and returns true from then on.
     bool check_ended();
-    // That line, once the shell has ended.
+    // The shell's exit status once its output has closed and it has exited;
+    // none before.
+    std::optional<int> exit_status();
+    // Adds the one line that tells the end, unless one has been added.
+    void tell_end(std::string message);
+    // That line, once the shell has ended. An ended tab takes no input.
     const std::optional<std::string>& end_message() const { return end_message_; }
+    bool ended() const { return end_message_.has_value(); }
+
+    // "终端会话已结束（退出状态 N）"
+    static std::string exit_message(int status);
+    // For a device tab whose device has left the listing.
+    static std::string device_gone_message(const std::string& serial);
 
     bool dirty() const { return shared_->dirty.load(); }
     // True once the shell's output has closed (the shell has ended).

@@ -20,8 +20,8 @@ TerminalToolbar::TerminalToolbar(QWidget* parent) : QWidget(parent) {
 
     auto* clear = add_button("terminal-clear", QStringLiteral("delete"), QStringLiteral("清屏"), {});
     auto* copy = add_button("terminal-copy", QStringLiteral("copy"), QStringLiteral("复制"), {});
-    auto* paste = add_button("terminal-paste", QStringLiteral("replace"), QStringLiteral("粘贴"), {});
-    auto* interrupt = add_button("terminal-interrupt", QStringLiteral("ban"), QStringLiteral("中断"), {});
+    paste_ = add_button("terminal-paste", QStringLiteral("replace"), QStringLiteral("粘贴"), {});
+    interrupt_ = add_button("terminal-interrupt", QStringLiteral("ban"), QStringLiteral("中断"), {});
 
     auto* divider = new QFrame;
     divider->setFixedSize(1, 20);
@@ -41,8 +41,8 @@ TerminalToolbar::TerminalToolbar(QWidget* parent) : QWidget(parent) {
 
     connect(clear, &QPushButton::clicked, this, [this] { emit clear_requested(); });
     connect(copy, &QPushButton::clicked, this, [this] { emit copy_requested(); });
-    connect(paste, &QPushButton::clicked, this, [this] { emit paste_requested(); });
-    connect(interrupt, &QPushButton::clicked, this, [this] { emit interrupt_requested(); });
+    connect(paste_, &QPushButton::clicked, this, [this] { emit paste_requested(); });
+    connect(interrupt_, &QPushButton::clicked, this, [this] { emit interrupt_requested(); });
     connect(decrease, &QPushButton::clicked, this, [this] { emit font_decrease_requested(); });
     connect(increase, &QPushButton::clicked, this, [this] { emit font_increase_requested(); });
 }
@@ -59,6 +59,11 @@ QPushButton* TerminalToolbar::add_button(const char* id, const QString& icon, co
 }
 
 void TerminalToolbar::show_font_size(float px) { font_size_->setText(QString::number(static_cast<int>(px))); }
+
+void TerminalToolbar::set_input_enabled(bool enabled) {
+    paste_->setEnabled(enabled);
+    interrupt_->setEnabled(enabled);
+}
 
 void TerminalToolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -8,7 +8,8 @@ class QPushButton;
 namespace tarvintel_ui::pages::terminal {
 
 // The row above the output: clear, copy, paste, interrupt, then the font
-// size with its two steps. No control is ever disabled.
+// size with its two steps. Only paste and interrupt are ever disabled (for a
+// tab whose shell has ended).
 class TerminalToolbar : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,8 @@ public:
 
     // Shows the size as a whole number (the fraction dropped).
     void show_font_size(float px);
+    // Paste and interrupt write into the shell: off once it has ended.
+    void set_input_enabled(bool enabled);
 
 signals:
     void clear_requested();
@@ -31,6 +34,8 @@ protected:
 private:
     QPushButton* add_button(const char* id, const QString& icon, const QString& label, const QString& tooltip);
 
+    QPushButton* paste_ = nullptr;
+    QPushButton* interrupt_ = nullptr;
     QLabel* font_size_ = nullptr;
 };
 
