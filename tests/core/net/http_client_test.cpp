@@ -68,6 +68,16 @@ TEST(HttpClient, RedirectIsHandedBackNotFollowed) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// A GET of a body near the limit. Ten mebibytes over loopback can take more
+// than the client's usual 10 s on two loaded cores: these cases are about
+// the size limit, not the time.
+tarvintel_core::http::HttpResult get_large(const std::string& url) {
+    HttpRequest request;
+    request.url = url;
+    request.timeout = std::chrono::minutes(2);
+    return exchange(request);
+}
+
 TEST(HttpClient, BodyOverTenMebibytesFails) {
     struct Case { const char* name; bool with_length; };
     for (const Case c : {Case{"declared length", true}, Case{"no length", false}}) {
@@ -77,7 +87,7 @@ TEST(HttpClient, BodyOverTenMebibytesFails) {
             if (c.with_length) return HttpTestServer::response(200, "OK", body);
             return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
         });
-        auto result = http_get(server.url("/"));
+        auto result = get_large(server.url("/"));
         ASSERT_FALSE(result.ok());
         EXPECT_FALSE(result.error().is_status());
         EXPECT_NE(result.error().message.find("10485760"), std::string::npos) << result.error().message;
@@ -87,7 +97,7 @@ TEST(HttpClient, BodyOverTenMebibytesFails) {
 TEST(HttpClient, BodyOfExactlyTenMebibytesIsRead) {
     const std::string body(kMaxBodyBytes, 'a');
     HttpTestServer server(answer(200, "OK", body));
-    auto result = http_get(server.url("/"));
+    auto result = get_large(server.url("/"));
     ASSERT_TRUE(result.ok()) << result.error().message;
     EXPECT_EQ(result.value().body.size(), kMaxBodyBytes);
 }

@@ -73,7 +73,16 @@ json take_answer(const std::string& scenario_path, size_t index, const json& rul
     return answers[std::min(count, answers.size() - 1)];
 }
 
+// Waits until the test creates `path`: a call that ends when the test says.
+void wait_for_file(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::access(path.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 int play(const json& answer, const std::vector<std::string>& args) {
+    if (answer.contains("wait_for_file")) wait_for_file(answer["wait_for_file"].get<std::string>());
     if (answer.contains("delay_ms"))
         std::this_thread::sleep_for(std::chrono::milliseconds(answer["delay_ms"].get<int>()));
     if (answer.contains("write_arg_file")) {

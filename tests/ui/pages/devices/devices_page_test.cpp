@@ -449,14 +449,19 @@ nlohmann::json slow_sample(int delay_ms) {
 }
 
 TEST_F(DevicesPageTest, ASlowSampleSkipsTicksWithoutCountingThem) {
-    fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, slow_sample(1500));
+    // Sample 1 runs until the ticks are done, however slow the machine.
+    const std::filesystem::path release = fake_.dir() / "release-sample";
+    nlohmann::json held = slow_sample(0);
+    held["wait_for_file"] = release.string();
+    fake_.on({"-s", "R58M", "shell", "*/proc/meminfo*"}, held);
     page();
-    list_devices();  // sample 1 starts and takes its time
+    list_devices();
     for (int i = 0; i < 5; ++i) {
         page().tick();
         QTest::qWait(50);
     }
     EXPECT_EQ(page().figures().sample_count, 1u);
+    tarvintel_test::write_file(release, "");
     ASSERT_TRUE(wait([&] { return page().figures().memory_percent.has_value(); }));
     EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 1u);
     page().tick();  // the next tick samples again
