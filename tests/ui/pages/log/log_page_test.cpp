@@ -41,9 +41,13 @@ protected:
 
     QString status() const { return page_->findChild<QLabel*>(QStringLiteral("log-status"))->text(); }
     bool shows_empty_state() const {
-        return page_->findChild<QStackedWidget*>(QStringLiteral("log-content"))->currentIndex() == 0;
+        const auto* content = page_->findChild<QStackedWidget*>(QStringLiteral("log-content"));
+        return content && content->currentIndex() == 0;
     }
-    QString shown_text() const { return page_->findChild<QPlainTextEdit*>(QStringLiteral("log-lines"))->toPlainText(); }
+    QString shown_text() const {
+        const auto* lines = page_->findChild<QPlainTextEdit*>(QStringLiteral("log-lines"));
+        return lines ? lines->toPlainText() : QStringLiteral("(no log-lines)");
+    }
 
     tarvintel_test::PrivateHome home_;
     DialogHostWindow window_;
@@ -151,15 +155,19 @@ TEST_F(LogPageTest, OpensTheLogFolderAndReportsAFailedStart) {
                                    {components::ToastKind::Error, QStringLiteral("打开日志目录失败：没有桌面")}}));
 }
 
-TEST_F(LogPageTest, ClearingEmptiesTheSelectionAndKeepsFollowing) {
+TEST_F(LogPageTest, ClearingEmptiesTheSelectionTheContentAndKeepsFollowing) {
     tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "a line");
     page_->reload();
     ASSERT_EQ(page_->selected(), today());
+    ASSERT_FALSE(shows_empty_state());
     page_->set_auto_follow(true);
     page_->findChild<QPushButton*>(QStringLiteral("log-clear"))->click();
     dialogs::top_dialog(&window_)->findChild<QPushButton*>(QStringLiteral("dialog-ok"))->click();
     EXPECT_TRUE(page_->files().empty());
     EXPECT_FALSE(page_->selected().has_value());
+    EXPECT_TRUE(shows_empty_state());
+    EXPECT_EQ(shown_text(), QString());  // the deleted file's lines are gone from the view
+    EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · 未选择"));
     EXPECT_TRUE(page_->following());
     EXPECT_EQ(toasts_.shown().back().text, QStringLiteral("日志已清空"));
 }
