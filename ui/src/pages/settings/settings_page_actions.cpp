@@ -17,6 +17,7 @@
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_page.h"
+#include "pages/settings/settled_input.h"
 
 namespace tarvintel_ui::pages::settings {
 namespace {
@@ -57,8 +58,8 @@ void SettingsPage::pick_adb_path() {
 void SettingsPage::set_adb_path(const fs::path& path) {
     const QString text = QString::fromStdString(path.string());  // invalid bytes become U+FFFD
     adb_path_input_->setText(text);
+    if (adb_path_edits_) (void)adb_path_edits_->take_pending();
     settings_.adb_path = text.toStdString();
-    adb_path_edited_ = false;
     adopt_unedited_keys();
     const bool saved = save_and_apply();
     refresh_adb_path();
@@ -84,6 +85,7 @@ void SettingsPage::open_reset_confirm() {
 }
 
 void SettingsPage::reset() {
+    drop_pending_edits();
     settings_ = tarvintel_core::Settings::defaults();
     accent_invalid_ = false;
     accent_input_->setText(QString());
@@ -91,7 +93,6 @@ void SettingsPage::reset() {
     terminal_font_size_input_->setText(number_text(settings_.terminal_font_size));
     history_days_input_->setText(QString::number(settings_.history_days));
     adb_path_input_->setText(QString());
-    adb_path_edited_ = false;
     if (save_and_apply()) show_settings_toast(QStringLiteral("设置已重置"));
     refresh_adb_path();
 }
