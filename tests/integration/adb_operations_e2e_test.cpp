@@ -506,7 +506,10 @@ TEST_F(EmulatedDeviceOps, ACallCutOffByADisconnectedDeviceIsItsError) {
         });
         const CallError error = c.call(adb_path, vanishing.serial());
         drop.join();
-        ASSERT_TRUE(error) << "the call gave a value";
+        if (!error) {
+            ADD_FAILURE() << "the call gave a value";
+            continue;
+        }
         EXPECT_EQ(error->kind(), CoreError::Kind::CommandFailed) << error->fmt();
         EXPECT_NE(error->exit_code(), 0) << error->fmt();
         EXPECT_NE(error->detail(), "") << error->fmt();
