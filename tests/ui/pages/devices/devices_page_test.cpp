@@ -383,7 +383,11 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     ASSERT_TRUE(wait([&] { return !find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull(); }));
     EXPECT_TRUE(find(QStringLiteral("preview-image"))->isVisibleTo(&page()));
     EXPECT_EQ(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().size(), QSize(8, 16));
-    ASSERT_TRUE(wait([&] { return find(QStringLiteral("preview-info-grid"))->isVisibleTo(&page()); }));
+    // The grid is built when the first information arrives, which may come after the picture.
+    ASSERT_TRUE(wait([&] {
+        auto* grid = page().findChild<QWidget*>(QStringLiteral("preview-info-grid"));
+        return grid != nullptr && grid->isVisibleTo(&page());
+    }));
     EXPECT_EQ(info("model"), QStringLiteral("Galaxy S10"));
     EXPECT_EQ(info("system"), QStringLiteral("Android 12 (API 31)"));
     EXPECT_EQ(info("gpu"), QStringLiteral("—"));
