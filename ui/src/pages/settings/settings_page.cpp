@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <initializer_list>
 #include <utility>
 
 #include "state/adb_lookup.h"
@@ -157,26 +156,27 @@ bool SettingsPage::take_pending_values() {
     return taken;
 }
 
+std::array<SettledInput*, 5> SettingsPage::text_inputs() const {
+    return {accent_edits_, font_scale_edits_, terminal_font_size_edits_, history_days_edits_, adb_path_edits_};
+}
+
 void SettingsPage::drop_pending_edits() {
     if (!built()) return;
-    for (SettledInput* edits :
-         {accent_edits_, font_scale_edits_, terminal_font_size_edits_, history_days_edits_, adb_path_edits_}) {
+    for (SettledInput* edits : text_inputs()) {
         (void)edits->take_pending();
     }
 }
 
 void SettingsPage::settle_inputs() {
     if (!built()) return;
-    for (SettledInput* edits :
-         {accent_edits_, font_scale_edits_, terminal_font_size_edits_, history_days_edits_, adb_path_edits_}) {
+    for (SettledInput* edits : text_inputs()) {
         edits->settle();
     }
 }
 
 bool SettingsPage::inputs_settled() const {
     if (!built()) return true;
-    for (const SettledInput* edits :
-         {accent_edits_, font_scale_edits_, terminal_font_size_edits_, history_days_edits_, adb_path_edits_}) {
+    for (const SettledInput* edits : text_inputs()) {
         if (edits->pending()) return false;
     }
     return true;

@@ -110,6 +110,8 @@ private:
     // copy, so that any save carries them; whether one gave a value.
     bool take_pending_values();
     void drop_pending_edits();
+    // The five text inputs' edits, the adb path last; only once built.
+    std::array<SettledInput*, 5> text_inputs() const;
 
     // Before an edit is saved: takes the keys this page never edits from the
     // shared copy, so that values saved elsewhere since are not overwritten.
