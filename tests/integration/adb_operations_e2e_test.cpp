@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -455,18 +456,94 @@ TEST_F(EmulatedDeviceOps, DeleteOfHostileNamesIsJudgedByTheEntry) {
     EXPECT_NE(refused.error().fmt().find("找不到该条目"), std::string::npos) << refused.error().fmt();
 }
 
-TEST_F(EmulatedDeviceOps, AListingCutOffByADisconnectedDeviceIsItsError) {
-    // A slow listing: the device's ls takes 8 s.
-    const fs::path ls_tool = device.host_path("/system/bin/ls");
-    fs::remove(ls_tool);
-    write_file(ls_tool, "#!/bin/sh\nexec sleep 8\n");
-    fs::permissions(ls_tool, fs::perms::owner_all);
-    std::thread drop([&] {
-        std::this_thread::sleep_for(1s);
-        adb.take_offline(device);
-    });
-    auto listing = adb_list_dir(adb_path, device.serial(), "/sdcard");
-    drop.join();
-    ASSERT_FALSE(listing.ok()) << "listed " << listing->size() << " entries";
-    EXPECT_EQ(listing.error().kind(), CoreError::Kind::CommandFailed) << listing.error().fmt();
+// A rename or a download of the half of a name the listing cut at its line
+// feed says why it cannot reach the entry; a plain name still goes through.
+TEST_F(EmulatedDeviceOps, RenameAndDownloadOfANameTheListingCutSayWhy) {
+    const std::string folder = "/sdcard/hostile";
+    write_file(device.host_path(folder) / "two\nlines.txt", "x");
+    write_file(device.host_path(folder) / "plain.txt", "x");
+    auto moved = adb_move_entry(adb_path, device.serial(), folder + "/two", folder + "/renamed");
+    auto pulled = adb_pull_entry(adb_path, device.serial(), folder + "/two", local / "two");
+    for (const auto* result : {&moved, &pulled}) {
+        ASSERT_FALSE(result->ok());
+        EXPECT_NE(result->error().fmt().find("找不到该条目"), std::string::npos) << result->error().fmt();
+    }
+    auto plain = adb_move_entry(adb_path, device.serial(), folder + "/plain.txt", folder + "/renamed.txt");
+    ASSERT_TRUE(plain.ok()) << plain.error().fmt();
+    EXPECT_EQ(plain->exit_code, 0) << plain->err;
+    EXPECT_TRUE(fs::exists(device.host_path(folder) / "renamed.txt"));
+}
+
+namespace {
+
+// What a call ended with: its error, none when it gave a value.
+using CallError = std::optional<CoreError>;
+
+template <class T>
+CallError error_of(const Result<T>& result) {
+    if (result) return std::nullopt;
+    return result.error();
+}
+
+struct VanishingCase {
+    const char* name;
+    const char* tool;         // the device tool that answers this call
+    const char* tool_prelude;  // what the tool does before it stalls, if anything
+    std::function<CallError(const std::string& adb, const std::string& serial)> call;
+};
+
+std::vector<VanishingCase> vanishing_cases() {
+    return {
+        {"files", "ls", "", [](auto& adb, auto& serial) { return error_of(adb_list_dir(adb, serial, "/sdcard")); }},
+        {"packages", "pm", "",
+         [](auto& adb, auto& serial) { return error_of(adb_list_packages(adb, serial, PackageFilter::ThirdParty)); }},
+        // The column list is refused at once, as an old toolbox does; the
+        // plain list is the one cut off.
+        {"processes", "ps", "case \"$*\" in *-o*) echo 'bad option -o' >&2; exit 1;; esac\n",
+         [](auto& adb, auto& serial) { return error_of(adb_list_processes(adb, serial)); }},
+        {"memory", "cat", "", [](auto& adb, auto& serial) { return error_of(adb_meminfo(adb, serial)); }},
+        {"sample", "cat", "",
+         [](auto& adb, auto& serial) -> CallError {
+             SampleRequest request;
+             request.cpu = request.memory = true;
+             const SampleReadings readings = adb_sample(adb, serial, request);
+             if (!readings.cpu || !readings.memory) return CoreError::parse("a part that was asked is missing");
+             if (error_of(*readings.cpu) != error_of(*readings.memory)) return CoreError::parse("parts differ");
+             return error_of(*readings.cpu);
+         }},
+        {"overview", "getprop", "", [](auto& adb, auto& serial) { return error_of(adb_device_overview(adb, serial)); }},
+    };
+}
+
+}  // namespace
+
+// adb exits 0 with nothing printed when the device goes away during a shell:
+// every listing and sample reports the device's state instead of an empty
+// answer.
+TEST_F(EmulatedDeviceOps, ACallCutOffByADisconnectedDeviceIsItsError) {
+    for (const VanishingCase& c : vanishing_cases()) {
+        SCOPED_TRACE(c.name);
+        EmulatedDevice& vanishing = adb.start_device();
+        // The tool says it has started, then takes 8 s.
+        const fs::path started = vanishing.host_path("/emulator/started");
+        const fs::path tool = vanishing.host_path(std::string("/system/bin/") + c.tool);
+        fs::remove(tool);
+        write_file(tool, std::string("#!/bin/sh\n") + c.tool_prelude + "echo > '" + started.string() +
+                             "'\nexec sleep 8\n");
+        fs::permissions(tool, fs::perms::owner_all);
+        std::thread drop([&] {
+            const auto deadline = std::chrono::steady_clock::now() + 15s;
+            while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+            adb.take_offline(vanishing);
+        });
+        const CallError error = c.call(adb_path, vanishing.serial());
+        drop.join();
+        if (!error) {
+            ADD_FAILURE() << "the call gave a value";
+            continue;
+        }
+        EXPECT_EQ(error->kind(), CoreError::Kind::CommandFailed) << error->fmt();
+        EXPECT_NE(error->exit_code(), 0) << error->fmt();
+        EXPECT_NE(error->detail(), "") << error->fmt();
+    }
 }

@@ -19,7 +19,9 @@ Result<AdbOutput> adb_install(const std::string& adb_path, const std::string& se
 Result<AdbOutput> adb_uninstall(const std::string& adb_path, const std::string& serial, const std::string& package,
                                 bool keep_data);
 Result<AdbOutput> adb_clear_data(const std::string& adb_path, const std::string& serial, const std::string& package);
-// Exit judged; ThirdParty rows are never system, System rows always are.
+// Exit judged, a blank answer checked against the device's state
+// (adb_op::ask_state_if_blank); ThirdParty rows are never system, System rows
+// always are.
 Result<std::vector<apps::InstalledPackage>> adb_list_packages(const std::string& adb_path, const std::string& serial,
                                                               PackageFilter filter);
 // Exit judged; the dump text for apps::parse_dumpsys_package and friends.

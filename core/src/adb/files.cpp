@@ -16,6 +16,9 @@ std::string with_trailing_slash(std::string dir) {
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// Why an operation on a listed entry cannot reach it.
+constexpr const char* kUnreachableEntry = "找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理";
+
 // The device's "ls -d" of one path: it names the path when there is an entry
 // (a dangling link counts).
 Result<AdbOutput> list_entry(const std::string& adb_path, const std::string& serial, const std::string& remote_path,
@@ -58,17 +61,26 @@ Result<AdbOutput> remove_partial_file(const std::string& adb_path, const std::st
                          "，删除失败：" + removed.error().fmt());
 }
 
+// A failed run on a listed entry that the device finds no entry at says
+// why; any other run is handed back unchanged.
+Result<AdbOutput> unreachable_if_missing(const std::string& adb_path, const std::string& serial,
+                                         const std::string& remote_path, Result<AdbOutput> run) {
+    if (!run || run->exit_code == 0) return run;
+    auto exists = entry_exists(adb_path, serial, remote_path);
+    if (!exists) return exists.error();
+    if (!*exists) return CoreError::io(kUnreachableEntry);
+    return run;
+}
+
 }  // namespace
 
 Result<std::vector<files::FileEntry>> adb_list_dir(const std::string& adb_path, const std::string& serial,
                                                    const std::string& remote_dir) {
     const std::string quoted_dir = files::shell_quote(with_trailing_slash(remote_dir));
-    auto run = adb_op::judged(adb_op::device_shell(adb_path, serial, {"ls", "-la", quoted_dir}, adb_op::kListingLimit));
+    auto run = adb_op::ask_state_if_blank(
+        adb_path, serial,
+        adb_op::judged(adb_op::device_shell(adb_path, serial, {"ls", "-la", quoted_dir}, adb_op::kListingLimit)));
     if (!run) return run.error();
-    if (is_blank(run->out)) {
-        auto state = adb_op::judged(adb_op::run(adb_path, adb_op::on_device(serial, {"get-state"}), adb_op::kQuickLimit));
-        if (!state) return state.error();
-    }
     return files::parse_ls_output(run->out);
 }
 
@@ -86,13 +98,18 @@ Result<AdbOutput> adb_remove_entry(const std::string& adb_path, const std::strin
                                    const std::string& remote_path, bool recursive) {
     auto before = entry_exists(adb_path, serial, remote_path);
     if (!before) return before.error();
-    if (!*before) return CoreError::io("找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理");
+    if (!*before) return CoreError::io(kUnreachableEntry);
     auto removed = adb_remove(adb_path, serial, remote_path, recursive);
     if (!removed || removed->exit_code != 0) return removed;
     auto after = entry_exists(adb_path, serial, remote_path);
     if (!after) return after.error();
     if (*after) return CoreError::io("删除后条目仍然存在");
     return removed;
+}
+
+Result<AdbOutput> adb_move_entry(const std::string& adb_path, const std::string& serial, const std::string& source,
+                                 const std::string& target) {
+    return unreachable_if_missing(adb_path, serial, source, adb_move(adb_path, serial, source, target));
 }
 
 Result<AdbOutput> adb_mkdir(const std::string& adb_path, const std::string& serial, const std::string& remote_path) {
@@ -104,6 +121,11 @@ Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& seria
     auto local_arg = adb_op::local_path_arg(local);
     if (!local_arg) return local_arg.error();
     return adb_op::run(adb_path, adb_op::on_device(serial, {"pull", remote, *local_arg}), adb_op::kDefaultLimit);
+}
+
+Result<AdbOutput> adb_pull_entry(const std::string& adb_path, const std::string& serial, const std::string& remote,
+                                 const std::filesystem::path& local) {
+    return unreachable_if_missing(adb_path, serial, remote, adb_pull(adb_path, serial, remote, local));
 }
 
 // A failure adb gave no text for gets one naming the two paths. A failed

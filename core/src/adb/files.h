@@ -28,11 +28,19 @@ Result<AdbOutput> adb_remove(const std::string& adb_path, const std::string& ser
 // the entry is still there afterwards. The rm run's output is the result.
 Result<AdbOutput> adb_remove_entry(const std::string& adb_path, const std::string& serial,
                                    const std::string& remote_path, bool recursive);
+// The rename of one listed entry: a failed "mv" whose source the device finds
+// no entry at is refused (Io) with the reason delete gives; otherwise the mv
+// run's output.
+Result<AdbOutput> adb_move_entry(const std::string& adb_path, const std::string& serial, const std::string& source,
+                                 const std::string& target);
 Result<AdbOutput> adb_mkdir(const std::string& adb_path, const std::string& serial, const std::string& remote_path);
 Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& serial, const std::string& remote,
                            const std::filesystem::path& local);
 // A failed push of a file that was not on the device removes what it left
 // there; when that fails, an Io error names the file left behind.
+// The download of one listed entry, judged as adb_move_entry judges a rename.
+Result<AdbOutput> adb_pull_entry(const std::string& adb_path, const std::string& serial, const std::string& remote,
+                                 const std::filesystem::path& local);
 Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial,
                            const std::filesystem::path& local, const std::string& remote);
 

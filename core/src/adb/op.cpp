@@ -87,6 +87,14 @@ Result<AdbOutput> judged(Result<AdbOutput> run_result) {
     return run_result;
 }
 
+Result<AdbOutput> ask_state_if_blank(const std::string& adb_path, const std::string& serial,
+                                     Result<AdbOutput> run_result) {
+    if (!run_result || run_result->exit_code != 0 || !text::trim_ascii(run_result->out).empty()) return run_result;
+    auto state = judged(run(adb_path, on_device(serial, {"get-state"}), kQuickLimit));
+    if (!state) return state.error();
+    return run_result;
+}
+
 Result<std::string> local_path_arg(const std::filesystem::path& local) {
     if (!text::is_valid_utf8(local.native())) return CoreError::io("本地路径不是有效的 UTF-8");
     if (!text::starts_with(local.native(), "-")) return local.string();

@@ -41,6 +41,13 @@ std::string failure_detail(const AdbOutput& output);
 // A non-zero exit code becomes CommandFailed with failure_detail().
 Result<AdbOutput> judged(Result<AdbOutput> run_result);
 
+// adb exits 0 with nothing printed when the device goes away during a shell.
+// A run that exited 0 with a blank standard output therefore asks the
+// device's state once ("get-state", judged): its error becomes the run's
+// error. Any other run, or a device still there, is handed back unchanged.
+Result<AdbOutput> ask_state_if_blank(const std::string& adb_path, const std::string& serial,
+                                     Result<AdbOutput> run_result);
+
 // The text of a local path as adb gets it: Io ("本地路径不是有效的 UTF-8")
 // when it is not UTF-8; made absolute when it begins with "-", so adb cannot
 // read it as an option.

@@ -20,7 +20,7 @@ Result<std::vector<process::ProcessEntry>> adb_list_processes(const std::string&
         auto entries = process::parse_ps_output(with_columns->out);
         if (!entries.empty()) return entries;
     }
-    auto plain = adb_op::judged(run_ps(adb_path, serial, {"-A"}));
+    auto plain = adb_op::ask_state_if_blank(adb_path, serial, adb_op::judged(run_ps(adb_path, serial, {"-A"})));
     if (!plain) return plain.error();
     return process::parse_ps_output(plain->out);
 }
@@ -30,13 +30,16 @@ Result<AdbOutput> adb_kill_process(const std::string& adb_path, const std::strin
 }
 
 Result<process::MemInfo> adb_meminfo(const std::string& adb_path, const std::string& serial) {
-    auto run = adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/meminfo"}, adb_op::kListingLimit));
+    auto run = adb_op::ask_state_if_blank(
+        adb_path, serial,
+        adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/meminfo"}, adb_op::kListingLimit)));
     if (!run) return run.error();
     return process::parse_meminfo(run->out);
 }
 
 Result<CpuTimes> adb_cpu_times(const std::string& adb_path, const std::string& serial) {
-    auto run = adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/stat"}, adb_op::kQuickLimit));
+    auto run = adb_op::ask_state_if_blank(
+        adb_path, serial, adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/stat"}, adb_op::kQuickLimit)));
     if (!run) return run.error();
     return parse_cpu_times(run->out);
 }

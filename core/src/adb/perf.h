@@ -14,7 +14,8 @@
 namespace tarvintel_core {
 
 // "ps -A -o PID,USER,RSS,VSZ,NAME", falling back to plain "ps -A" when that
-// fails or lists nothing.
+// fails or lists nothing; a blank plain answer is checked against the
+// device's state, as are the two reads below (adb_op::ask_state_if_blank).
 Result<std::vector<process::ProcessEntry>> adb_list_processes(const std::string& adb_path, const std::string& serial);
 // "kill -9 PID", 10 s, unjudged.
 Result<AdbOutput> adb_kill_process(const std::string& adb_path, const std::string& serial, uint32_t pid);

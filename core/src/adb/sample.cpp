@@ -136,8 +136,9 @@ std::optional<float> parse_thermal_reading(std::string_view text) {
 SampleReadings adb_sample(const std::string& adb_path, const std::string& serial, const SampleRequest& request) {
     SampleReadings readings;
     readings.temperature_file = request.temperature_file;
-    const Result<AdbOutput> run =
-        adb_op::device_shell(adb_path, serial, {sample_script(request)}, adb_op::kListingLimit);
+    // Every part prints its end line, so a blank answer is a device gone.
+    const Result<AdbOutput> run = adb_op::ask_state_if_blank(
+        adb_path, serial, adb_op::device_shell(adb_path, serial, {sample_script(request)}, adb_op::kListingLimit));
     PartReader reader(run);
     if (request.cpu) readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
     if (request.memory) {

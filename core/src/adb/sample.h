@@ -42,8 +42,8 @@ struct SampleReadings {
     std::optional<size_t> temperature_file;
 };
 
-// One adb process, 20-second limit. When adb itself fails, every asked part
-// carries that failure.
+// One adb process, 20-second limit. When adb itself fails, or its blank
+// answer meets a device that is gone, every asked part carries that failure.
 SampleReadings adb_sample(const std::string& adb_path, const std::string& serial, const SampleRequest& request);
 
 }  // namespace tarvintel_core

@@ -75,7 +75,8 @@ std::optional<std::string> adb_shell_text(const std::string& adb_path, const std
 }
 
 Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial) {
-    auto getprop = run_adb(adb_path, {"-s", serial, "shell", "getprop"}, kDefaultAdbLimit);
+    auto getprop =
+        adb_op::ask_state_if_blank(adb_path, serial, run_adb(adb_path, {"-s", serial, "shell", "getprop"}, kDefaultAdbLimit));
     if (!getprop) return getprop.error();
     if (getprop->exit_code != 0) return CoreError::command_failed(getprop->exit_code, adb_op::failure_detail(*getprop));
     const PropertyMap properties = parse_getprop(getprop->out);

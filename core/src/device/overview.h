@@ -27,7 +27,8 @@ struct DeviceOverview {
     bool operator==(const DeviceOverview&) const = default;
 };
 
-// Only "getprop" must succeed; every later command may fail silently.
+// Only "getprop" must succeed (a blank one is checked against the device's
+// state); every later command may fail silently.
 Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial);
 
 // "{used} / {total}" in the compact size form, e.g. "0B / 1G".

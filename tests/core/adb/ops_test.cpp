@@ -44,7 +44,9 @@ enum class Exit { Judged, Returned, Ignored };
 struct OpCase {
     const char* name;
     std::function<Outcome(const std::string& adb)> call;
-    std::vector<Args> calls;  // every run, when adb answers exit 0 with no output
+    // Every run when adb answers exit 0 with no output: a listing or a
+    // reading that comes back blank asks the device's state.
+    std::vector<Args> calls;
     uint64_t limit_seconds;
     Exit exit;
 };
@@ -100,12 +102,12 @@ std::vector<OpCase> op_cases() {
         {"clear_data", [s](auto& adb) { return outcome(adb_clear_data(adb, s, "com.it's")); },
          {dev({"shell", "pm", "clear", "'com.it'\\''s'"})}, 30, Exit::Returned},
         {"list_packages_all", [s](auto& adb) { return outcome(adb_list_packages(adb, s, PackageFilter::All)); },
-         {dev({"shell", "pm list packages -f"})}, 30, Exit::Judged},
+         {dev({"shell", "pm list packages -f"}), dev({"get-state"})}, 30, Exit::Judged},
         {"list_packages_third_party",
          [s](auto& adb) { return outcome(adb_list_packages(adb, s, PackageFilter::ThirdParty)); },
-         {dev({"shell", "pm list packages -f -3"})}, 30, Exit::Judged},
+         {dev({"shell", "pm list packages -f -3"}), dev({"get-state"})}, 30, Exit::Judged},
         {"list_packages_system", [s](auto& adb) { return outcome(adb_list_packages(adb, s, PackageFilter::System)); },
-         {dev({"shell", "pm list packages -f -s"})}, 30, Exit::Judged},
+         {dev({"shell", "pm list packages -f -s"}), dev({"get-state"})}, 30, Exit::Judged},
         {"dumpsys_package", [s](auto& adb) { return outcome(adb_dumpsys_package(adb, s, "com.x")); },
          {dev({"shell", "dumpsys", "package", "'com.x'"})}, 30, Exit::Judged},
         {"grant",
@@ -115,10 +117,8 @@ std::vector<OpCase> op_cases() {
          [s](auto& adb) { return outcome(adb_revoke_permission(adb, s, "com.x", "android.permission.CAMERA")); },
          {dev({"shell", "pm", "revoke", "'com.x'", "'android.permission.CAMERA'"})}, 30, Exit::Returned},
         {"list_dir", [s](auto& adb) { return outcome(adb_list_dir(adb, s, "/sdcard/My Files")); },
-         // Nothing printed (the fake prints nothing): the device's state is asked.
          {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"}), dev({"get-state"})}, 20, Exit::Judged},
         {"list_dir_with_slash", [s](auto& adb) { return outcome(adb_list_dir(adb, s, "/sdcard/My Files/")); },
-         // Nothing printed (the fake prints nothing): the device's state is asked.
          {dev({"shell", "ls", "-la", "'/sdcard/My Files/'"}), dev({"get-state"})}, 20, Exit::Judged},
         {"move", [s](auto& adb) { return outcome(adb_move(adb, s, "/sdcard/a b", "/sdcard/it's")); },
          {dev({"shell", "mv", "'/sdcard/a b'", "'/sdcard/it'\\''s'"})}, 30, Exit::Returned},
@@ -134,13 +134,14 @@ std::vector<OpCase> op_cases() {
          {dev({"shell", "ls", "-d", "'/sdcard/a.txt'"}), dev({"push", "/tmp/a.txt", "/sdcard/a.txt"})}, 30,
          Exit::Returned},
         {"list_processes", [s](auto& adb) { return outcome(adb_list_processes(adb, s)); },
-         {dev({"shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"}), dev({"shell", "ps", "-A"})}, 20, Exit::Judged},
+         {dev({"shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"}), dev({"shell", "ps", "-A"}), dev({"get-state"})},
+         20, Exit::Judged},
         {"kill_process", [s](auto& adb) { return outcome(adb_kill_process(adb, s, 812)); },
          {dev({"shell", "kill", "-9", "812"})}, 10, Exit::Returned},
-        {"meminfo", [s](auto& adb) { return outcome(adb_meminfo(adb, s)); }, {dev({"shell", "cat", "/proc/meminfo"})},
-         20, Exit::Judged},
-        {"cpu_times", [s](auto& adb) { return outcome(adb_cpu_times(adb, s)); }, {dev({"shell", "cat", "/proc/stat"})},
-         10, Exit::Judged},
+        {"meminfo", [s](auto& adb) { return outcome(adb_meminfo(adb, s)); },
+         {dev({"shell", "cat", "/proc/meminfo"}), dev({"get-state"})}, 20, Exit::Judged},
+        {"cpu_times", [s](auto& adb) { return outcome(adb_cpu_times(adb, s)); },
+         {dev({"shell", "cat", "/proc/stat"}), dev({"get-state"})}, 10, Exit::Judged},
         {"battery_level", [s](auto& adb) { return outcome(adb_battery_level(adb, s)); },
          {dev({"shell", "dumpsys", "battery"})}, 10, Exit::Ignored},
         {"temperature", [s](auto& adb) { return outcome(adb_temperature(adb, s)); },

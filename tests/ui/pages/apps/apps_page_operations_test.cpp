@@ -63,21 +63,23 @@ TEST_F(AppsOperationsTest, RowButtonsConfirmWithTheDisplayNameAndRunOnTheRowsPac
         QString status;
         const char* log;  // none when nullptr
         QString output;
+        const char* status_role;  // a failure in the error colour, as on the other pages
     } cases[] = {
         {"uninstall", RowAction::Uninstall, {"-s", "SER1", "uninstall", "com.b"}, out("Success\n"),
          QStringLiteral("卸载确认"), QStringLiteral("确定卸载「com.b」（com.b）吗？此操作不可撤销。"),
-         QStringLiteral("卸载 com.b 完成"), nullptr, QStringLiteral("stdout:\nSuccess\n\nstderr:\n")},
+         QStringLiteral("卸载 com.b 完成"), nullptr, QStringLiteral("stdout:\nSuccess\n\nstderr:\n"), "accent"},
         {"uninstall refused", RowAction::Uninstall, {"-s", "SER1", "uninstall", "com.b"},
          fail("Failure [DELETE_FAILED_INTERNAL_ERROR]  \n"), QStringLiteral("卸载确认"),
          QStringLiteral("确定卸载「com.b」（com.b）吗？此操作不可撤销。"), QStringLiteral("卸载 com.b 失败（退出码 1）"),
-         "[WARN] 卸载 com.b 失败（退出码 1）", QStringLiteral("stdout:\n\n\nstderr:\nFailure [DELETE_FAILED_INTERNAL_ERROR]")},
+         "[WARN] 卸载 com.b 失败（退出码 1）", QStringLiteral("stdout:\n\n\nstderr:\nFailure [DELETE_FAILED_INTERNAL_ERROR]"),
+         "danger"},
         {"clear", RowAction::Clear, {"-s", "SER1", "shell", "pm", "clear", "'com.b'"}, out("Success\n"),
          QStringLiteral("清除数据确认"), QStringLiteral("确定清除「com.b」的全部数据与缓存吗？应用会被重置。"),
-         QStringLiteral("清除数据 com.b 完成"), nullptr, QStringLiteral("stdout:\nSuccess\n\nstderr:\n")},
+         QStringLiteral("清除数据 com.b 完成"), nullptr, QStringLiteral("stdout:\nSuccess\n\nstderr:\n"), "accent"},
         {"clear refused", RowAction::Clear, {"-s", "SER1", "shell", "pm", "clear", "'com.b'"}, fail("", 255),
          QStringLiteral("清除数据确认"), QStringLiteral("确定清除「com.b」的全部数据与缓存吗？应用会被重置。"),
          QStringLiteral("清除数据 com.b 失败（退出码 255）"), "[WARN] 清除数据 com.b 失败（退出码 255）",
-         QStringLiteral("stdout:\n\n\nstderr:\n")},
+         QStringLiteral("stdout:\n\n\nstderr:\n"), "danger"},
     };
     std::map<std::vector<std::string>, std::vector<nlohmann::json>> answers;
     for (const Case& c : cases) answers[c.args].push_back(c.answer);
@@ -100,6 +102,7 @@ TEST_F(AppsOperationsTest, RowButtonsConfirmWithTheDisplayNameAndRunOnTheRowsPac
         EXPECT_EQ(calls[calls_before], c.args);
         EXPECT_EQ(calls[calls_before + 1], list_call(kUserList));  // reloaded whatever the exit code
         EXPECT_EQ(status_text(), c.status);
+        EXPECT_EQ(status_role(), QString::fromLatin1(c.status_role));
         EXPECT_EQ(output_button()->output_title(), c.status.section(QLatin1Char(' '), 0, 1));
         EXPECT_EQ(output_button()->output_text(), c.output);
         EXPECT_TRUE(output_shown());
@@ -171,6 +174,7 @@ TEST_F(AppsOperationsTest, AnInstalledApkIsReportedToastedLoggedAndTheListReload
     EXPECT_EQ(fake_.calls()[1], (std::vector<std::string>{"-s", "SER1", "install", "-r", apk.string()}));
     EXPECT_EQ(fake_.calls()[2], list_call(kUserList));
     EXPECT_EQ(status_text(), QStringLiteral("已安装 My App.apk"));
+    EXPECT_EQ(status_role(), QStringLiteral("accent"));
     EXPECT_EQ(error_text(), QString());
     EXPECT_EQ(output_button()->output_title(), QStringLiteral("install My App.apk"));
     EXPECT_EQ(output_button()->output_text(), QStringLiteral("stdout:\nPerforming Streamed Install\nSuccess\n\nstderr:\n"));
@@ -188,6 +192,7 @@ TEST_F(AppsOperationsTest, ARefusedInstallShowsTheTrimmedOutputWhenStandardError
 
     EXPECT_EQ(error_text(), QStringLiteral("安装 old.apk 失败（退出码 1）：Failure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
     EXPECT_EQ(status_text(), QStringLiteral("安装 old.apk 失败"));
+    EXPECT_EQ(status_role(), QStringLiteral("danger"));
     EXPECT_TRUE(output_shown());
     EXPECT_EQ(fake_.calls().size(), 2u);
     EXPECT_TRUE(toasts_.shown().empty());

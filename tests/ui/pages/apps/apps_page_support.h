@@ -107,6 +107,11 @@ protected:
         auto* label = find<QLabel>("apps-status");
         return label->isVisibleTo(&page()) ? label->text() : QString();
     }
+    // The colour role of the status line: "danger" for a failure.
+    QString status_role() {
+        auto* label = find<QLabel>("apps-status");
+        return label ? label->property("textRole").toString() : QStringLiteral("(no apps-status)");
+    }
     // The title of the placeholder shown in the content area, or empty for the table.
     QString placeholder_title() {
         for (QWidget* shown : page().findChildren<QWidget*>()) {

@@ -652,6 +652,38 @@ INSTANTIATE_TEST_SUITE_P(
                         "删除 失败：删除后条目仍然存在"}),
     [](const auto& info) { return info.index == 0 ? std::string("Unreachable") : std::string("StillThere"); });
 
+// A rename or a download of a name the device finds no entry at says why,
+// as a delete does, instead of only its exit code.
+TEST_F(FilesPageTest, RenameAndDownloadOfAnUnreachableNameSayWhy) {
+    adb_.on({"-s", "*", "shell", "ls", "-d", "*"}, tarvintel_test::fail("ls: No such file or directory\n"));
+    adb_.on({"-s", "*", "shell", "mv", "**"}, tarvintel_test::fail("mv: No such file or directory\n"));
+    adb_.on({"-s", "*", "pull", "**"}, tarvintel_test::fail("adb: error: failed to stat remote object\n"));
+    open_sdcard();
+    const struct {
+        const char* label;
+        std::function<void(FilesPageTest&)> start;
+    } cases[] = {
+        {"重命名",
+         [](FilesPageTest& t) {
+             t.find(QStringLiteral("files-rename"))->click();
+             t.find<QLineEdit>(QStringLiteral("files-name"))->setText(QStringLiteral("renamed.txt"));
+             t.find(QStringLiteral("files-prompt-ok"))->click();
+         }},
+        {"下载", [](FilesPageTest& t) { t.find(QStringLiteral("files-download"))->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const size_t log_start = log_text().size();
+        click_row(list(), kFile);
+        c.start(*this);
+        settle();
+        const std::string status = std::string(c.label) +
+                                   " 失败：找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理";
+        EXPECT_EQ(page_->status(), QString::fromStdString(status));
+        EXPECT_NE(log_since(log_start).find("[ERROR] " + status), std::string::npos);
+    }
+}
+
 TEST_F(FilesPageTest, DownloadOnlyWritesInsideTheDownloadFolder) {
     adb_.on(ls("*", "'/sdcard/'"),
             tarvintel_test::out("-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ../../evil\n"

@@ -152,15 +152,19 @@ TEST_F(LogPageTest, OpensTheLogFolderAndReportsAFailedStart) {
                                    {components::ToastKind::Error, QStringLiteral("打开日志目录失败：没有桌面")}}));
 }
 
-TEST_F(LogPageTest, ClearingEmptiesTheSelectionAndKeepsFollowing) {
+TEST_F(LogPageTest, ClearingEmptiesTheSelectionTheContentAndKeepsFollowing) {
     tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "a line");
     page_->reload();
     ASSERT_EQ(page_->selected(), today());
+    ASSERT_FALSE(shows_empty_state());
     page_->set_auto_follow(true);
     tarvintel_test::require<QPushButton>(page_, QStringLiteral("log-clear"))->click();
     tarvintel_test::require<QPushButton>(dialogs::top_dialog(&window_), QStringLiteral("dialog-ok"))->click();
     EXPECT_TRUE(page_->files().empty());
     EXPECT_FALSE(page_->selected().has_value());
+    EXPECT_TRUE(shows_empty_state());
+    EXPECT_EQ(shown_text(), QString());  // the deleted file's lines are gone from the view
+    EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · 未选择"));
     EXPECT_TRUE(page_->following());
     EXPECT_EQ(toasts_.shown().back().text, QStringLiteral("日志已清空"));
 }

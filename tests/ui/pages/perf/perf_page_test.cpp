@@ -15,6 +15,7 @@
 #include "pages/perf/perf_readings.h"
 #include "components/command_output.h"
 #include "pages/perf/perf_page.h"
+#include "state/run_job.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -206,6 +207,35 @@ TEST(PerfSampling, TicksWhileASampleRunsStartNoOther) {
     EXPECT_TRUE(page.sampling());
     // The second adb run is the second sample's; none came in between.
     EXPECT_TRUE(QTest::qWaitFor([&] { return adb.calls().size() == 2; }, 5000));
+}
+
+// A sample of a device the user has already left, failed or not, is neither
+// shown nor logged: the next device's figures are all the page holds.
+TEST(PerfSampling, ASampleOfADeviceLeftIsDropped) {
+    tarvintel_test::PrivateHome home;
+    tarvintel_test::FakeAdb adb;
+    adb.on({"-s", "dev1", "shell", "**"}, tarvintel_test::fail("error: device offline\n"));
+    adb.on({"-s", "dev2", "shell", "**"},
+           tarvintel_test::sample_answer({{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0},
+                                          {"MemTotal: 4000 kB\nMemAvailable: 3000 kB\n", 0}}));
+    tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
+    AppState state;
+    state.adb_path = adb.path();
+    state.active_serial = "dev1";
+    PerfPage page(state);
+    page.take_sample();
+    ASSERT_TRUE(page.sampling());
+    // The failure of dev1 waits on the UI thread while the user moves on.
+    ASSERT_TRUE(job_pool().waitForDone(15000));
+    state.active_serial = "dev2";
+    state.notify();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.history().samples().size() == 1; }, 15000));
+    EXPECT_FALSE(page.error());
+    EXPECT_FLOAT_EQ(page.last_sample()->mem_percent, 25.0f);
+    const auto log = tarvintel_core::today_log_path();
+    EXPECT_EQ(std::filesystem::exists(log) ? tarvintel_test::read_file(log).find("性能采样失败") : std::string::npos,
+              std::string::npos);
 }
 
 }  // namespace

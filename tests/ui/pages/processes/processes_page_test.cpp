@@ -28,6 +28,7 @@
 #include "pages/processes/process_model.h"
 #include "pages/processes/process_texts.h"
 #include "pages/processes/processes_page.h"
+#include "state/run_job.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -237,6 +238,22 @@ TEST_F(ProcessesPageTest, AFailedListKeepsTheMemoryAndDeselectingClearsEverythin
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("proc-search"))->text(), QStringLiteral("x"));
 }
 
+// The list of a device the user has already left, failed or not, is neither
+// shown nor logged: the next device's list is all the page holds.
+TEST_F(ProcessesPageTest, AListOfADeviceLeftIsDropped) {
+    adb_.on({"-s", "dev1", "**"}, tarvintel_test::fail("error: device offline\n"));
+    serve_fixtures();
+    select("dev1");
+    // The failure of dev1 waits on the UI thread while the user moves on.
+    ASSERT_TRUE(job_pool().waitForDone(15000));
+    select("dev2");
+    settle();
+    EXPECT_EQ(page_->error(), std::nullopt);
+    EXPECT_FALSE(page_->rows().empty());
+    EXPECT_TRUE(page_->meminfo().has_value());
+    EXPECT_EQ(log_text().find("加载进程列表失败"), std::string::npos);
+}
+
 TEST_F(ProcessesPageTest, AKillAsksFirstThenEndsTheProcessAndReloads) {
     adb_.on_sequence(kPs, {fixture("ps_toybox_columns.txt"), tarvintel_test::out("  PID USER RSS VSZ NAME\n    1 root 8124 10796276 init\n")});
     adb_.on(kMeminfo, fixture("meminfo_modern.txt"));
@@ -304,6 +321,41 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("kill -9 812"));
     const QString body = tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
     EXPECT_EQ(body, QStringLiteral("stdout:\n\n\nstderr:\nkill: 812: Operation not permitted"));
+}
+
+// The kill's progress, status and output come and go beside 详情 and 结束进程
+// without moving them: a second click lands where the first did.
+TEST_F(ProcessesPageTest, DetailAndKillStayPutWhileTheKillFeedbackChanges) {
+    serve_fixtures();
+    adb_.on({"-s", "*", "shell", "kill", "-9", "*"}, {{"stderr", "kill: Operation not permitted\n"}, {"exit", 1},
+                                                      {"delay_ms", 300}});
+    window_.resize(900, 600);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    select("dev1");
+    settle();
+    click_row(list(), row_of(812));
+    QPushButton* detail = find(QStringLiteral("proc-detail"));
+    QPushButton* kill = find(QStringLiteral("proc-kill"));
+    ASSERT_TRUE(detail && kill);
+    const auto laid_out = [&] {
+        // Nested layouts post their requests one level at a time.
+        for (int level = 0; level < 4; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return std::pair(detail->mapTo(&window_, QPoint(0, 0)), kill->mapTo(&window_, QPoint(0, 0)));
+    };
+    const auto before = laid_out();
+
+    kill->click();
+    button(dialogs::top_dialog(&window_), "dialog-ok")->click();
+    flush_deletions();
+    ASSERT_TRUE(find<QProgressBar>(QStringLiteral("proc-progress"))->isVisible());
+    EXPECT_EQ(laid_out(), before) << "while the kill runs";
+
+    ASSERT_TRUE(wait_until([this] { return !page_->killing(); }));
+    settle();
+    if (QDialog* output = dialogs::top_dialog(&window_)) output->close();
+    ASSERT_TRUE(find<dialogs::OutputButton>(QStringLiteral("proc-view-output"))->isVisible());
+    EXPECT_EQ(laid_out(), before) << "after the kill failed";
 }
 
 TEST_F(ProcessesPageTest, KillAndDetailNeedASelectionAndKillADevice) {

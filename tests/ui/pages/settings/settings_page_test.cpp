@@ -179,8 +179,9 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
         field->setText(QStringLiteral("~"));  // so that every case's edit changes the text
         field->selectAll();
         field->insert(QString::fromUtf8(c.text));
-        if (field == fresh->findChild<QLineEdit*>(QStringLiteral("settings-adb-path"))) settle_adb_path(*fresh);
-        settle(*fresh);
+        fresh->settle_inputs();
+        ASSERT_TRUE(wait_until([&] { return fresh->adb_path_settled(); }));
+        QCoreApplication::processEvents();
 
         Settings expected = Settings::defaults();
         if (c.expect) c.expect(expected);
@@ -197,15 +198,44 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
     }
 }
 
-TEST_F(SettingsPageTest, TypingANumberSavesAfterEveryCharacter) {
-    QLineEdit* scale = input("settings-font-scale");
-    scale->clear();
-    for (const QChar c : QStringLiteral("1.25")) {
-        QTest::keyClicks(scale, QString(c));
-        settle();
+// Typing costs a timer restart per key: the settled text is saved, published
+// and applied once, after a pause.
+TEST_F(SettingsPageTest, TypingInAValueInputSavesTheSettledTextOnce) {
+    const struct {
+        const char* input;
+        const char* typed;
+        std::function<bool(const Settings&)> holds;  // the typed value is stored
+    } cases[] = {
+        {"settings-font-scale", "1.25", [](const Settings& s) { return s.font_scale == 1.25f; }},
+        {"settings-terminal-font-size", "14.5", [](const Settings& s) { return s.terminal_font_size == 14.5f; }},
+        {"settings-history-days", "120", [](const Settings& s) { return s.history_days == 120u; }},
+        {"settings-accent", "#12ab34", [](const Settings& s) { return s.accent == "#12AB34"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        QLineEdit* field = input(c.input);
+        ASSERT_NE(field, nullptr);
+        field->clear();
+        const size_t toasts_before = toasts().size();
+        const auto palette_before = theme::current_palette();
+        int notified = 0;
+        const auto counting =
+            QObject::connect(&state_, &AppState::changed, &window_, [&] { ++notified; });
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        // Nothing is saved, published or re-themed while typing.
+        EXPECT_EQ(toasts().size(), toasts_before);
+        EXPECT_EQ(notified, 0);
+        EXPECT_FALSE(c.holds(state_.settings));
+        EXPECT_EQ(theme::current_palette(), palette_before);
+
+        EXPECT_TRUE(wait_until([&] { return c.holds(state_.settings); }));
+        settle();  // the write and its toast
+        EXPECT_TRUE(c.holds(saved()));
+        EXPECT_EQ(notified, 1);
+        EXPECT_EQ(toasts(), std::vector<ShownToast>(toasts_before + 1, kSaved));
+        QObject::disconnect(counting);
     }
-    EXPECT_EQ(page().settings().font_scale, 1.25f);
-    EXPECT_EQ(toasts(), std::vector<ShownToast>(4, kSaved));
+    EXPECT_EQ(theme::current_palette().accent, 0x12AB34u);
 }
 
 TEST_F(SettingsPageTest, LeavingAFloatInputShowsTheStoredValue) {
@@ -230,14 +260,32 @@ TEST_F(SettingsPageTest, LeavingAFloatInputShowsTheStoredValue) {
 TEST_F(SettingsPageTest, AccentWarningFollowsTheLastAccent) {
     EXPECT_FALSE(shown("settings-accent-invalid"));
     paste("settings-accent", QStringLiteral("0F6CBD"));
+    leave("settings-accent");
     EXPECT_TRUE(shown("settings-accent-invalid"));
     paste("settings-accent", QStringLiteral("#0f6cbd"));
+    leave("settings-accent");
     EXPECT_FALSE(shown("settings-accent-invalid"));
     EXPECT_EQ(theme::current_palette().accent, 0x0F6CBDu);
     paste("settings-accent", QStringLiteral("nope"));
+    leave("settings-accent");
     EXPECT_TRUE(shown("settings-accent-invalid"));
     paste("settings-accent", QString());
+    leave("settings-accent");
     EXPECT_FALSE(shown("settings-accent-invalid"));
+}
+
+// Another change saves a text still settling along, and never its old value.
+TEST_F(SettingsPageTest, AChoiceSavesTheTextsStillSettling) {
+    paste("settings-font-scale", QStringLiteral("1.3"));
+    paste("settings-history-days", QStringLiteral("9"));
+    find<QCheckBox>(QStringLiteral("settings-always-on-top"))->click();
+    settle();
+    const Settings on_disk = saved();
+    EXPECT_TRUE(on_disk.always_on_top);
+    EXPECT_EQ(on_disk.font_scale, 1.3f);
+    EXPECT_EQ(on_disk.history_days, 9u);
+    EXPECT_TRUE(page().inputs_settled());
+    EXPECT_EQ(toasts(), std::vector<ShownToast>(1, kSaved));
 }
 
 TEST_F(SettingsPageTest, ThemeOptionsRecolourTheWindowAtOnce) {
@@ -394,11 +442,14 @@ TEST_F(SettingsPageTest, TypingAnAdbPathSavesTheSettledTextOnce) {
     }
 }
 
-TEST_F(SettingsPageTest, AnAdbPathStillTypedIsSavedWhenThePageCloses) {
+TEST_F(SettingsPageTest, TextsStillTypedAreSavedWhenThePageCloses) {
     QTest::keyClicks(input("settings-adb-path"), QStringLiteral("/opt/last"));
+    paste("settings-terminal-font-size", QStringLiteral("18"));
     delete page_;
     page_ = nullptr;
-    EXPECT_EQ(saved().adb_path, "/opt/last");
+    const Settings on_disk = saved();
+    EXPECT_EQ(on_disk.adb_path, "/opt/last");
+    EXPECT_EQ(on_disk.terminal_font_size, 18.0f);
 }
 
 TEST_F(SettingsPageTest, PickedAdbIsStoredAndTheDeviceListReloaded) {

@@ -17,7 +17,7 @@ void AppsPage::enable_agent() {
     state_.agent_status = AgentStatus::Deploying;
     state_.notify();
     error_.reset();
-    status_ = QStringLiteral("正在部署助手…");
+    set_status(QStringLiteral("正在部署助手…"));
     loading_ = true;
     refresh();
     run_job(this, [adb = state_.adb_path.string(), serial = *serial] { return deploy_agent_job(adb, serial); },
@@ -40,7 +40,7 @@ void AppsPage::apply_agent_ready(AgentDeployment deployment) {
     loading_ = false;
     set_rows_from_agent(deployment.apps);
     error_.reset();
-    status_ = QStringLiteral("助手已就绪，当前分段 %1 个应用").arg(rows_.size());
+    set_status(QStringLiteral("助手已就绪，当前分段 %1 个应用").arg(rows_.size()));
     refresh_rows();
     refresh();
 }
@@ -53,7 +53,7 @@ void AppsPage::apply_agent_failed(const tarvintel_core::CoreError& error) {
     error_ = QString::fromStdString(text);
     // Without the image nothing ran on the device, so it has no log to read.
     if (tarvintel_core::agent::embedded_image()) error_ = *error_ + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）");
-    status_ = QStringLiteral("助手部署失败");
+    set_status(QStringLiteral("助手部署失败"), true);
     tarvintel_core::app_log(LogLevel::Error, "助手部署失败：" + text);
     refresh();
 }
@@ -61,7 +61,7 @@ void AppsPage::apply_agent_failed(const tarvintel_core::CoreError& error) {
 void AppsPage::disable_agent() {
     const std::optional<std::string> serial = state_.active_serial;
     if (!serial) return;
-    status_ = QStringLiteral("正在停用助手…");
+    set_status(QStringLiteral("正在停用助手…"));
     refresh();
     run_job(this, [adb = state_.adb_path.string(), serial = *serial] { tarvintel_core::agent::stop(adb, serial); },
             [this] { apply_agent_stopped(); });
@@ -72,7 +72,7 @@ void AppsPage::apply_agent_stopped() {
     state_.agent_status = AgentStatus::NotDeployed;
     state_.notify();
     from_agent_ = false;
-    status_ = QStringLiteral("已停用助手");
+    set_status(QStringLiteral("已停用助手"));
     reload();
 }
 

@@ -71,7 +71,7 @@ void AppsPage::install_apk(const std::filesystem::path& path, const std::string&
     const QString name = install_display_name(path);
     busy_ = true;
     error_.reset();
-    status_ = QStringLiteral("正在安装 %1 …").arg(name);
+    set_status(QStringLiteral("正在安装 %1 …").arg(name));
     last_output_.reset();
     refresh();
     tarvintel_core::apps::InstallOptions options;
@@ -88,7 +88,7 @@ void AppsPage::apply_install_result(Result<AdbOutput> result, const QString& nam
     if (!result) {
         const QString text = QStringLiteral("安装 %1 失败：%2").arg(name, error_text(result.error()));
         error_ = text;
-        status_ = QStringLiteral("安装 %1 失败").arg(name);
+        set_status(QStringLiteral("安装 %1 失败").arg(name), true);
         log(LogLevel::Error, text);
         refresh();
         return;
@@ -98,14 +98,14 @@ void AppsPage::apply_install_result(Result<AdbOutput> result, const QString& nam
         QString detail = QString::fromStdString(result->err).trimmed();
         if (detail.isEmpty()) detail = QString::fromStdString(result->out).trimmed();
         error_ = QStringLiteral("安装 %1 失败（退出码 %2）：%3").arg(name, QString::number(result->exit_code), detail);
-        status_ = QStringLiteral("安装 %1 失败").arg(name);
+        set_status(QStringLiteral("安装 %1 失败").arg(name), true);
         log(LogLevel::Error, QStringLiteral("安装 %1 失败（退出码 %2）").arg(name, QString::number(result->exit_code)));
         refresh();
         return;
     }
     const QString done = QStringLiteral("已安装 %1").arg(name);
     log(LogLevel::Info, done);
-    status_ = done;
+    set_status(done);
     error_.reset();
     components::toast(this, components::ToastKind::Success, done);
     reload();
@@ -141,7 +141,7 @@ void AppsPage::on_clear_data_confirmed(const std::string& adb_path, const std::s
 
 void AppsPage::run_op(const QString& title, bool reload_after, OpJob job) {
     busy_ = true;
-    status_ = title + QStringLiteral("…");
+    set_status(title + QStringLiteral("…"));
     last_output_.reset();
     refresh();
     run_job(this, std::move(job), [this, title, reload_after](Result<AdbOutput> result) {
@@ -152,17 +152,17 @@ void AppsPage::run_op(const QString& title, bool reload_after, OpJob job) {
 void AppsPage::apply_op_result(Result<AdbOutput> result, const QString& title, bool reload_after) {
     busy_ = false;
     if (!result) {
-        status_ = QStringLiteral("%1 失败：%2").arg(title, error_text(result.error()));
+        set_status(QStringLiteral("%1 失败：%2").arg(title, error_text(result.error())), true);
         log(LogLevel::Error, *status_);
         refresh();
         return;
     }
     last_output_ = std::pair(title, command_output_text(*result));
     if (result->exit_code != 0) {
-        status_ = QStringLiteral("%1 失败（退出码 %2）").arg(title, QString::number(result->exit_code));
+        set_status(QStringLiteral("%1 失败（退出码 %2）").arg(title, QString::number(result->exit_code)), true);
         log(LogLevel::Warn, *status_);
     } else {
-        status_ = QStringLiteral("%1 完成").arg(title);
+        set_status(QStringLiteral("%1 完成").arg(title));
     }
     refresh();
     if (reload_after) reload();

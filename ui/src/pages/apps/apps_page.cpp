@@ -172,8 +172,14 @@ void AppsPage::refresh_status() {
     progress_box_->setVisible(busy_);
     status_label_->setVisible(status_.has_value());
     status_label_->setText(status_.value_or(QString()));
+    theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     output_button_->setVisible(last_output_.has_value());
     if (last_output_) output_button_->set_output(last_output_->first, last_output_->second);
+}
+
+void AppsPage::set_status(QString text, bool failed) {
+    status_ = std::move(text);
+    status_failed_ = failed;
 }
 
 void AppsPage::refresh_rows() {

@@ -67,6 +67,8 @@ private:
     void refresh();
     void refresh_rows();
     void refresh_status();
+    // The status line's text; a failure is drawn in the error colour.
+    void set_status(QString text, bool failed = false);
 
     // The list (apps_page.cpp).
     void on_query_changed(const QString& text);
@@ -108,6 +110,7 @@ private:
     std::optional<std::string> selected_;
     std::optional<QString> error_;
     std::optional<QString> status_;
+    bool status_failed_ = false;
     std::optional<std::pair<QString, QString>> last_output_;
     int shown_count_ = 0;  // rows that pass the search, as last shown
 

@@ -94,7 +94,7 @@ void FilesPage::download_selected() {
                if (!folder) return folder.error();
                const std::filesystem::path local = *download_target(*folder, name);
                *saved_to = QString::fromStdString(local.string());
-               return tarvintel_core::adb_pull(adb, serial, remote, local);
+               return tarvintel_core::adb_pull_entry(adb, serial, remote, local);
            },
            saved_to);
 }
@@ -146,7 +146,7 @@ void FilesPage::confirm_prompt() {
     if (entry == nullptr) return render();
     run_op(QStringLiteral("重命名"), true,
            [adb = device->first, serial = device->second, from = join_path(current_path_, entry->name), target] {
-               return tarvintel_core::adb_move(adb, serial, from, target);
+               return tarvintel_core::adb_move_entry(adb, serial, from, target);
            });
 }
 

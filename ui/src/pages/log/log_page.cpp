@@ -202,6 +202,7 @@ void LogPage::load_selected() {
     if (!selected_) {
         lines_.clear();
         selected_size_ = 0;
+        refresh_content();  // the lines of a file no longer selected must not stay on screen
         return;
     }
     auto tail = tarvintel_core::read_log_tail(*selected_, kLogViewMaxLines);

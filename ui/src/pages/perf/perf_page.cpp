@@ -180,20 +180,26 @@ void PerfPage::loop_tick() {
 }
 
 void PerfPage::take_sample() {
-    if (!running_ || !state_.active_serial || sampling_) return;
+    if (!running_ || !state_.active_serial || sampling()) return;
     const std::string serial = *state_.active_serial;
     const std::string adb = state_.adb_path.string();
     const std::optional<CpuTimes> base = prev_cpu_;
     const bool read_temperature = sample_count_ % kTemperatureEvery == 0;
     ++sample_count_;
-    sampling_ = true;
+    sampling_.insert(serial);
     run_job(this, [adb, serial, read_temperature, file = temperature_file_] {
                 return read_sample(adb, serial, read_temperature, file);
             },
-            [this, base](PerfReadings readings) {
-                sampling_ = false;
+            [this, base, serial](PerfReadings readings) {
+                sampling_.erase(serial);
+                // The user has left that device: its figures and failures belong to nothing shown.
+                if (state_.active_serial != serial) return;
                 apply_sample(readings, base);
             });
+}
+
+bool PerfPage::sampling() const {
+    return state_.active_serial && sampling_.count(*state_.active_serial) > 0;
 }
 
 void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<CpuTimes>& base) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "device/perf.h"
@@ -34,9 +35,10 @@ struct PerfReadings;
 // A rolling record of CPU, memory and temperature of the selected device:
 // sampled in the background every 1, 2 or 5 seconds from start-up on,
 // whether or not the page is shown, while sampling is on and a device is
-// selected. A tick that comes while a sample is still running starts none,
-// so a slow adb never piles up sample processes; each sample is applied when
-// it finishes, against the CPU counters current when it started.
+// selected. A tick that comes while a sample of the device is still running
+// starts none, so a slow adb never piles up sample processes; each sample is
+// applied when it finishes, against the CPU counters current when it
+// started. A sample of a device no longer selected is dropped unseen.
 class PerfPage : public DeferredPage {
     Q_OBJECT
 public:
@@ -58,7 +60,8 @@ public:
     uint64_t interval_secs() const { return interval_secs_; }
     bool running() const { return running_; }
     uint64_t sample_count() const { return sample_count_; }
-    bool sampling() const { return sampling_; }
+    // A sample of the selected device is under way.
+    bool sampling() const;
     const tarvintel_core::PerfHistory& history() const { return history_; }
     const std::optional<tarvintel_core::PerfSample>& last_sample() const { return last_sample_; }
     const std::optional<tarvintel_core::process::MemInfo>& last_meminfo() const { return last_meminfo_; }
@@ -82,7 +85,7 @@ private:
     uint64_t interval_secs_ = 1;
     bool running_ = true;
     uint64_t sample_count_ = 0;
-    bool sampling_ = false;  // a sample's adb run is under way
+    std::set<std::string> sampling_;  // the devices whose sample's adb run is under way
     std::optional<tarvintel_core::CpuTimes> prev_cpu_;
     std::optional<tarvintel_core::process::MemInfo> last_meminfo_;
     std::optional<float> last_temperature_;

@@ -36,6 +36,10 @@ namespace {
 
 constexpr std::array<const char*, 4> kSortLabels = {"PID", "名称", "内存", "CPU"};
 
+constexpr int kProgressWidth = 120;
+constexpr int kStatusMaxWidth = 300;
+constexpr int kFeedbackSpacing = 8;
+
 // The sort buttons and "查看输出": small plain buttons; a chosen sort key is
 // drawn filled.
 QString small_button_style() {
@@ -111,17 +115,33 @@ void ProcessesPage::build_action_bar() {
     detail_ = tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
     kill_ = tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
     kill_->setProperty("variant", QStringLiteral("danger"));
-    progress_ = progress_box(QStringLiteral("proc-progress"), 120, bar);
-    status_label_ = status_label(QStringLiteral("proc-status"), 300, bar);
-    view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), bar);
+    row->addWidget(detail_);
+    row->addWidget(kill_);
+    row->addWidget(build_kill_feedback(bar));
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+}
+
+// The kill's progress, status and output button in a room of their own, as
+// wide as the progress and the longest status: the buttons before it stay
+// where they are whatever it shows, so a second click lands where the first did.
+QWidget* ProcessesPage::build_kill_feedback(QWidget* bar) {
+    auto* room = new QWidget(bar);
+    room->setObjectName(QStringLiteral("proc-feedback"));
+    room->setFixedWidth(kProgressWidth + kFeedbackSpacing + kStatusMaxWidth);
+    auto* row = new QHBoxLayout(room);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kFeedbackSpacing);
+    progress_ = progress_box(QStringLiteral("proc-progress"), kProgressWidth, room);
+    status_label_ = status_label(QStringLiteral("proc-status"), kStatusMaxWidth, room);
+    view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), room);
     view_output_->setProperty("variant", QStringLiteral("ghost"));
     theme::set_palette_style_sheet(view_output_, small_button_style());
     theme::set_text_size(view_output_, 12);
-    for (QWidget* item : {static_cast<QWidget*>(detail_), static_cast<QWidget*>(kill_), progress_,
-                          static_cast<QWidget*>(status_label_), static_cast<QWidget*>(view_output_)}) {
-        row->addWidget(item);
-    }
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+    row->addWidget(progress_);
+    row->addWidget(status_label_);
+    row->addWidget(view_output_);
+    row->addStretch(1);
+    return room;
 }
 
 void ProcessesPage::build_content() {
@@ -228,13 +248,18 @@ void ProcessesPage::refresh() {
     loading_ = true;
     error_.reset();
     render();
+    const std::string serial = *state_.active_serial;
     run_job(this,
-            [adb = state_.adb_path.string(), serial = *state_.active_serial] {
+            [adb = state_.adb_path.string(), serial] {
                 auto rows = tarvintel_core::adb_list_processes(adb, serial);
                 auto meminfo = tarvintel_core::adb_meminfo(adb, serial);
                 return LoadResult{std::move(rows), std::move(meminfo)};
             },
-            [this](LoadResult result) { apply_load_result(std::move(result)); });
+            [this, serial](LoadResult result) {
+                // The user has left that device: its list and failures belong to nothing shown.
+                if (state_.active_serial != serial) return;
+                apply_load_result(std::move(result));
+            });
 }
 
 void ProcessesPage::apply_load_result(LoadResult result) {

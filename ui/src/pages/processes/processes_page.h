@@ -71,6 +71,7 @@ private:
     void build_ui();
     void build_header_bar();
     void build_action_bar();
+    QWidget* build_kill_feedback(QWidget* bar);
     void build_content();
     void connect_signals();
     void render();

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+
+#include <utility>
 
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
@@ -14,6 +14,7 @@
 #include "dialogs/common/refresh_devices.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
+#include "pages/settings/settled_input.h"
 #include "pages/settings/settings_writer.h"
 #include "store/app_log.h"
 #include "store/settings_normalize.h"
@@ -27,9 +28,6 @@ using tarvintel_core::ThemePreference;
 
 SettingsPage::SettingsPage(AppState& state, QWidget* parent, PageBuild build)
     : DeferredPage(build, parent), state_(state), settings_(state.settings) {
-    adb_settle_timer_ = new QTimer(this);
-    adb_settle_timer_->setSingleShot(true);
-    adb_settle_timer_->setInterval(kSettleMs);
     adb_writer_ = new SettingsWriter(
         tarvintel_core::data_dir(), [this](const WrittenSettings& written) { apply_written_adb_path(written); }, this);
     build_when_due();
@@ -42,9 +40,10 @@ void SettingsPage::build() {
 }
 
 SettingsPage::~SettingsPage() {
-    if (adb_path_edited_) {
-        adb_path_edited_ = false;
-        settings_.adb_path = read_optional_text(adb_path_input_->text());
+    // Only written: the window may be going away, so nothing is applied.
+    const bool adb_path_pending = adb_path_edits_ && adb_path_edits_->take_pending();
+    if (adb_path_pending) settings_.adb_path = read_optional_text(adb_path_input_->text());
+    if (take_pending_values() || adb_path_pending) {
         adopt_unedited_keys();
         adb_writer_->submit(settings_);
     }
@@ -62,22 +61,7 @@ QLineEdit* SettingsPage::make_input(const QString& id, const QString& initial_te
 }
 
 void SettingsPage::connect_signals() {
-    // textEdited fires for the user's edits only; texts written by the page
-    // itself (setText) save nothing.
-    connect(accent_input_, &QLineEdit::textEdited, this, [this] { save_accent(); });
-    connect(font_scale_input_, &QLineEdit::textEdited, this, [this] { save_font_scale(); });
-    connect(terminal_font_size_input_, &QLineEdit::textEdited, this, [this] { save_terminal_font_size(); });
-    connect(history_days_input_, &QLineEdit::textEdited, this, [this] { save_history_days(); });
-    // A key costs only a timer restart; the text is saved once it settles.
-    connect(adb_path_input_, &QLineEdit::textEdited, this, [this] {
-        adb_path_edited_ = true;
-        adb_settle_timer_->start();
-    });
-    connect(adb_settle_timer_, &QTimer::timeout, this, [this] { save_adb_path(); });
-    adb_path_input_->installEventFilter(this);
-    font_scale_input_->installEventFilter(this);
-    terminal_font_size_input_->installEventFilter(this);
-
+    connect_settled_inputs();
     connect(theme_group_, &QButtonGroup::idClicked, this, [this](int index) { set_theme(theme_from_index(index)); });
     for (size_t i = 0; i < swatches_.size(); ++i) {
         connect(swatches_[i], &QPushButton::clicked, this, [this, skin = static_cast<Skin>(i)] { set_skin(skin); });
@@ -93,20 +77,26 @@ void SettingsPage::connect_signals() {
             [this] { open_reset_confirm(); });
 }
 
-bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == adb_path_input_) save_adb_path();
-        // Leaving a float input shows what was stored: the clamped value, or
-        // the last accepted one after a text that was not a number.
-        if (watched == font_scale_input_) font_scale_input_->setText(number_text(settings_.font_scale));
-        if (watched == terminal_font_size_input_) {
-            terminal_font_size_input_->setText(number_text(settings_.terminal_font_size));
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+void SettingsPage::connect_settled_inputs() {
+    accent_edits_ = new SettledInput(accent_input_, kSettleMs, [this] { save_accent(); });
+    font_scale_edits_ = new SettledInput(font_scale_input_, kSettleMs, [this] { save_font_scale(); });
+    terminal_font_size_edits_ =
+        new SettledInput(terminal_font_size_input_, kSettleMs, [this] { save_terminal_font_size(); });
+    history_days_edits_ = new SettledInput(history_days_input_, kSettleMs, [this] { save_history_days(); });
+    adb_path_edits_ = new SettledInput(adb_path_input_, kSettleMs, [this] {
+        settings_.adb_path = read_optional_text(adb_path_input_->text());
+        adopt_unedited_keys();
+        adb_writer_->submit(settings_);
+    });
+    // Leaving a float input shows what was stored: the clamped value, or the
+    // last accepted one after a text that was not a number.
+    connect(font_scale_edits_, &SettledInput::left, this,
+            [this] { font_scale_input_->setText(number_text(settings_.font_scale)); });
+    connect(terminal_font_size_edits_, &SettledInput::left, this,
+            [this] { terminal_font_size_input_->setText(number_text(settings_.terminal_font_size)); });
 }
 
-void SettingsPage::save_accent() {
+bool SettingsPage::take_accent() {
     const QString text = accent_input_->text().trimmed();
     if (text.isEmpty()) {
         settings_.accent.reset();
@@ -115,45 +105,96 @@ void SettingsPage::save_accent() {
         settings_.accent = tarvintel_core::normalize_accent(text.toStdString());
         accent_invalid_ = !settings_.accent.has_value();
     }
-    commit_edit();
+    return true;
+}
+
+bool SettingsPage::take_font_scale() {
+    const std::optional<float> value = read_float_input(font_scale_input_->text());
+    if (value) settings_.font_scale = tarvintel_core::clamp_font_scale(*value);
+    return value.has_value();
+}
+
+bool SettingsPage::take_terminal_font_size() {
+    const std::optional<float> value = read_float_input(terminal_font_size_input_->text());
+    if (value) settings_.terminal_font_size = tarvintel_core::clamp_terminal_font_size(*value);
+    return value.has_value();
+}
+
+bool SettingsPage::take_history_days() {
+    const std::optional<uint32_t> value = read_days_input(history_days_input_->text());
+    if (value) settings_.history_days = tarvintel_core::clamp_history_days(*value);
+    return value.has_value();
+}
+
+void SettingsPage::save_accent() {
+    if (take_accent()) commit_edit();
 }
 
 void SettingsPage::save_font_scale() {
-    const std::optional<float> value = read_float_input(font_scale_input_->text());
-    if (!value) return;
-    settings_.font_scale = tarvintel_core::clamp_font_scale(*value);
-    commit_edit();
+    if (take_font_scale()) commit_edit();
 }
 
 void SettingsPage::save_terminal_font_size() {
-    const std::optional<float> value = read_float_input(terminal_font_size_input_->text());
-    if (!value) return;
-    settings_.terminal_font_size = tarvintel_core::clamp_terminal_font_size(*value);
-    commit_edit();
+    if (take_terminal_font_size()) commit_edit();
 }
 
 void SettingsPage::save_history_days() {
-    const std::optional<uint32_t> value = read_days_input(history_days_input_->text());
-    if (!value) return;
-    settings_.history_days = tarvintel_core::clamp_history_days(*value);
-    commit_edit();
+    if (take_history_days()) commit_edit();
+}
+
+bool SettingsPage::take_pending_values() {
+    if (!built()) return false;
+    const std::pair<SettledInput*, bool (SettingsPage::*)()> inputs[] = {
+        {accent_edits_, &SettingsPage::take_accent},
+        {font_scale_edits_, &SettingsPage::take_font_scale},
+        {terminal_font_size_edits_, &SettingsPage::take_terminal_font_size},
+        {history_days_edits_, &SettingsPage::take_history_days},
+    };
+    bool taken = false;
+    for (const auto& [edits, take] : inputs) {
+        if (edits->take_pending() && (this->*take)()) taken = true;
+    }
+    return taken;
+}
+
+std::array<SettledInput*, 5> SettingsPage::text_inputs() const {
+    return {accent_edits_, font_scale_edits_, terminal_font_size_edits_, history_days_edits_, adb_path_edits_};
+}
+
+void SettingsPage::drop_pending_edits() {
+    if (!built()) return;
+    for (SettledInput* edits : text_inputs()) {
+        (void)edits->take_pending();
+    }
+}
+
+void SettingsPage::settle_inputs() {
+    if (!built()) return;
+    for (SettledInput* edits : text_inputs()) {
+        edits->settle();
+    }
+}
+
+bool SettingsPage::inputs_settled() const {
+    if (!built()) return true;
+    for (const SettledInput* edits : text_inputs()) {
+        if (edits->pending()) return false;
+    }
+    return true;
 }
 
 void SettingsPage::hideEvent(QHideEvent* event) {
-    save_adb_path();
+    settle_inputs();
     QWidget::hideEvent(event);
 }
 
 void SettingsPage::save_adb_path() {
-    adb_settle_timer_->stop();
-    if (!adb_path_edited_) return;
-    adb_path_edited_ = false;
-    settings_.adb_path = read_optional_text(adb_path_input_->text());
-    adopt_unedited_keys();
-    adb_writer_->submit(settings_);
+    if (adb_path_edits_) adb_path_edits_->settle();
 }
 
-bool SettingsPage::adb_path_settled() const { return !adb_path_edited_ && adb_writer_->idle(); }
+bool SettingsPage::adb_path_settled() const {
+    return !(adb_path_edits_ && adb_path_edits_->pending()) && adb_writer_->idle();
+}
 
 void SettingsPage::apply_written_adb_path(const WrittenSettings& written) {
     if (written.adb_path) {
@@ -194,6 +235,8 @@ void SettingsPage::commit_edit() {
 }
 
 void SettingsPage::save_and_apply(WriteNotice notice) {
+    // A text still settling is saved along, never overwritten by its old value.
+    (void)take_pending_values();
     adb_writer_->submit(settings_, std::move(notice));
     state_.settings = settings_;
     state_.notify();

@@ -15,7 +15,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace tarvintel_ui {
 class AppState;
@@ -23,22 +22,25 @@ class AppState;
 
 namespace tarvintel_ui::pages::settings {
 
-// The program's preferences. There is no save button: every accepted edit
-// changes the page's copy, is published to the shared state and applied to
+class SettledInput;
+
+// The program's preferences. There is no save button: every accepted change
+// alters the page's copy, is published to the shared state and applied to
 // the window at once, and written to settings.json off the UI thread, then
-// toasted. The adb path is saved once its text settles (a pause in typing,
-// leaving the field, the page closing), since each value means a new search.
+// toasted. A text input's edit is taken once its text settles (a pause in
+// typing, leaving the field, the page hiding or closing), so typing saves
+// and re-themes once, not per key.
 class SettingsPage : public DeferredPage {
     Q_OBJECT
 public:
-    // How long typing in the adb path must pause before the text is saved.
+    // How long typing in a text input must pause before the text is saved.
     static constexpr int kSettleMs = 500;
 
     SettingsPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
-    // Saves an adb path that has not settled yet.
+    // Saves the texts that have not settled yet.
     ~SettingsPage() override;
 
-    // The input saves, run after every edit of the matching input.
+    // The input saves, run once the matching input's text settles.
     void save_accent();
     void save_font_scale();
     void save_terminal_font_size();
@@ -47,6 +49,11 @@ public:
     void save_adb_path();
     // No adb path is waiting to settle or being written.
     bool adb_path_settled() const;
+    // Saves every text input's edit that has not settled yet, as hiding the
+    // page does.
+    void settle_inputs();
+    // No text input's edit is waiting to settle.
+    bool inputs_settled() const;
 
     void set_theme(tarvintel_core::ThemePreference theme);
     void set_skin(tarvintel_core::Skin skin);
@@ -73,7 +80,6 @@ public:
     std::optional<std::filesystem::path> adb_picker_start_dir() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -89,6 +95,20 @@ private:
     QWidget* build_advanced_section();
     QLineEdit* make_input(const QString& id, const QString& initial_text, const QString& placeholder);
     void connect_signals();
+    void connect_settled_inputs();
+
+    // Each stores its input's text in the page's copy; false when the text
+    // is no value (then nothing changes).
+    bool take_accent();
+    bool take_font_scale();
+    bool take_terminal_font_size();
+    bool take_history_days();
+    // Takes every edit of those four inputs still settling into the page's
+    // copy, so that any save carries them; whether one gave a value.
+    bool take_pending_values();
+    void drop_pending_edits();
+    // The five text inputs' edits, the adb path last; only once built.
+    std::array<SettledInput*, 5> text_inputs() const;
 
     // Before an edit is saved: takes the keys this page never edits from the
     // shared copy, so that values saved elsewhere since are not overwritten.
@@ -120,10 +140,12 @@ private:
     QCheckBox* always_on_top_ = nullptr;
     QLabel* adb_status_ = nullptr;
 
-    QTimer* adb_settle_timer_ = nullptr;
+    SettledInput* accent_edits_ = nullptr;
+    SettledInput* font_scale_edits_ = nullptr;
+    SettledInput* terminal_font_size_edits_ = nullptr;
+    SettledInput* history_days_edits_ = nullptr;
+    SettledInput* adb_path_edits_ = nullptr;
     SettingsWriter* adb_writer_ = nullptr;
-    // The adb path's text has changed since it was last saved.
-    bool adb_path_edited_ = false;
 };
 
 }  // namespace tarvintel_ui::pages::settings

@@ -16,6 +16,7 @@
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_page.h"
+#include "pages/settings/settled_input.h"
 
 namespace tarvintel_ui::pages::settings {
 namespace {
@@ -56,8 +57,8 @@ void SettingsPage::pick_adb_path() {
 void SettingsPage::set_adb_path(const fs::path& path) {
     const QString text = QString::fromStdString(path.string());  // invalid bytes become U+FFFD
     adb_path_input_->setText(text);
+    if (adb_path_edits_) (void)adb_path_edits_->take_pending();
     settings_.adb_path = text.toStdString();
-    adb_path_edited_ = false;
     adopt_unedited_keys();
     tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "已设置 adb 路径：" + text.toStdString());
     // The devices are listed again once the new path is written and resolved.
@@ -81,6 +82,7 @@ void SettingsPage::open_reset_confirm() {
 }
 
 void SettingsPage::reset() {
+    drop_pending_edits();
     settings_ = tarvintel_core::Settings::defaults();
     accent_invalid_ = false;
     accent_input_->setText(QString());
@@ -88,7 +90,6 @@ void SettingsPage::reset() {
     terminal_font_size_input_->setText(number_text(settings_.terminal_font_size));
     history_days_input_->setText(QString::number(settings_.history_days));
     adb_path_input_->setText(QString());
-    adb_path_edited_ = false;
     save_and_apply({QStringLiteral("设置已重置"), true});
 }
 
