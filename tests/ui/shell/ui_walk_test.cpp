@@ -362,12 +362,16 @@ protected:
             select_last_row(shell::Route::Processes, QStringLiteral("proc-list"));
             click(QStringLiteral("proc-kill"));
         });
-        check_dialog(QStringLiteral("app-detail-dialog"), [&] { click_app_detail(); });
+        check_dialog(QStringLiteral("app-detail-dialog"), [&] { click_app_action(pages::apps::RowAction::Detail); });
+        check_dialog(QStringLiteral("app-uninstall-confirmation"),
+                     [&] { click_app_action(pages::apps::RowAction::Uninstall); });
+        shell().set_route(shell::Route::Log);
+        check_dialog(QStringLiteral("log-clear-confirmation"), [&] { click(QStringLiteral("log-clear")); });
         shell().set_route(shell::Route::Mirror);
         check_dialog(QStringLiteral("mirror-settings-dialog"), [&] { click(QStringLiteral("mirror-open-settings")); });
     }
 
-    void click_app_detail() {
+    void click_app_action(pages::apps::RowAction action) {
         shell().set_route(shell::Route::Apps);
         settle(window_.get());
         auto* table = window_->findChild<QTableView*>(QStringLiteral("apps-list"));
@@ -375,7 +379,7 @@ protected:
         ASSERT_TRUE(wait_until([table] { return table->isVisible() && table->model()->rowCount() > 0; }));
         const QRect cell = table->visualRect(table->model()->index(0, pages::apps::AppListModel::ActionColumn));
         const QPoint point =
-            pages::apps::AppListDelegate::action_rect(cell, pages::apps::RowAction::Detail).center();
+            pages::apps::AppListDelegate::action_rect(cell, action).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
     }
 
