@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "components/list_table.h"
@@ -58,4 +59,38 @@ TEST(ListTable, TheTintedRowShowsInBothThemesAndAfterSwitching) {
         // Blended towards the accent: more blue than red.
         EXPECT_GT(tinted.blue() - tinted.red(), 10);
     }
+}
+
+// After a click the arrows move on from the clicked row and report it, Enter
+// reports the current row; while the keyboard is in use the current row is
+// ringed in the focus colour, after a click it is not.
+TEST(ListTable, ArrowsMoveOnFromAClickAndEnterReportsTheRow) {
+    theme::apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
+    TintedRows model;
+    pages::ListTable* table = pages::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
+    std::unique_ptr<QTableView> owner(table);
+    table->resize(400, 200);
+    table->show();
+    table->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table));
+    QSignalSpy moved(table, &pages::ListTable::row_moved);
+    QSignalSpy entered(table, &pages::ListTable::row_entered);
+    const auto ring_drawn = [table](int row) {
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect cell = table->visualRect(table->model()->index(row, 1));
+        return image.pixelColor(cell.right() - 1, cell.center().y()).rgb() ==
+               theme::to_qcolor(theme::current_palette().ring).rgb();
+    };
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model.index(0, 1)).center());
+    EXPECT_TRUE(table->hasFocus());
+    EXPECT_FALSE(ring_drawn(0));
+    QTest::keyClick(table, Qt::Key_Down);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_TRUE(ring_drawn(1));
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_EQ(entered.count(), 1);
+    EXPECT_EQ(entered.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(moved.count(), 1);  // Enter moves nothing
 }

@@ -9,8 +9,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QLabel>
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QTabBar>
 #include <QTableView>
 #include <QListView>
 #include <QTest>
@@ -74,6 +80,15 @@ const shell::Route kRoutes[] = {shell::Route::Devices, shell::Route::Terminal, s
 
 // The tables whose rows the user selects to act on them.
 const char* const kSelectableTables[] = {"files-list", "proc-list", "apps-list"};
+
+// The list or table of each page that Tab must reach and the arrows move.
+const struct {
+    shell::Route route;
+    const char* list;
+} kKeyboardLists[] = {{shell::Route::Devices, "devices-list"},
+                      {shell::Route::Files, "files-list"},
+                      {shell::Route::Apps, "apps-list"},
+                      {shell::Route::Processes, "proc-list"}};
 
 QString view_name(const QWidget* page) {
     if (!page->objectName().isEmpty()) return page->objectName();
@@ -144,7 +159,9 @@ protected:
         ASSERT_TRUE(settings.save(home_.data_dir()).ok());
         window_ = shell::open_main_window();
         ASSERT_TRUE(window_);
-        window_->resize(size().size.value_or(window_->minimumSize()));
+        // A size beyond the screen is cut to it, as the program opens its window.
+        const QSize screen = window_->screen()->availableGeometry().size();
+        window_->resize(size().size.value_or(window_->minimumSize()).boundedTo(screen).expandedTo(window_->minimumSize()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         ASSERT_TRUE(wait_until([&] { return device_row().isValid(); }));
         // Before a device is chosen the device actions are disabled.
@@ -174,8 +191,13 @@ protected:
 
     shell::AppShell& shell() { return window_->shell(); }
 
+    // The screen's logical size leads the name when it is not the desktop's.
     QString shot_name(const QString& view) const {
-        return QStringLiteral("%1-%2-%3.png").arg(QLatin1String(run().name), QLatin1String(size().name), view);
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QString prefix = screen == QSize(1920, 1080)
+                                   ? QString()
+                                   : QStringLiteral("screen%1x%2-").arg(screen.width()).arg(screen.height());
+        return QStringLiteral("%1%2-%3-%4.png").arg(prefix, QLatin1String(run().name), QLatin1String(size().name), view);
     }
 
     // Checks `top` as shown now and saves it into the gallery.
@@ -255,6 +277,7 @@ protected:
             QWidget* page = shell().current_page();
             SCOPED_TRACE(view_name(page).toStdString());
             check_and_save(window_.get(), view_name(page));
+            if (route == shell::Route::Perf) check_chart_colours(page);
         }
         // The name prompt of the files page opens inside the page.
         shell().set_route(shell::Route::Files);
@@ -262,6 +285,53 @@ protected:
         click(QStringLiteral("files-new-folder"));
         check_and_save(window_.get(), QStringLiteral("files-name-prompt"));
         click(QStringLiteral("files-prompt-cancel"));
+    }
+
+    // The charts draw grid, axes and labels in the palette's colours.
+    void check_chart_colours(QWidget* page) {
+        const theme::Palette& p = theme::current_palette();
+        const auto views = page->findChildren<QChartView*>();
+        EXPECT_FALSE(views.isEmpty());
+        for (QChartView* view : views) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            for (QAbstractAxis* axis : view->chart()->axes()) {
+                EXPECT_EQ(axis->gridLineColor(), theme::to_qcolor(p.border));
+                EXPECT_EQ(axis->labelsColor(), theme::to_qcolor(p.muted_foreground));
+            }
+        }
+    }
+
+    // From the sidebar's first entry, Tab reaches the page's list, Down then
+    // moves its current row, and Tab leaves it again.
+    void check_keyboard(shell::Route route, const QString& list_id) {
+        SCOPED_TRACE(list_id.toStdString());
+        shell().set_route(route);
+        settle(window_.get());
+        if (route == shell::Route::Apps) {  // every package, not only the user's one
+            auto* filter = window_->findChild<QTabBar*>(QStringLiteral("apps-filter"));
+            ASSERT_NE(filter, nullptr);
+            filter->setCurrentIndex(2);
+        }
+        auto* list = window_->findChild<QAbstractItemView*>(list_id);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(wait_until([list] { return list->isVisible() && list->model()->rowCount() > 1; }));
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        auto* start = window_->findChild<QWidget*>(QStringLiteral("设备"));
+        ASSERT_NE(start, nullptr);
+        start->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 80 && QApplication::focusWidget() != list; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), list) << "Tab never reaches the list";
+        if (!list->currentIndex().isValid()) QTest::keyClick(list, Qt::Key_Home);
+        const QModelIndex before = list->currentIndex();
+        QTest::keyClick(list, Qt::Key_Down);
+        if (list->currentIndex() == before) QTest::keyClick(list, Qt::Key_Up);  // it started on the last row
+        EXPECT_TRUE(list->currentIndex().isValid());
+        EXPECT_NE(list->currentIndex().row(), before.row());
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), list) << "Tab does not leave the list";
     }
 
     void walk_dialogs() {
@@ -292,12 +362,16 @@ protected:
             select_last_row(shell::Route::Processes, QStringLiteral("proc-list"));
             click(QStringLiteral("proc-kill"));
         });
-        check_dialog(QStringLiteral("app-detail-dialog"), [&] { click_app_detail(); });
+        check_dialog(QStringLiteral("app-detail-dialog"), [&] { click_app_action(pages::apps::RowAction::Detail); });
+        check_dialog(QStringLiteral("app-uninstall-confirmation"),
+                     [&] { click_app_action(pages::apps::RowAction::Uninstall); });
+        shell().set_route(shell::Route::Log);
+        check_dialog(QStringLiteral("log-clear-confirmation"), [&] { click(QStringLiteral("log-clear")); });
         shell().set_route(shell::Route::Mirror);
         check_dialog(QStringLiteral("mirror-settings-dialog"), [&] { click(QStringLiteral("mirror-open-settings")); });
     }
 
-    void click_app_detail() {
+    void click_app_action(pages::apps::RowAction action) {
         shell().set_route(shell::Route::Apps);
         settle(window_.get());
         auto* table = window_->findChild<QTableView*>(QStringLiteral("apps-list"));
@@ -305,7 +379,7 @@ protected:
         ASSERT_TRUE(wait_until([table] { return table->isVisible() && table->model()->rowCount() > 0; }));
         const QRect cell = table->visualRect(table->model()->index(0, pages::apps::AppListModel::ActionColumn));
         const QPoint point =
-            pages::apps::AppListDelegate::action_rect(cell, pages::apps::RowAction::Detail).center();
+            pages::apps::AppListDelegate::action_rect(cell, action).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
     }
 
@@ -324,6 +398,19 @@ TEST_P(UiWalkTest, EveryPageAndDialogReadsRight) {
     walk_dialogs();
 }
 
+// The keyboard walk needs no second theme or size; a second device gives
+// the device list a row to move to.
+class UiKeyboardWalkTest : public UiWalkTest {
+protected:
+    tarvintel_test::EmulatedDevice& second_device_ = emulator_.start_device();
+};
+
+TEST_P(UiKeyboardWalkTest, TabReachesEveryListAndTheArrowsMoveIt) {
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& page : kKeyboardLists) check_keyboard(page.route, QLatin1String(page.list));
+}
+
 INSTANTIATE_TEST_SUITE_P(AllThemesAndSizes, UiWalkTest,
                          ::testing::Combine(::testing::ValuesIn(kThemeRuns), ::testing::ValuesIn(kSizes)),
                          [](const auto& info) {
@@ -334,5 +421,9 @@ INSTANTIATE_TEST_SUITE_P(AllThemesAndSizes, UiWalkTest,
                              }
                              return name;
                          });
+
+INSTANTIATE_TEST_SUITE_P(Light, UiKeyboardWalkTest,
+                         ::testing::Values(std::make_tuple(kThemeRuns[0], kSizes[1])),
+                         [](const auto&) { return std::string("light_1280x800"); });
 
 }  // namespace

@@ -85,14 +85,23 @@ QRgb most_frequent(const std::vector<QRgb>& colours) {
     return best;
 }
 
-// The most frequent colour of `rect` in `image`.
+// The most frequent colour of `rect` in `image`, counted in shades 16 steps
+// wide: every pixel of a gradient differs a little from the next one, and
+// the text's one colour must not win over it (at scale 2 above all).
 QRgb dominant_colour(const QImage& image, const QRect& rect) {
-    std::vector<QRgb> colours;
+    std::map<QRgb, std::vector<QRgb>> shades;
     const QRect area = rect.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) colours.push_back(image.pixel(x, y) | 0xFF000000u);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            shades[pixel & 0xFFF0F0F0u].push_back(pixel);
+        }
     }
-    return most_frequent(colours);
+    const std::vector<QRgb>* widest = nullptr;
+    for (const auto& [shade, pixels] : shades) {
+        if (widest == nullptr || pixels.size() > widest->size()) widest = &pixels;
+    }
+    return widest != nullptr ? most_frequent(*widest) : 0xFF000000u;
 }
 
 // The pixel of `rect` that differs most from `background`: the core of the text.
@@ -255,6 +264,7 @@ void check_icon_image(QWidget* widget, const QImage& picture, QRgb background, s
 }
 
 void check_icon(QWidget* widget, QWidget* top, const QImage& shot, std::vector<Fault>& faults) {
+    if (!fully_shown(widget)) return;  // scrolled out of view: its background is not in the shot
     QImage picture;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (button->icon().isNull() || qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) return;

@@ -2,6 +2,8 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+
+#include "components/elided_label.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -74,10 +76,12 @@ void MetricCard::set_detail(const std::optional<QString>& detail) {
         return;
     }
     if (detail_ == nullptr) {
-        detail_ = plain_label(*detail, 11, this);
+        // The longest line of a narrow card: cut with "…" rather than clipped.
+        detail_ = new ElidedLabel(QString(), this);
+        theme::set_text_size(detail_, 11);
         layout()->addWidget(detail_);
     }
-    detail_->setText(*detail);
+    detail_->set_full_text(*detail);
 }
 
 void MetricCard::set_tone(Tone tone) {

@@ -8,6 +8,10 @@
 
 class QLabel;
 
+namespace tarvintel_ui::components {
+class ElidedLabel;
+}
+
 namespace tarvintel_ui::components::card {
 
 // A card: card surface, 1 px border, large radius and a faint accent shadow.
@@ -38,7 +42,7 @@ protected:
 
 private:
     QLabel* value_ = nullptr;
-    QLabel* detail_ = nullptr;
+    ElidedLabel* detail_ = nullptr;
     Tone tone_;
 };
 

@@ -1,7 +1,9 @@
 #include "components/elided_label.h"
 
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 namespace tarvintel_ui::components {
 
@@ -16,13 +18,28 @@ void ElidedLabel::set_full_text(const QString& text) {
     update_shown_text();
 }
 
-QSize ElidedLabel::sizeHint() const {
-    const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(full_text_) + margins.left() + margins.right() + 2 * margin(),
-            QLabel::sizeHint().height()};
+namespace {
+
+// The text's width rounded up: a label given its size hint shows it whole.
+int text_width(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QLabel::minimumSizeHint().height()); }
+}  // namespace
+
+// One line of the font, whole with its descenders, also while the text is empty.
+int ElidedLabel::line_height() const {
+    const QMargins margins = contentsMargins();
+    return std::max(QLabel::sizeHint().height(),
+                    fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin());
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {text_width(font(), full_text_) + margins.left() + margins.right() + 2 * margin(), line_height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, line_height()); }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
@@ -35,8 +52,9 @@ void ElidedLabel::changeEvent(QEvent* event) {
 }
 
 void ElidedLabel::update_shown_text() {
-    const int width = contentsRect().width();
-    const QString shown = width > 0 ? fontMetrics().elidedText(full_text_, Qt::ElideRight, width) : full_text_;
+    const int width = contentsRect().width() - 2 * margin();
+    const bool fits = width <= 0 || text_width(font(), full_text_) <= width;
+    const QString shown = fits ? full_text_ : fontMetrics().elidedText(full_text_, Qt::ElideRight, width);
     setText(shown);
     setToolTip(shown == full_text_ ? QString() : full_text_);
 }

@@ -5,9 +5,10 @@
 
 namespace tarvintel_ui::components {
 
-// A one-line plain-text label that may shrink to zero width and then shows
-// its text cut with "…" and the whole text as its tooltip. full_text() is the
-// text as given.
+// The one elided label of the program: a one-line plain-text label that may
+// shrink to zero width and then shows its text cut at the end with "…" and
+// the whole text as its tooltip. full_text() is the text as given; set it
+// with set_full_text (QLabel::setText would bypass the cutting).
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    int line_height() const;
     void update_shown_text();
 
     QString full_text_;

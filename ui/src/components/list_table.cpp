@@ -1,9 +1,11 @@
 #include "components/list_table.h"
 
 #include <QHeaderView>
-#include <QTableView>
+#include <QKeyEvent>
+#include <QPainter>
 
 #include "components/list_row_delegate.h"
+#include "theme/focus_ring.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -21,14 +23,47 @@ QString list_style() {
 
 }  // namespace
 
-QTableView* make_list_table(const QString& id, QAbstractItemModel* model, int row_height,
-                            const std::vector<ColumnWidth>& widths, QWidget* parent) {
-    auto* table = new QTableView(parent);
+ListTable::ListTable(QWidget* parent) : QTableView(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);  // Tab leaves the list instead of walking its cells
+    setProperty("paintsOwnFocus", true);
+}
+
+void ListTable::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (currentIndex().isValid()) emit row_entered(currentIndex());
+        return;
+    }
+    moving_by_key_ = true;
+    QTableView::keyPressEvent(event);
+    moving_by_key_ = false;
+}
+
+void ListTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (moving_by_key_ && current.isValid() && current.row() != previous.row()) emit row_moved(current);
+    viewport()->update();
+}
+
+void ListTable::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !theme::keyboard_focus_shown(this)) return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme::colour(&theme::Palette::ring), 2));
+    const QRectF row(0, rowViewportPosition(current.row()), viewport()->width(), rowHeight(current.row()));
+    painter.drawRoundedRect(row.adjusted(1, 1, -1, -1), 4, 4);
+}
+
+ListTable* make_list_table(const QString& id, QAbstractItemModel* model, int row_height,
+                           const std::vector<ColumnWidth>& widths, QWidget* parent) {
+    auto* table = new ListTable(parent);
     table->setObjectName(id);
     table->setModel(model);
     table->setShowGrid(false);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "components/elided_label.h"
+
 #include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
@@ -58,8 +60,9 @@ QWidget* progress_box(const QString& id, int width, QWidget* parent) {
     return box;
 }
 
-QLabel* status_label(const QString& id, int max_width, QWidget* parent) {
-    auto* label = bar_label(QString(), 12, false, parent);
+components::ElidedLabel* status_label(const QString& id, int max_width, QWidget* parent) {
+    auto* label = new components::ElidedLabel(QString(), parent);
+    theme::set_text_size(label, 12);
     label->setObjectName(id);
     label->setMaximumWidth(max_width);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

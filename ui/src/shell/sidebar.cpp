@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "components/elided_label.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 
@@ -17,8 +18,11 @@ constexpr int kSidebarWidth = 200;
 constexpr int kEntryHeight = 36;
 constexpr int kIconSize = 16;
 
-QString elided(const QLabel* label, const QString& text) {
-    return label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, label->width()));
+components::ElidedLabel* elided_label(QWidget* parent, int px, theme::TextRole role) {
+    auto* label = new components::ElidedLabel(QString(), parent);
+    theme::set_text_size(label, px);
+    theme::set_text_role(label, role);
+    return label;
 }
 
 QLabel* plain_label(QWidget* parent, int px, theme::TextRole role) {
@@ -93,8 +97,8 @@ DeviceCard::DeviceCard(QWidget* parent) : QFrame(parent) {
     dot_->setFixedSize(8, 8);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    name_ = plain_label(this, 13, theme::TextRole::Normal);
-    detail_ = plain_label(this, 11, theme::TextRole::Muted);
+    name_ = elided_label(this, 13, theme::TextRole::Normal);
+    detail_ = elided_label(this, 11, theme::TextRole::Muted);
     column->addWidget(name_);
     column->addWidget(detail_);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
@@ -106,28 +110,21 @@ DeviceCard::DeviceCard(QWidget* parent) : QFrame(parent) {
 void DeviceCard::set_device(const std::optional<SidebarDevice>& device) {
     device_ = device;
     if (!device) {
-        full_name_ = QStringLiteral("未连接设备");
-        full_detail_ = QStringLiteral("在设备页选择或连接设备");
+        name_->set_full_text(QStringLiteral("未连接设备"));
+        detail_->set_full_text(QStringLiteral("在设备页选择或连接设备"));
     } else {
-        full_name_ = QString::fromStdString(device->name);
-        full_detail_ = QStringLiteral("%1 · %2")
-                           .arg(QString::fromStdString(device->transport),
-                                device->connected ? QStringLiteral("已连接") : QStringLiteral("未连接"));
+        name_->set_full_text(QString::fromStdString(device->name));
+        detail_->set_full_text(QStringLiteral("%1 · %2").arg(QString::fromStdString(device->transport),
+                                                             device->connected ? QStringLiteral("已连接")
+                                                                               : QStringLiteral("未连接")));
     }
     dot_->setVisible(device.has_value());
     theme::set_text_role(name_, device && device->connected ? theme::TextRole::Normal : theme::TextRole::Muted);
-    elide_texts();
     restyle();
 }
 
-QString DeviceCard::name_text() const { return full_name_; }
-QString DeviceCard::detail_text() const { return full_detail_; }
-
-void DeviceCard::elide_texts() {
-    name_->setText(elided(name_, full_name_));
-    detail_->setText(elided(detail_, full_detail_));
-    name_->setToolTip(full_name_);
-}
+QString DeviceCard::name_text() const { return name_->full_text(); }
+QString DeviceCard::detail_text() const { return detail_->full_text(); }
 
 void DeviceCard::restyle() {
     const theme::Palette& p = theme::current_palette();
@@ -153,11 +150,6 @@ void DeviceCard::enterEvent(QEnterEvent*) {
 void DeviceCard::leaveEvent(QEvent*) {
     hovered_ = false;
     restyle();
-}
-
-void DeviceCard::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    elide_texts();
 }
 
 Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {

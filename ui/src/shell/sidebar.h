@@ -12,6 +12,10 @@
 
 class QLabel;
 
+namespace tarvintel_ui::components {
+class ElidedLabel;
+}
+
 namespace tarvintel_ui::shell {
 
 // One navigation entry: icon and label, an accent bar while active.
@@ -51,19 +55,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void restyle();
-    void elide_texts();
 
     std::optional<SidebarDevice> device_;
     bool hovered_ = false;
     QWidget* dot_ = nullptr;
-    QLabel* name_ = nullptr;
-    QLabel* detail_ = nullptr;
-    QString full_name_;
-    QString full_detail_;
+    components::ElidedLabel* name_ = nullptr;
+    components::ElidedLabel* detail_ = nullptr;
 };
 
 // The page list on the left of the window and the current-device card.

@@ -33,7 +33,6 @@ QString style_sheet(const Palette& p) {
                             " padding: 4px 12px; }")
                  .arg(hex(p.background), hex(p.foreground), hex(p.border), r)
           << QStringLiteral("QPushButton:hover { background: %1; }").arg(hex(p.muted))
-          << QStringLiteral("QPushButton:focus { border-color: %1; }").arg(hex(p.ring))
           << QStringLiteral("QPushButton[variant=\"primary\"] { background: %1; color: %2; border-color: %1; }")
                  .arg(hex(p.accent), hex(p.accent_foreground))
           << QStringLiteral("QPushButton[variant=\"primary\"]:hover { background: %1; border-color: %1; }")
@@ -72,6 +71,10 @@ QString style_sheet(const Palette& p) {
           << QStringLiteral("QFrame[surface=\"toast\"] QLabel { color: %1; background: transparent; }")
                  .arg(hex(p.foreground))
           << QStringLiteral("QFrame[surface=\"toast\"] QLabel[textRole=\"danger\"] { color: %1; }").arg(hex(p.danger));
+    // Tooltips keep the palette they were first shown with unless the sheet
+    // colours them.
+    rules << QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 2px 4px; }")
+                 .arg(hex(p.card), hex(p.foreground), hex(p.border));
     return rules.join(QLatin1Char('\n'));
 }
 

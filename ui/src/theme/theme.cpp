@@ -1,5 +1,6 @@
 #include "theme/theme.h"
 
+#include "theme/focus_ring.h"
 #include "theme/program_style.h"
 #include "theme/style_sheet.h"
 
@@ -113,6 +114,7 @@ void set_theme_mode(Mode mode) {
         // Fusion draws every control from the palette, so both bases look alike
         // on every desktop.
         QApplication::setStyle(new ProgramStyle);
+        install_focus_ring();
         state().style_installed = true;
     }
     QApplication::setPalette(platform_palette());

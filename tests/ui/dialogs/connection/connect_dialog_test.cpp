@@ -158,16 +158,24 @@ TEST_F(ConnectDialogTest, AnUnauthorizedDeviceIsReportedWithItsListedState) {
     EXPECT_EQ(toasts()[0].text, QStringLiteral("已连接 10.0.0.31:5555，但设备状态为 unauthorized"));
 }
 
-TEST_F(ConnectDialogTest, EnterInAFieldPressesNoButton) {
+// Enter in either field presses 连接, as the button does; Enter on a focused
+// button presses that button.
+TEST_F(ConnectDialogTest, EnterInAFieldPressesConnect) {
+    fake_.on({"connect", "192.168.1.5:5555"}, tarvintel_test::out("already connected to 192.168.1.5:5555\n"));
     open_network_mode();
-    for (QPushButton* button : top()->findChildren<QPushButton*>()) {
-        SCOPED_TRACE(button->objectName().toStdString());
-        EXPECT_FALSE(button->autoDefault());
-        EXPECT_FALSE(button->isDefault());
-    }
+    type(QStringLiteral("192.168.1.5"), QStringLiteral("5555"));
     input_of("connect-port")->setFocus();
     QTest::keyClick(input_of("connect-port"), Qt::Key_Return);
-    EXPECT_TRUE(button_of("connect-tcp")->isChecked());
+    ASSERT_TRUE(wait_for_toast());
+    EXPECT_EQ(toasts()[0].text, QStringLiteral("已连接 192.168.1.5:5555"));
+    EXPECT_EQ(fake_.calls().front(), (std::vector<std::string>{"connect", "192.168.1.5:5555"}));
+}
+
+TEST_F(ConnectDialogTest, EnterOnAFocusedButtonPressesThatButton) {
+    open_network_mode();
+    button_of("connect-usb")->setFocus();
+    QTest::keyClick(button_of("connect-usb"), Qt::Key_Return);
+    EXPECT_TRUE(button_of("connect-usb")->isChecked());
     EXPECT_TRUE(fake_.calls().empty());
 }
 
@@ -221,6 +229,28 @@ TEST_F(ConnectDialogTest, FailureStaysOpenWithTheMessageAndALogLine) {
     click("connect-tcp");
     click("connect-do");
     EXPECT_FALSE(error_shown());
+}
+
+// A long error wraps below the fields: the frame grows by its lines and the
+// fields keep their size and place, so the next click lands where it aimed.
+TEST_F(ConnectDialogTest, ALongErrorMovesNoField) {
+    fake_.on({"connect", "192.168.1.5:5555"},
+             tarvintel_test::out("failed to connect to '192.168.1.5:5555': No route to host, the device may be asleep "
+                                 "or on another network, or its wireless debugging may be off\n"));
+    open_network_mode();
+    type(QStringLiteral("192.168.1.5"), QStringLiteral("5555"));
+    const auto where = [&](const char* id) { return input_of(id)->mapTo(top(), QPoint(0, 0)); };
+    const QPoint host_at = where("connect-host");
+    const QPoint port_at = where("connect-port");
+    const int field_height = input_of("connect-host")->height();
+    click("connect-do");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error_shown(); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(error_line()->height(), 2 * error_line()->fontMetrics().height() - 2);  // two lines at least
+    EXPECT_EQ(where("connect-host"), host_at);
+    EXPECT_EQ(where("connect-port"), port_at);
+    EXPECT_EQ(input_of("connect-host")->height(), field_height);
+    EXPECT_EQ(input_of("connect-port")->height(), field_height);
 }
 
 TEST_F(ConnectDialogTest, AttemptOutlivesTheClosedDialog) {

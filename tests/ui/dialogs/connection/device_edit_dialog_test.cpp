@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QTest>
 
 #include "connect_dialogs_support.h"
 #include "store/device_store.h"
@@ -114,6 +115,23 @@ TEST_F(DeviceEditDialogTest, SerialWithoutRecordOpensEmptyAndSaveOnlyRewritesThe
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(dialogs().empty());
     EXPECT_TRUE(state_.refreshing);
+}
+
+// Enter in either field saves, never deletes; the delete confirmation
+// takes no Enter from its own default either.
+TEST_F(DeviceEditDialogTest, EnterInAFieldSaves) {
+    for (const char* field : {"device-edit-name", "device-edit-group"}) {
+        SCOPED_TRACE(field);
+        open("EMU-1");
+        input_of(field)->setFocus();
+        input_of(field)->setText(QStringLiteral("Lab"));
+        QTest::keyClick(input_of(field), Qt::Key_Return);
+        flush_deletions();
+        EXPECT_TRUE(dialogs().empty());
+        EXPECT_EQ(stored().size(), 3u);
+    }
+    EXPECT_EQ(state_.devices[2].name, "Lab");
+    EXPECT_EQ(state_.devices[2].group, "Lab");
 }
 
 TEST_F(DeviceEditDialogTest, CancelClosesWithoutSaving) {

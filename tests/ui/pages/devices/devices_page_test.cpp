@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -16,10 +18,12 @@
 
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
 #include "store/device_store.h"
 #include "dialog_test_support.h"
+#include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
 #include "fake_scrcpy_scenario.h"
 #include "pages/devices/apk_install.h"
@@ -212,6 +216,52 @@ TEST_F(DevicesPageTest, TheEditButtonOpensTheEditDialogAndTheRowStaysUnselected)
     EXPECT_TRUE(wait([this] { return window_.findChild<QWidget*>(QStringLiteral("device-edit-buttons")) != nullptr; }));
 }
 
+// The list from the keyboard: Tab from the header's last button reaches it
+// on the selected row, the arrows skip section headers, Enter acts as a
+// click (here the reconnect of an offline network row), the menu key and
+// Shift+F10 open the row's edit dialog.
+TEST_F(DevicesPageTest, TheListWorksFromTheKeyboard) {
+    fake_.on({"connect", "192.168.1.5:5555"}, {{"stdout", "failed to connect\n"}, {"exit", 1}, {"delay_ms", 300}});
+    list_devices();
+    page();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    auto* header_end = find<QPushButton>(QStringLiteral("devices-adb-service"));
+    ASSERT_NE(header_end, nullptr);
+    header_end->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(header_end, Qt::Key_Tab);
+    ASSERT_TRUE(list()->hasFocus());
+    const auto current_id = [this] { return list()->currentIndex().data(DeviceListModel::IdRole).toString(); };
+    EXPECT_EQ(current_id(), QStringLiteral("device-row:R58M"));
+
+    QTest::keyClick(list(), Qt::Key_Down);  // over the "recent" header
+    EXPECT_EQ(current_id(), QStringLiteral("device-row:192.168.1.5:5555"));
+    QTest::keyClick(list(), Qt::Key_End);
+    EXPECT_EQ(current_id(), QStringLiteral("device-row:UNAUTH"));
+    QTest::keyClick(list(), Qt::Key_Home);
+    QTest::keyClick(list(), Qt::Key_Up);  // nothing above the first device
+    EXPECT_EQ(current_id(), QStringLiteral("device-row:R58M"));
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(state_.active_serial, "R58M");  // moving selects nothing yet
+
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(status_text(), QStringLiteral("正在重新连接 192.168.1.5:5555 …"));
+
+    const auto edit_dialog_open = [this] {
+        return window_.findChild<QWidget*>(QStringLiteral("device-edit-buttons")) != nullptr;
+    };
+    QTest::keyClick(list(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(wait(edit_dialog_open));
+    while (dialogs::top_dialog(&window_)) dialogs::close_top_dialog(&window_);
+    flush_deletions();
+    ASSERT_FALSE(edit_dialog_open());
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(4, 4), list()->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(list(), &menu_key);
+    EXPECT_TRUE(wait(edit_dialog_open));
+    while (dialogs::top_dialog(&window_)) dialogs::close_top_dialog(&window_);
+    flush_deletions();
+}
+
 TEST_F(DevicesPageTest, ASelectionChangesItsTwoRowsInPlace) {
     list_devices("List of devices attached\nR58M device\nSECOND device\n");
     page();
@@ -364,7 +414,7 @@ protected:
     }
     QString info(const char* key) {
         QWidget* cell = find(QStringLiteral("preview-info:") + QLatin1String(key));
-        return tarvintel_test::require<devices::ElidedLabel>(cell, QStringLiteral("info-value"))->text();
+        return tarvintel_test::require<components::ElidedLabel>(cell, QStringLiteral("info-value"))->full_text();
     }
 
     std::filesystem::path png_path_;

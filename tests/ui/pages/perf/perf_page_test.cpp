@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,6 +20,7 @@
 #include "pages/perf/perf_page.h"
 #include "state/run_job.h"
 #include "test_env.h"
+#include "theme/theme.h"
 #include "widget_lookup.h"
 
 using namespace tarvintel_ui;
@@ -136,6 +140,26 @@ TEST_F(PerfPageTest, ControlsChangeIntervalAndPause) {
     toggle->click();
     EXPECT_FALSE(page_->prev_cpu());  // resuming starts without one
     EXPECT_EQ(page_->history().samples().size(), 1u);
+}
+
+// Grid, axis lines and labels take the palette's colours in either theme
+// and follow a live switch, so the data line stands out on the dark base.
+TEST(PerfChartLook, GridAxesAndLabelsFollowThePalette) {
+    PerfChart chart(QStringLiteral("test-chart"), QStringLiteral("CPU"),
+                    [](const tarvintel_core::PerfSample& s) { return s.cpu_percent; }, pages::perf::SeriesColour::First);
+    auto* view = chart.findChild<QChartView*>(QStringLiteral("test-chart"));
+    ASSERT_NE(view, nullptr);
+    for (auto preference : {tarvintel_core::ThemePreference::Dark, tarvintel_core::ThemePreference::Light}) {
+        theme::apply_theme(preference, tarvintel_core::Skin::ClassicBlue, std::nullopt);
+        const theme::Palette& p = theme::current_palette();
+        const QList<QAbstractAxis*> axes = view->chart()->axes();
+        ASSERT_EQ(axes.size(), 2);
+        for (QAbstractAxis* axis : axes) {
+            EXPECT_EQ(axis->gridLineColor(), theme::to_qcolor(p.border));
+            EXPECT_EQ(axis->linePenColor(), theme::to_qcolor(p.border));
+            EXPECT_EQ(axis->labelsColor(), theme::to_qcolor(p.muted_foreground));
+        }
+    }
 }
 
 TEST(PerfTexts, CardTexts) {

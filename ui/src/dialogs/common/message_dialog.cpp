@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/enter_key.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
@@ -58,6 +59,9 @@ QDialog* open_message_dialog(QWidget* from, const MessageDialogContent& content,
         if (dialog->isVisible()) dialog->close();
     });
 
+    // Enter presses 确定 only when it is harmless; a danger button is pressed on purpose.
+    if (content.ok_style != ButtonStyle::Danger) set_primary_action(ok);
+    route_enter_key(dialog);
     dialog->adjustSize();
     push_dialog(from, dialog);
     return dialog;

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/enter_key.h"
 
 namespace tarvintel_ui::dialogs {
 
@@ -15,6 +16,7 @@ QDialog* open_view_dialog(QWidget* from, const QString& title, int width, QWidge
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(body);
+    route_enter_key(dialog);
     dialog->adjustSize();
     push_dialog(from, dialog);
     return dialog;

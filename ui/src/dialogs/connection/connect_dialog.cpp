@@ -19,6 +19,7 @@
 #include "dialogs/connection/host_port.h"
 #include "dialogs/connection/pairing_dialog.h"
 #include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "state/forward.h"
 #include "state/run_job.h"
@@ -128,6 +129,8 @@ void ConnectDialog::build_ui() {
     column->addWidget(error_label_);
     discovered_section_ = build_discovered_section();
     column->addWidget(discovered_section_);
+    // Height the frame gives beyond the rows' need stays below them.
+    column->addStretch(1);
 }
 
 QWidget* ConnectDialog::build_network_pane() {
@@ -179,8 +182,7 @@ QWidget* ConnectDialog::build_discovered_section() {
 }
 
 void ConnectDialog::connect_signals() {
-    // Enter in a field starts nothing: no button of the dialog is a default.
-    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    set_primary_action(connect_);
     connect(usb_tab_, &QPushButton::clicked, this, [this] { set_mode(0); });
     connect(tcp_tab_, &QPushButton::clicked, this, [this] { set_mode(1); });
     connect(connect_, &QPushButton::clicked, this, [this] { connect_device(); });
@@ -196,10 +198,15 @@ void ConnectDialog::refresh() {
     network_pane_->setVisible(tcp_mode_);
     usb_pane_->setVisible(!tcp_mode_);
     connect_->set_busy(busy_);
+    const bool error_changed = error_label_->isVisibleTo(this) != error_.has_value() ||
+                               error_label_->text() != error_.value_or(QString());
     error_label_->setVisible(error_.has_value());
     error_label_->setText(error_.value_or(QString()));
     discovered_section_->setVisible(tcp_mode_);
     refresh_discovered();
+    // The frame grows or shrinks by the error's lines below the fields, so
+    // the fields keep their size and place.
+    if (error_changed) fit_height();
 }
 
 void ConnectDialog::refresh_discovered() {

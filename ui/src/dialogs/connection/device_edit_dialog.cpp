@@ -15,6 +15,7 @@
 #include "dialogs/common/form_field.h"
 #include "dialogs/common/refresh_devices.h"
 #include "dialogs/connection/trim_optional_pair.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
@@ -108,6 +109,7 @@ void DeviceEditDialog::build_ui() {
 
 void DeviceEditDialog::connect_signals() {
     connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    set_primary_action(save_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(delete_, &QPushButton::clicked, this, [this] { confirm_delete(); });
     connect(disconnect_, &QPushButton::clicked, this, [this] { disconnect_device(); });

@@ -19,8 +19,10 @@
 #include "dialogs/connection/discover_rows.h"
 #include "dialogs/connection/discover_scan.h"
 #include "dialogs/common/form_field.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "theme/icons.h"
+#include "theme/palette_style.h"
 #include "state/run_job.h"
 #include "state/store_writers.h"
 #include "store/settings.h"
@@ -65,10 +67,12 @@ QTabBar* segmented(const char* id, const QStringList& labels) {
     bar->setDrawBase(false);
     bar->setExpanding(true);
     bar->setUsesScrollButtons(false);
-    // Tabs side by side on one muted track, the chosen one lifted out of it.
-    bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; min-width: 0px; border: none;"
-                                      " background: palette(midlight); }"
-                                      "QTabBar::tab:selected { background: palette(base); font-weight: 600; }"));
+    // Tabs side by side on one muted track, the chosen one filled with the
+    // accent (on the dark base the page colour would read as a gap).
+    theme::set_palette_style_sheet(bar, QStringLiteral("QTabBar::tab { padding: 4px 6px; min-width: 0px; border: none;"
+                                                       " background: {muted}; color: {foreground}; }"
+                                                       "QTabBar::tab:selected { background: {accent};"
+                                                       " color: {accent_foreground}; font-weight: 600; }"));
     for (const QString& label : labels) bar->addTab(label);
     return bar;
 }
@@ -235,6 +239,7 @@ QWidget* DiscoverDialog::build_api_page() {
     api_url_input_->setPlaceholderText(QString::fromLatin1(tarvintel_core::kDefaultApiUrl));
     layout->addWidget(form_field(QStringLiteral("接口地址"), api_url_input_));
     api_fetch_ = small_button("discover-api-fetch", QStringLiteral("refresh-cw"), QStringLiteral("获取设备"));
+    set_enter_button(api_url_input_, api_fetch_);
     layout->addWidget(pushed_to_end(api_fetch_));
     auto* results = new QWidget;
     api_area_ = column(results, kGap);

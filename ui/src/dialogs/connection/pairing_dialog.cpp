@@ -19,6 +19,7 @@
 #include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/host_port.h"
 #include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "state/run_job.h"
 #include "theme/theme.h"
@@ -112,8 +113,7 @@ void PairingDialog::build_ui(const QString& host, const QString& port) {
 void PairingDialog::connect_signals() {
     connect(cancel_, &QPushButton::clicked, this, [this] { close_dialog_of(this); });
     connect(pair_, &QPushButton::clicked, this, [this] { pair(); });
-    // Enter in a field starts nothing: no button of the dialog is a default.
-    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    set_primary_action(pair_);
 }
 
 void PairingDialog::refresh() {

@@ -190,9 +190,11 @@ QWidget* ScreenshotDialog::build_bottom_row() {
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    status_text_ = text_label(QString(), 12, theme::TextRole::Muted, "shot-status");
-    // Takes the free width and clips a long path rather than widen the dialog.
-    status_text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Takes the free width and cuts a long path with "…" rather than widen the dialog.
+    status_text_ = new components::ElidedLabel(QString());
+    status_text_->setObjectName(QStringLiteral("shot-status"));
+    theme::set_text_size(status_text_, 12);
+    theme::set_text_role(status_text_, theme::TextRole::Muted);
     save_ = icon_button("shot-save", "save", QStringLiteral("保存到文件"));
     clear_ = icon_button("shot-clear", "trash", QStringLiteral("清空"));
     layout->addWidget(status_text_, 1);
@@ -232,7 +234,7 @@ void ScreenshotDialog::refresh() {
     }
 
     const QString fallback = serial ? QStringLiteral("就绪") : QStringLiteral("请先连接设备");
-    status_text_->setText(status_.value_or(fallback));
+    status_text_->set_full_text(status_.value_or(fallback));
     save_->setEnabled(last_shot_.has_value());
     clear_->setEnabled(last_shot_.has_value());
 }

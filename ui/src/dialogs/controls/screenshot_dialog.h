@@ -99,7 +99,7 @@ private:
     QLabel* size_line_ = nullptr;
     components::ElidedLabel* saved_line_ = nullptr;
     QPushButton* reveal_ = nullptr;
-    QLabel* status_text_ = nullptr;
+    components::ElidedLabel* status_text_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* clear_ = nullptr;
 };

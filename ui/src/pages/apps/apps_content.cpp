@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "components/empty_state.h"
+#include "components/list_table.h"
 #include "components/loading.h"
 #include "pages/apps/app_list_model.h"
 
@@ -49,7 +50,8 @@ void AppsContent::build_ui() {
 }
 
 QWidget* AppsContent::build_table() {
-    table_ = new QTableView;
+    auto* table = new ListTable;
+    table_ = table;
     table_->setObjectName(QStringLiteral("apps-list"));
     model_ = new AppListModel(table_);
     delegate_ = new AppListDelegate(table_);
@@ -57,7 +59,6 @@ QWidget* AppsContent::build_table() {
     table_->setItemDelegate(delegate_);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setFocusPolicy(Qt::NoFocus);
     table_->setShowGrid(false);
     table_->setFrameShape(QFrame::NoFrame);
     table_->setMouseTracking(true);
@@ -83,7 +84,10 @@ QWidget* AppsContent::build_table() {
         header->resizeSection(column, width);
     }
 
-    connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) { emit row_clicked(index.row()); });
+    const auto report_row = [this](const QModelIndex& index) { emit row_clicked(index.row()); };
+    connect(table_, &QTableView::clicked, this, report_row);
+    connect(table, &ListTable::row_moved, this, report_row);
+    connect(table, &ListTable::row_entered, this, report_row);
     connect(table_, &QTableView::entered, this, [this](const QModelIndex& index) {
         delegate_->set_hovered_row(index.row());
         table_->viewport()->update();

@@ -10,6 +10,7 @@
 #include "agent/image.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "pages/apps/app_detail_dialog.h"
 #include "dialogs/common/output_button.h"
@@ -83,9 +84,8 @@ void AppsPage::build_ui() {
     progress_->setFixedHeight(6);
     progress_layout->addWidget(progress_);
     status_row->addWidget(progress_box_);
-    status_label_ = new QLabel(status_bar_);
+    status_label_ = new components::ElidedLabel(QString(), status_bar_);
     status_label_->setObjectName(QStringLiteral("apps-status"));
-    status_label_->setTextFormat(Qt::PlainText);
     theme::set_text_size(status_label_, 12);
     theme::set_text_role(status_label_, theme::TextRole::Accent);
     status_row->addWidget(status_label_);
@@ -171,7 +171,7 @@ void AppsPage::refresh_status() {
     status_bar_->setVisible(busy_ || status_.has_value() || last_output_.has_value());
     progress_box_->setVisible(busy_);
     status_label_->setVisible(status_.has_value());
-    status_label_->setText(status_.value_or(QString()));
+    status_label_->set_full_text(status_.value_or(QString()));
     theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     output_button_->setVisible(last_output_.has_value());
     if (last_output_) output_button_->set_output(last_output_->first, last_output_->second);

@@ -23,6 +23,7 @@ namespace tarvintel_ui {
 class AppState;
 }
 namespace tarvintel_ui::components {
+class ElidedLabel;
 class ErrorBar;
 }
 namespace tarvintel_ui::dialogs {
@@ -118,7 +119,7 @@ private:
     QWidget* status_bar_ = nullptr;
     QWidget* progress_box_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QLabel* status_label_ = nullptr;
+    components::ElidedLabel* status_label_ = nullptr;
     dialogs::OutputButton* output_button_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     AppsContent* content_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "components/busy_button.h"
 #include "components/elided_label.h"
+#include "components/flow_row.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::apps {
@@ -39,9 +40,9 @@ AppsTopBar::AppsTopBar(QWidget* parent) : QWidget(parent) {
 }
 
 void AppsTopBar::build_ui() {
-    setFixedHeight(48);
+    setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(10);
 
     QLabel* title = text_label(QStringLiteral("apps-title"), 15, this);
@@ -59,30 +60,35 @@ void AppsTopBar::build_ui() {
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideNone);
     for (AppFilter filter : {AppFilter::User, AppFilter::System, AppFilter::All}) tabs_->addTab(filter_tab_label(filter));
+    tabs_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(tabs_);
 
     agent_ = elided_label(QStringLiteral("apps-agent-status"), this);
     row->addWidget(agent_);
 
-    search_ = new QLineEdit(this);
+    // The search and the buttons move to a second line rather than be cut when narrow.
+    auto* actions = new QWidget(this);
+    actions->setObjectName(QStringLiteral("apps-actions"));
+    auto* flow = new components::FlowRow(actions, 10);
+    search_ = new QLineEdit(actions);
     search_->setObjectName(QStringLiteral("apps-search"));
     search_->setPlaceholderText(QStringLiteral("搜索包名或应用名"));
     search_->setMinimumWidth(120);
     search_->setMaximumWidth(200);
     theme::set_text_size(search_, 12);
-    row->addWidget(search_);
-    row->addStretch(1);
+    flow->addWidget(search_);
 
     enable_ = new components::BusyButton(QStringLiteral("apps-agent-enable"), QStringLiteral("启用助手"),
-                                QStringLiteral("sparkles"), this);
-    disable_ = new components::BusyButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(), this);
+                                QStringLiteral("sparkles"), actions);
+    disable_ = new components::BusyButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(), actions);
     disable_->setProperty("variant", QStringLiteral("ghost"));
-    refresh_ = new components::BusyButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), this);
-    install_ = new components::BusyButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"), QStringLiteral("plus"), this);
+    refresh_ = new components::BusyButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), actions);
+    install_ = new components::BusyButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"), QStringLiteral("plus"), actions);
     for (components::BusyButton* button : {enable_, disable_, refresh_, install_}) {
         theme::set_text_size(button, 12);
-        row->addWidget(button);
+        flow->addWidget(button);
     }
+    row->addWidget(actions, 1);
 }
 
 void AppsTopBar::connect_signals() {

@@ -1,5 +1,9 @@
 #include "pages/devices/device_list_view.h"
 
+#include <algorithm>
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "pages/devices/device_list_model.h"
@@ -16,7 +20,8 @@ DeviceListView::DeviceListView(QWidget* parent) : QListView(parent), model_(new 
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("paintsOwnFocus", true);  // the delegate rings the current row
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
@@ -32,6 +37,85 @@ QModelIndex DeviceListView::device_row_at(const QPoint& position) const {
     const QModelIndex index = indexAt(position);
     const auto kind = static_cast<DeviceListModel::Kind>(index.data(DeviceListModel::KindRole).toInt());
     return index.isValid() && kind == DeviceListModel::Kind::Device ? index : QModelIndex();
+}
+
+bool DeviceListView::is_device_row(int row) const {
+    const QModelIndex index = model_->index(row);
+    return static_cast<DeviceListModel::Kind>(index.data(DeviceListModel::KindRole).toInt()) ==
+           DeviceListModel::Kind::Device;
+}
+
+QModelIndex DeviceListView::device_row_from(int from, int step, const QModelIndex& fallback) const {
+    for (int row = from; row >= 0 && row < model_->rowCount(); row += step) {
+        if (is_device_row(row)) return model_->index(row);
+    }
+    return fallback;
+}
+
+QModelIndex DeviceListView::selected_device_row() const {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->index(row).data(DeviceListModel::SelectedRole).toBool()) return model_->index(row);
+    }
+    return device_row_from(0, 1, QModelIndex());
+}
+
+QModelIndex DeviceListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !is_device_row(current.row())) return selected_device_row();
+    const int row = current.row();
+    const int page = std::max(1, viewport()->height() / std::max(1, sizeHintForRow(row)));
+    switch (action) {
+        case MoveUp:
+        case MovePrevious: return device_row_from(row - 1, -1, current);
+        case MoveDown:
+        case MoveNext: return device_row_from(row + 1, 1, current);
+        case MoveHome: return device_row_from(0, 1, current);
+        case MoveEnd: return device_row_from(model_->rowCount() - 1, -1, current);
+        case MovePageUp: return device_row_from(std::max(0, row - page), 1, current);
+        case MovePageDown: return device_row_from(std::min(model_->rowCount() - 1, row + page), -1, current);
+        default: return current;
+    }
+}
+
+std::string DeviceListView::current_serial() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !is_device_row(current.row())) return {};
+    return current.data(DeviceListModel::SerialRole).toString().toStdString();
+}
+
+void DeviceListView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool menu = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!enter && !menu) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const std::string serial = current_serial();
+    if (serial.empty()) return;
+    if (enter) emit row_clicked(serial);
+    else emit detail_clicked(serial);
+}
+
+// The menu key arrives as a context-menu request from the keyboard.
+void DeviceListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const std::string serial = current_serial();
+    if (!serial.empty()) emit detail_clicked(serial);
+}
+
+// Reached from the keyboard, the list starts on the selected device.
+void DeviceListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !is_device_row(current.row())) {
+        const QModelIndex start = selected_device_row();
+        if (start.isValid()) selectionModel()->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
+    }
 }
 
 void DeviceListView::mousePressEvent(QMouseEvent* event) {

@@ -16,7 +16,10 @@ class DeviceListModel;
 // The left column's list ("devices-list"): the three sections in one model,
 // painted by a delegate. A click on a device row's main area reports
 // row_clicked, one on its edit button detail_clicked; each carries a copy of
-// the row's serial.
+// the row's serial. From the keyboard the arrows, Home, End and the page keys
+// move the current row over the device rows (headers are skipped), Enter
+// reports it as a click does, and the menu key or Shift+F10 as a click on
+// its edit button.
 class DeviceListView : public QListView {
     Q_OBJECT
 public:
@@ -32,12 +35,21 @@ signals:
     void detail_clicked(const std::string& serial);
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QModelIndex device_row_at(const QPoint& position) const;
+    bool is_device_row(int row) const;
+    // The nearest device row from `from` in steps of `step` (±1), or `fallback`.
+    QModelIndex device_row_from(int from, int step, const QModelIndex& fallback) const;
+    QModelIndex selected_device_row() const;
+    std::string current_serial() const;
 
     DeviceListModel* model_ = nullptr;
     QPersistentModelIndex pressed_;

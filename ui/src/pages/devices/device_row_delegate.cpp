@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "pages/devices/device_list_model.h"
+#include "theme/focus_ring.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 
@@ -83,6 +84,12 @@ void DeviceRowDelegate::paint_device(QPainter* painter, const QStyleOptionViewIt
     } else if (option.state & QStyle::State_MouseOver) {
         painter->setBrush(with_alpha(p.muted, 0.50F));
         painter->drawRoundedRect(box, 6, 6);
+    }
+    if (option.state.testFlag(QStyle::State_HasFocus) && theme::keyboard_focus_shown(option.widget)) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(to_qcolor(p.ring), 2));
+        painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 6, 6);
+        painter->setPen(Qt::NoPen);
     }
     const bool online = index.data(DeviceListModel::OnlineRole).toBool();
     const QRect dot(box.left() + kInset, box.top() + (box.height() - kDot) / 2, kDot, kDot);

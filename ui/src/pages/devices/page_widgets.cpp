@@ -1,7 +1,6 @@
 #include "pages/devices/page_widgets.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 
@@ -26,32 +25,6 @@ QLabel* plain_label(const QString& text, int px, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     theme::set_text_size(label, px);
     return label;
-}
-
-}  // namespace tarvintel_ui::pages::devices
-
-namespace tarvintel_ui::pages::devices {
-
-ElidedLabel::ElidedLabel(QWidget* parent) : QFrame(parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void ElidedLabel::setText(const QString& text) {
-    if (text == text_) return;
-    text_ = text;
-    update();
-}
-
-QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
-
-QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
-
-void ElidedLabel::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text_, Qt::ElideRight, width()));
 }
 
 }  // namespace tarvintel_ui::pages::devices

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFrame>
 #include <QString>
 
 class QLabel;
+class QWidget;
 class QPushButton;
 
 namespace tarvintel_ui::components {
@@ -22,26 +22,5 @@ components::BusyButton* make_button(const QString& id, const QString& icon, cons
 
 // A plain-text label of `px` pixels.
 QLabel* plain_label(const QString& text, int px, QWidget* parent = nullptr);
-
-}  // namespace tarvintel_ui::pages::devices
-
-namespace tarvintel_ui::pages::devices {
-
-// One line of text cut with "…" when it does not fit; text() stays whole.
-class ElidedLabel : public QFrame {
-    Q_OBJECT
-public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
-    void setText(const QString& text);
-    QString text() const { return text_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
-};
 
 }  // namespace tarvintel_ui::pages::devices

@@ -7,7 +7,9 @@
 
 #include "components/busy_button.h"
 #include "components/card.h"
+#include "components/elided_label.h"
 #include "components/empty_state.h"
+#include "components/flow_row.h"
 #include "components/widget_stack.h"
 #include "theme/icons.h"
 #include "pages/devices/page_widgets.h"
@@ -102,7 +104,10 @@ QWidget* PreviewPanel::build_header(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(plain_label(QStringLiteral("设备信息"), 13, header));
-    row->addStretch(1);
+    // The buttons, at the right end, move to a second line rather than be cut when narrow.
+    auto* buttons = new QWidget(header);
+    buttons->setObjectName(QStringLiteral("preview-actions"));
+    auto* flow = new components::FlowRow(buttons, 4);
     quick_mirror_ = make_button(QStringLiteral("preview-quick-mirror"), QStringLiteral("monitor-play"),
                                 QStringLiteral("极速投屏"), ButtonSize::Small, header);
     install_ = make_button(QStringLiteral("preview-install-apk"), QStringLiteral("package"), QStringLiteral("安装应用"),
@@ -118,8 +123,10 @@ QWidget* PreviewPanel::build_header(QWidget* parent) {
     clear_ = make_button(QStringLiteral("preview-clear"), QStringLiteral("trash"), QString(), ButtonSize::ExtraSmall,
                          header);
     for (QPushButton* button : {quick_mirror_, install_, power_, remote_, screenshot_, refresh_, clear_}) {
-        row->addWidget(button);
+        button->setParent(buttons);
+        flow->addWidget(button);
     }
+    row->addWidget(buttons, 1);
     return header;
 }
 
@@ -220,7 +227,7 @@ QWidget* PreviewPanel::build_info_grid() {
             texts->setSpacing(0);
             auto* label = plain_label(QString::fromUtf8(spec.label), 10, cell);
             theme::set_text_role(label, theme::TextRole::Muted);
-            auto* value = new ElidedLabel(cell);
+            auto* value = new components::ElidedLabel(QString(), cell);
             value->setObjectName(QStringLiteral("info-value"));
             theme::set_text_size(value, 12);
             texts->addWidget(label);
@@ -298,7 +305,7 @@ void PreviewPanel::show_info(const PreviewView& view) {
     if (info_grid_ != nullptr) info_grid_->setVisible(grid);
     info_message_->setVisible(!grid);
     if (grid) {
-        for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->setText(qs(text));
+        for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->set_full_text(qs(text));
         return;
     }
     if (!view.device_online) info_message_->setText(QStringLiteral("请选择一台已连接的设备后查看信息"));

@@ -15,12 +15,12 @@ class QPushButton;
 
 namespace tarvintel_ui::components {
 class BusyButton;
+class ElidedLabel;
 class WidgetStack;
 }
 
 namespace tarvintel_ui::pages::devices {
 
-class ElidedLabel;
 class ScreenImage;
 
 // What the preview panel draws; the page fills it on every refresh.
@@ -87,7 +87,7 @@ private:
     QWidget* info_ = nullptr;
     QLabel* info_message_ = nullptr;
     QWidget* info_grid_ = nullptr;
-    std::map<std::string, ElidedLabel*> info_values_;
+    std::map<std::string, components::ElidedLabel*> info_values_;
 };
 
 }  // namespace tarvintel_ui::pages::devices

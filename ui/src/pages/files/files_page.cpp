@@ -14,6 +14,7 @@
 #include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/empty_state.h"
+#include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "components/loading.h"
 #include "dialogs/common/output_button.h"
@@ -149,9 +150,12 @@ void FilesPage::connect_signals() {
     connect(prompt_ok_, &QPushButton::clicked, this, [this] { confirm_prompt(); });
     connect(prompt_cancel_, &QPushButton::clicked, this, [this] { cancel_prompt(); });
     connect(name_input_, &QLineEdit::returnPressed, this, [this] { confirm_prompt(); });
-    connect(list_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const auto activate_at = [this](const QModelIndex& index) {
         if (index.isValid()) activate_entry(static_cast<size_t>(index.row()));
-    });
+    };
+    connect(list_, &QTableView::clicked, this, activate_at);
+    connect(list_, &ListTable::row_entered, this, activate_at);
+    connect(list_, &ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
 }
 
 void FilesPage::render() {
@@ -166,7 +170,7 @@ void FilesPage::render() {
     delete_->setEnabled(has_selection);
     progress_->setVisible(busy_);
     status_label_->setVisible(status_.has_value());
-    status_label_->setText(status_.value_or(QString()));
+    status_label_->set_full_text(status_.value_or(QString()));
     theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     details_->setVisible(last_output_.has_value());
     if (last_output_) details_->set_output(last_output_->first, last_output_->second);
@@ -272,6 +276,12 @@ void FilesPage::activate_entry(size_t index) {
     } else {
         open_folder(tarvintel_core::files::join_path(current_path_, entry.name));
     }
+}
+
+void FilesPage::move_to_entry(size_t index) {
+    if (index >= entries_.size()) return;
+    selected_ = entries_[index].is_dir ? std::nullopt : std::optional<size_t>(index);
+    render();
 }
 
 void FilesPage::navigate_to(const std::string& path) { open_folder(path); }

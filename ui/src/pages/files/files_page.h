@@ -20,12 +20,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableView;
 
 namespace tarvintel_ui {
 class AppState;
+namespace pages {
+class ListTable;
+}
 namespace components {
 class BusyButton;
+class ElidedLabel;
 class ErrorBar;
 }  // namespace components
 namespace dialogs {
@@ -53,6 +56,9 @@ public:
     void on_device_changed();
     void refresh();
     void activate_entry(size_t index);
+    // The keyboard's current row: a file becomes the selection, a folder
+    // clears it (Enter opens it).
+    void move_to_entry(size_t index);
     void navigate_to(const std::string& path);
     void go_up();
 
@@ -125,7 +131,7 @@ private:
     QPushButton* rename_ = nullptr;
     QPushButton* delete_ = nullptr;
     QWidget* progress_ = nullptr;
-    QLabel* status_label_ = nullptr;
+    components::ElidedLabel* status_label_ = nullptr;
     dialogs::OutputButton* details_ = nullptr;
     QFrame* prompt_bar_ = nullptr;
     QLabel* prompt_label_ = nullptr;
@@ -134,7 +140,7 @@ private:
     QPushButton* prompt_cancel_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    QTableView* list_ = nullptr;
+    ListTable* list_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_view_ = nullptr;
     QWidget* failed_view_ = nullptr;

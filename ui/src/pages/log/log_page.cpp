@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "store/app_log.h"
+#include "components/elided_label.h"
 #include "components/empty_state.h"
 #include "components/safe_open.h"
 #include "components/toast_host.h"
@@ -112,10 +113,9 @@ QWidget* LogPage::build_toolbar() {
     theme::set_text_size(title, 15);
     row->addWidget(title);
 
-    path_label_ = new QLabel(bar);
+    path_label_ = new components::ElidedLabel(QString(), bar);
     path_label_->setObjectName(QStringLiteral("log-dir"));
-    path_label_->setTextFormat(Qt::PlainText);
-    path_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // cut off where it does not fit
+    path_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // cut with "…" where it does not fit
     path_label_->setContentsMargins(8, 4, 8, 4);
     theme::set_text_size(path_label_, 11);
     theme::set_text_role(path_label_, theme::TextRole::Muted);
@@ -267,7 +267,7 @@ void LogPage::on_clear_logs_confirmed() {
 
 void LogPage::refresh() {
     if (!built()) return;
-    path_label_->setText(log_dir_text());
+    path_label_->set_full_text(log_dir_text());
     {
         const QSignalBlocker quiet(follow_switch_);
         follow_switch_->setChecked(auto_follow_);

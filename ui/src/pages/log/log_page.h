@@ -14,6 +14,10 @@ class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 
+namespace tarvintel_ui::components {
+class ElidedLabel;
+}
+
 namespace tarvintel_ui::pages::log {
 
 // The viewer of the program's own daily log files: the files of the log
@@ -68,7 +72,7 @@ private:
     uint64_t selected_size_ = 0;
     bool auto_follow_ = false;
 
-    QLabel* path_label_ = nullptr;
+    components::ElidedLabel* path_label_ = nullptr;
     QCheckBox* follow_switch_ = nullptr;
     QWidget* file_rows_ = nullptr;
     QVBoxLayout* file_rows_layout_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/form_field.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "base/numbers.h"
 #include "theme/palette_style.h"
@@ -239,6 +240,7 @@ QWidget* MirrorSettingsDialog::build_footer() {
     row->addWidget(make("mirror-settings-cancel", QStringLiteral("取消")));
     QPushButton* save = make("mirror-settings-save", QStringLiteral("保存"));
     save->setProperty("variant", "primary");
+    dialogs::set_primary_action(save);
     row->addWidget(save);
     return footer;
 }

@@ -27,6 +27,16 @@ const std::array<QColor, 2>& kit_series_colours() {
     return colours;
 }
 
+// Grid, axis lines and labels in the palette's colours, so that the data
+// line stands out on either base.
+void colour_axis(QValueAxis* axis) {
+    const QColor border = theme::colour(&theme::Palette::border);
+    axis->setGridLineColor(border);
+    axis->setMinorGridLineColor(border);
+    axis->setLinePenColor(border);
+    axis->setLabelsColor(theme::colour(&theme::Palette::muted_foreground));
+}
+
 }  // namespace
 
 PerfChart::PerfChart(const QString& id, const QString& title, Value value, SeriesColour colour, QWidget* parent)
@@ -60,6 +70,10 @@ PerfChart::PerfChart(const QString& id, const QString& title, Value value, Serie
     chart->addAxis(y_axis, Qt::AlignLeft);
     series_->attachAxis(x_axis_);
     series_->attachAxis(y_axis);
+    theme::follow_palette(this, [this, y_axis] {
+        colour_axis(x_axis_);
+        colour_axis(y_axis);
+    });
 
     auto* view = new QChartView(chart, box);
     view->setObjectName(id);

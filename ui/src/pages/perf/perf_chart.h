@@ -17,7 +17,8 @@ namespace tarvintel_ui::pages::perf {
 enum class SeriesColour { First, Second };
 
 // A titled box holding a line chart of one value of the samples, oldest at
-// the left, on a fixed 0 to 100 scale without x-axis labels.
+// the left, on a fixed 0 to 100 scale without x-axis labels; grid, axes and
+// labels take the palette's colours and follow a theme change.
 class PerfChart : public QWidget {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/empty_state.h"
+#include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "components/loading.h"
 #include "dialogs/common/output_button.h"
@@ -41,10 +42,10 @@ constexpr int kStatusMaxWidth = 300;
 constexpr int kFeedbackSpacing = 8;
 
 // The sort buttons and "查看输出": small plain buttons; a chosen sort key is
-// drawn filled.
+// drawn filled in the accent.
 QString small_button_style() {
     return QStringLiteral("QPushButton { padding: 2px 8px; }"
-                          "QPushButton:checked { background: {muted}; color: {accent}; border-color: {muted}; }");
+                          "QPushButton:checked { background: {accent}; color: {accent_foreground}; border-color: {accent}; }");
 }
 
 }  // namespace
@@ -172,10 +173,13 @@ void ProcessesPage::connect_signals() {
     connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
     connect(detail_, &QPushButton::clicked, this, [this] { open_detail(); });
     connect(kill_, &QPushButton::clicked, this, [this] { confirm_kill(); });
-    connect(list_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const auto select_at = [this](const QModelIndex& index) {
         const QVariant pid = index.data(ProcessModel::PidRole);
         if (pid.isValid()) select_row(pid.toUInt());
-    });
+    };
+    connect(list_, &QTableView::clicked, this, select_at);
+    connect(list_, &ListTable::row_moved, this, select_at);
+    connect(list_, &ListTable::row_entered, this, select_at);
 }
 
 void ProcessesPage::render() {
@@ -191,7 +195,7 @@ void ProcessesPage::render() {
     kill_->setEnabled(selected_pid_.has_value());
     progress_->setVisible(killing_);
     status_label_->setVisible(status_.has_value());
-    status_label_->setText(status_.value_or(QString()));
+    status_label_->set_full_text(status_.value_or(QString()));
     theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     view_output_->setVisible(output_.has_value());
     if (output_) view_output_->set_output(output_->first, output_->second);

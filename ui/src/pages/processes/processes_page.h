@@ -18,12 +18,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableView;
 
 namespace tarvintel_ui {
 class AppState;
+namespace pages {
+class ListTable;
+}
 namespace components {
 class BusyButton;
+class ElidedLabel;
 class ErrorBar;
 }  // namespace components
 namespace dialogs {
@@ -110,11 +113,11 @@ private:
     QPushButton* detail_ = nullptr;
     QPushButton* kill_ = nullptr;
     QWidget* progress_ = nullptr;
-    QLabel* status_label_ = nullptr;
+    components::ElidedLabel* status_label_ = nullptr;
     dialogs::OutputButton* view_output_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    QTableView* list_ = nullptr;
+    ListTable* list_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_view_ = nullptr;
     QWidget* no_match_ = nullptr;
