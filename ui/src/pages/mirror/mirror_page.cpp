@@ -19,6 +19,7 @@
 #include "theme/icons.h"
 #include "process/locations.h"
 #include "state/run_job.h"
+#include "state/start_queue.h"
 #include "scrcpy/args.h"
 #include "scrcpy/locate.h"
 #include "scrcpy/version.h"
@@ -94,9 +95,11 @@ MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build)
     // The device text follows the selection; the page never writes the state.
     connect(&state_, &AppState::changed, this, [this] { refresh_header(); });
     build_when_due();
-    if (scrcpy_path_) probe_version();
-    refresh();
-    poll_timer_->start(kPollMs);
+    start_soon(this, [this] {
+        if (scrcpy_path_) probe_version();
+        refresh();
+        poll_timer_->start(kPollMs);
+    });
 }
 
 void MirrorPage::build() {
