@@ -1,7 +1,8 @@
 // The program's window as main() opens it, left idle on one page with the
 // device the start-up refresh selected: prints the CPU of the program and of
 // the children it ended (adb runs) over DURATION seconds, in percent of one
-// core. Arguments: the page ("devices" or "perf") and the seconds (30).
+// core, each and (last line) together. Arguments: the page ("devices" or
+// "perf") and the seconds (30).
 #include <QApplication>
 #include <QTimer>
 
@@ -26,7 +27,12 @@ double cpu_seconds(int who) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double cpu_now() { return cpu_seconds(RUSAGE_SELF) + cpu_seconds(RUSAGE_CHILDREN); }
+struct Cpu {
+    double self = 0;
+    double children = 0;
+};
+
+Cpu cpu_now() { return {cpu_seconds(RUSAGE_SELF), cpu_seconds(RUSAGE_CHILDREN)}; }
 
 }  // namespace
 
@@ -39,7 +45,8 @@ int main(int argc, char** argv) {
     tarvintel_ui::shell::AppShell& shell = window->shell();
     tarvintel_ui::AppState& state = shell.state();
 
-    double start_cpu = 0;
+    Cpu start_cpu;
+    bool measuring = false;
     QTimer wait_for_device;
     QObject::connect(&wait_for_device, &QTimer::timeout, &app, [&] {
         if (!state.active_serial || !state.is_online(*state.active_serial)) return;
@@ -48,11 +55,14 @@ int main(int argc, char** argv) {
         // The selection's own collection settles first; then the idle time counts.
         QTimer::singleShot(3000, &app, [&] {
             start_cpu = cpu_now();
+            measuring = true;
             std::printf("measuring %s page, device %s\n", page.c_str(), state.active_serial->c_str());
             std::fflush(stdout);
             QTimer::singleShot(duration_s * 1000, &app, [&] {
-                const double used = cpu_now() - start_cpu;
-                std::printf("%.3f\n", used / duration_s * 100);
+                const Cpu end = cpu_now();
+                const double self = (end.self - start_cpu.self) / duration_s * 100;
+                const double children = (end.children - start_cpu.children) / duration_s * 100;
+                std::printf("program %.2f %%, its adb runs %.2f %%\n%.3f\n", self, children, self + children);
                 std::fflush(stdout);
                 QApplication::quit();
             });
@@ -60,7 +70,7 @@ int main(int argc, char** argv) {
     });
     wait_for_device.start(100);
     QTimer::singleShot(60000, &app, [&] {
-        if (start_cpu == 0) {
+        if (!measuring) {
             std::fputs("no device came online\n", stderr);
             QApplication::exit(1);
         }
