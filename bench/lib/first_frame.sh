@@ -22,12 +22,18 @@ stop_xvfb() {
 # first-frame shim preloaded (it prints the wall-clock time of the first
 # whole-window image sent to X and ends the program) and prints the
 # milliseconds from just before the launch to that frame.
+# A launch that ends without a frame (rare on a loaded machine) is tried
+# again, at most twice.
 first_frame_ms() {
-  local shim="$1" start frame
+  local shim="$1" start frame try
   shift
-  start="$EPOCHREALTIME"
-  frame="$(LD_PRELOAD="$shim" "$@" 2>/dev/null | tail -1)"
-  [ -n "$frame" ] || { echo "no frame from $*" >&2; return 1; }
+  for try in 1 2 3; do
+    start="$EPOCHREALTIME"
+    frame="$(LD_PRELOAD="$shim" "$@" 2>/dev/null | tail -1)"
+    [ -n "$frame" ] && break
+    echo "no frame from $* (launch $try)" >&2
+  done
+  [ -n "$frame" ] || return 1
   awk -v start="$start" -v frame="$frame" 'BEGIN { printf "%.1f\n", frame - start * 1000 }'
 }
 
