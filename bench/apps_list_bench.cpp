@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTableView>
@@ -19,7 +20,24 @@ using namespace tarvintel_ui::pages::apps;
 
 constexpr int kApps = 10'000;
 
+// A whole 48 × 48 PNG in Base64, as the agent sends an app's icon, so that
+// the icons are decoded rather than rejected.
+std::string icon_base64() {
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x3B, 0x82, 0xF6));
+    painter.drawRoundedRect(QRectF(4, 4, 40, 40), 10, 10);
+    painter.end();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    icon.save(&png, "PNG");
+    return png.data().toBase64().toStdString();
+}
+
 std::vector<tarvintel_core::agent::AgentApp> agent_apps() {
+    const std::string icon = icon_base64();
     std::vector<tarvintel_core::agent::AgentApp> apps;
     for (int i = 0; i < kApps; ++i) {
         tarvintel_core::agent::AgentApp app;
@@ -27,7 +45,7 @@ std::vector<tarvintel_core::agent::AgentApp> agent_apps() {
         app.label = "Application " + std::to_string(i);
         app.version_name = "1." + std::to_string(i);
         app.is_system = i % 3 == 0;
-        app.icon = "iVBORw0KGgo=";
+        app.icon = icon;
         apps.push_back(std::move(app));
     }
     return apps;

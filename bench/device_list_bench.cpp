@@ -1,24 +1,34 @@
-// The devices page's list at rack scale, in UI-thread CPU time: a refresh
-// result merged and the list drawn, and a selection click, at 10 to 2000
-// devices, each beside a plain QListWidget of the same rows drawn the same
-// way. The page's own reaction to the change (preview panel, jobs) counts.
+// The devices page at rack scale, in UI-thread CPU time, through the whole
+// window as the program opens it, over a stand-in adb that lists 10 to 2000
+// devices and answers every device command at once:
+// - refresh: a click on "刷新" until the result is merged, every page has
+//   reacted and the window is drawn (a listing of the same devices again);
+// - click: a click on another online row until the page has reacted and the
+//   window is drawn (the reaction), and until the collection it starts has
+//   come back and been drawn too.
+// Each beside a plain QListWidget of the same rows drawn the same way.
+// Offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
-#include <QImage>
+#include <QListView>
 #include <QListWidget>
-#include <QPainter>
-#include <QTimer>
+#include <QPushButton>
+#include <QTest>
 
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "adb/device_list.h"
-#include "pages/devices/devices_page.h"
+#include "fake_adb_scenario.h"
+#include "pages/devices/device_list_model.h"
+#include "shell/app_shell.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 #include "state/app_state.h"
+#include "state/run_job.h"
+#include "test_env.h"
 
 namespace {
 
@@ -28,89 +38,105 @@ double thread_cpu_ms() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-void draw(QWidget& widget) {
-    QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&frame);
-    widget.render(&painter);
+// Runs the event loop until the background jobs have ended and their results
+// and the frame they ask for have been handled. The UI thread sleeps while
+// it waits, so its CPU time counts only the work.
+void settle() {
+    do {
+        tarvintel_ui::job_pool().waitForDone(2);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (tarvintel_ui::job_pool().activeThreadCount() > 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-std::vector<tarvintel_core::AdbDeviceEntry> listing(int devices) {
+std::string serial_of(int i) { return "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ":5555"; }
+
+std::string listing(int devices) {
     std::string text = "List of devices attached\n";
     for (int i = 0; i < devices; ++i) {
-        text += "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250) +
-                ":5555 device product:box model:TV_Box transport_id:" + std::to_string(i + 1) + "\n";
+        text += serial_of(i) + " device product:box model:TV_Box transport_id:" + std::to_string(i + 1) + "\n";
     }
-    return tarvintel_core::parse_device_list(text);
+    return text;
 }
 
 struct Figures {
     double refresh_ms = 0;
-    double click_ms = 0;
+    double click_ms = 0;     // the reaction: the click handled and its frame drawn
+    double collect_ms = 0;   // the reaction and the collection's results
 };
 
-Figures measure_page(int devices, const std::filesystem::path& data_dir) {
-    tarvintel_ui::AppState state;
-    state.adb_path = "/nonexistent/adb";
-    state.data_dir = data_dir;
-    tarvintel_ui::pages::devices::DevicesPage page(state);
-    page.findChild<QTimer*>(QStringLiteral("devices-watch"))->stop();
-    page.resize(1200, 800);
-    page.show();
-    QWidget& list = *page.findChild<QWidget*>(QStringLiteral("devices-list"));
-    draw(list);
-    const auto entries = listing(devices);
+// Draws the frame the window has asked for, and nothing queued besides.
+void draw_frame(QWidget& window) { QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest); }
+
+// Clicks the row of `serial`; returns the UI thread's CPU time just before the click.
+double click_row(QListView& list, const std::string& serial) {
+    QAbstractItemModel* model = list.model();
+    const QModelIndexList found =
+        model->match(model->index(0, 0), tarvintel_ui::pages::devices::DeviceListModel::IdRole,
+                     QString::fromStdString("device-row:" + serial), 1, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        std::fprintf(stderr, "no row for %s\n", serial.c_str());
+        std::exit(1);
+    }
+    list.scrollTo(found.first());
+    settle();
+    const QRect rect = list.visualRect(found.first());
+    const double before = thread_cpu_ms();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 20, rect.center().y()));
+    return before;
+}
+
+Figures measure_window(int devices) {
+    tarvintel_test::PrivateHome home;
+    tarvintel_test::FakeAdb fake;
+    fake.on({"devices", "-l"}, tarvintel_test::out(listing(devices)));
+    fake.otherwise(tarvintel_test::out(""));
+    tarvintel_test::ScopedEnv adb_env("TARVINTEL_ADB", fake.path());
+    auto window = tarvintel_ui::shell::open_main_window();
+    tarvintel_ui::AppState& state = window->shell().state();
+    // The start-up refresh and the collection of the device it selects.
+    while (state.connected.size() != static_cast<size_t>(devices)) settle();
+    settle();
+    auto* refresh = window->findChild<QPushButton*>(QStringLiteral("devices-refresh"));
+    auto* list = window->findChild<QListView*>(QStringLiteral("devices-list"));
+
     Figures figures;
     const double start = thread_cpu_ms();
-    state.apply_device_scan(entries);
-    state.notify();
-    draw(list);
+    refresh->click();
+    while (state.refreshing) settle();
+    settle();
     figures.refresh_ms = thread_cpu_ms() - start;
-    const double click = thread_cpu_ms();
-    page.on_row_clicked(entries[static_cast<size_t>(devices / 2)].serial);
-    draw(list);
+
+    const std::string target = serial_of(devices / 2);
+    const double click = click_row(*list, target);  // scrolled into view first, outside the timing
+    draw_frame(*window);
     figures.click_ms = thread_cpu_ms() - click;
+    settle();
+    figures.collect_ms = thread_cpu_ms() - click;
+    if (state.active_serial != target) std::fprintf(stderr, "the click did not select %s\n", target.c_str());
     state.wait_for_saves();
     return figures;
 }
 
 Figures measure_reference(int devices) {
-    const auto entries = listing(devices);
     QListWidget list;
     list.resize(264, 800);
     list.show();
-    draw(list);
+    settle();
     Figures figures;
     const double start = thread_cpu_ms();
-    for (const auto& entry : entries) {
-        list.addItem(QString::fromStdString(entry.model.value_or(entry.serial)) + QStringLiteral("\n") +
-                     QString::fromStdString(entry.serial) + QStringLiteral(" · 已连接"));
+    list.clear();
+    for (int i = 0; i < devices; ++i) {
+        list.addItem(QStringLiteral("TV Box\n") + QString::fromStdString(serial_of(i)) + QStringLiteral(" · 已连接"));
     }
-    draw(list);
+    settle();
     figures.refresh_ms = thread_cpu_ms() - start;
     const double click = thread_cpu_ms();
     list.setCurrentRow(devices / 2);
-    draw(list);
-    figures.click_ms = thread_cpu_ms() - click;
+    settle();
+    figures.click_ms = figures.collect_ms = thread_cpu_ms() - click;
     return figures;
-}
-
-// A listing of `devices` merged into as many stored records, and the UI
-// thread's share of saving them.
-void measure_merge_and_save(int devices, const std::filesystem::path& data_dir) {
-    const auto entries = listing(devices);
-    tarvintel_ui::AppState state;
-    state.data_dir = data_dir;
-    state.apply_device_scan(entries);
-    std::vector<tarvintel_core::Device> records = state.devices;
-    const double merge = thread_cpu_ms();
-    tarvintel_ui::merge_device_entries(records, entries);
-    const double merged = thread_cpu_ms() - merge;
-    const double save = thread_cpu_ms();
-    state.save_history();
-    const double saved = thread_cpu_ms() - save;
-    state.wait_for_saves();
-    std::printf("%8d  merge %8.2f ms (%.2f us per device)  save on the UI thread %6.2f ms\n", devices, merged,
-                merged * 1e3 / devices, saved);
 }
 
 double median_of(std::vector<double> values) {
@@ -121,29 +147,27 @@ double median_of(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::filesystem::path data_dir = std::filesystem::temp_directory_path() / "device_list_bench";
-    std::filesystem::create_directories(data_dir);
-    std::printf("%8s %14s %14s %8s %12s %12s %8s\n", "devices", "refresh ms", "reference ms", "ratio", "click ms",
-                "reference ms", "ratio");
+    std::printf("UI-thread CPU in ms, medians of 5 runs; the reference is a QListWidget of the same rows\n");
+    std::printf("%8s %9s %9s %7s %9s %9s %7s %16s\n", "devices", "refresh", "reference", "ratio", "click", "reference",
+                "ratio", "click+collected");
     for (int devices : {10, 100, 500, 2000}) {
-        std::vector<double> refresh, click, ref_refresh, ref_click;
+        std::vector<double> refresh, click, collect, ref_refresh, ref_click;
         for (int run = 0; run < 5; ++run) {
-            const Figures page = measure_page(devices, data_dir);
+            const Figures page = measure_window(devices);
             const Figures reference = measure_reference(devices);
             refresh.push_back(page.refresh_ms);
             click.push_back(page.click_ms);
+            collect.push_back(page.collect_ms);
             ref_refresh.push_back(reference.refresh_ms);
             ref_click.push_back(reference.click_ms);
         }
-        const double r = median_of(refresh), c = median_of(click);
+        const double r = median_of(refresh), c = median_of(click), cc = median_of(collect);
         const double rr = median_of(ref_refresh), rc = median_of(ref_click);
-        std::printf("%8d %14.2f %14.2f %8.2f %12.2f %12.2f %8.2f\n", devices, r, rr, r / rr, c, rc, c / rc);
-        if (devices == 500) std::printf("  refresh to drawn at 500 < 100 ms: %s\n", r < 100 ? "meets target" : "below target");
-        if (devices == 2000) std::printf("  selection click at 2000 < 16 ms: %s\n", c < 16 ? "meets target" : "below target");
+        std::printf("%8d %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %16.2f\n", devices, r, rr, r / rr, c, rc, c / rc, cc);
+        if (devices == 500) std::printf("  refresh at 500 < 30 ms: %s\n", r < 30 ? "meets target" : "below target");
+        std::printf("  click at %d < 16 ms: %s\n", devices, c < 16 ? "meets target" : "below target");
     }
-    for (int devices : {2000, 10000}) measure_merge_and_save(devices, data_dir);
-    std::filesystem::remove_all(data_dir);
     return 0;
 }

@@ -324,15 +324,41 @@ TEST_F(ShellTest, ScreenshotsInLightAndDark) {
     }
 }
 
+// What the pages start at creation waits for the first frame: until then no
+// adb has run and the terminal has no shell.
+TEST_F(ShellTest, StartsComeAfterTheFirstFrame) {
+    auto window = open();
+    auto* terminal = qobject_cast<pages::terminal::TerminalPage*>(window->shell().page(Route::Terminal));
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->tab_count(), 0u);
+    EXPECT_TRUE(adb_.calls().empty());
+    EXPECT_FALSE(window->shell().state().refreshing);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->tab_count() == 1u; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adb_.calls().empty(); }));
+    EXPECT_EQ(adb_.calls()[0], (std::vector<std::string>{"devices", "-l"}));
+}
+
+// A page switched to before the first frame shows with what it started.
+TEST_F(ShellTest, ASwitchBeforeTheFirstFrameStartsThePagesFirst) {
+    auto window = open();
+    AppShell& shell = window->shell();
+    auto* terminal = qobject_cast<pages::terminal::TerminalPage*>(shell.page(Route::Terminal));
+    ASSERT_NE(terminal, nullptr);
+    shell.set_route(Route::Terminal);
+    EXPECT_EQ(terminal->tab_count(), 1u);
+    EXPECT_TRUE(shell.state().refreshing);  // the devices page's refresh came first
+}
+
 // Only the devices page is built at start. Each other page exists with what
-// it starts at creation (the terminal's first tab) and builds its widgets
-// when it is first shown, in time for a lookup right after the switch.
+// it starts (the terminal's first tab) and builds its widgets when it is
+// first shown, in time for a lookup right after the switch.
 TEST_F(ShellTest, HiddenPagesBuildTheirWidgetsWhenFirstShown) {
     auto window = open();
     AppShell& shell = window->shell();
     auto* terminal = qobject_cast<pages::terminal::TerminalPage*>(shell.page(Route::Terminal));
     ASSERT_NE(terminal, nullptr);
-    EXPECT_EQ(terminal->tab_count(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->tab_count() == 1u; }));
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("terminal-input")), nullptr);
 
     for (Route route : kNavigationRoutes) {

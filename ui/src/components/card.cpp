@@ -1,6 +1,5 @@
 #include "components/card.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 
 #include "components/elided_label.h"
@@ -8,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "components/card_shadow.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::components::card {
@@ -44,11 +44,12 @@ QFrame* container(QWidget* parent) {
     frame->setProperty("surface", "card");
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto* shadow = new QGraphicsDropShadowEffect(frame);
-    theme::follow_palette(shadow, [shadow] { shadow->setColor(theme::colour(&theme::Palette::accent, 0.07f)); });
-    shadow->setOffset(0, 4);
-    shadow->setBlurRadius(24);
-    frame->setGraphicsEffect(shadow);
+    ShadowLook look;
+    look.offset = QPoint(0, 4);
+    look.blur = 24;
+    look.colour = [] { return theme::colour(&theme::Palette::accent, 0.07f); };
+    look.corner_radius = [] { return qreal(theme::current_palette().radius_large); };
+    new CardShadow(frame, std::move(look));
     return frame;
 }
 

@@ -1,13 +1,16 @@
 #include "shell/app_shell.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
 
 #include "state/app_state.h"
+#include "state/start_queue.h"
 #include "components/error_bar.h"
 #include "components/save_error.h"
 #include "components/widget_stack.h"
@@ -41,10 +44,25 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
     // The frame first, so that each page is born inside the content stack:
     // moving a built page there later would re-style every widget it holds.
     build_ui();
-    create_pages();
+    {
+        StartQueue::Collecting collect(starts_);
+        create_pages();
+    }
     connect_signals();
     refresh();
 }
+
+// The first paint of the shell is part of the window's first frame; the
+// frame reaches the screen before the event loop runs the timer.
+bool AppShell::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !first_frame_seen_) {
+        first_frame_seen_ = true;
+        QTimer::singleShot(0, this, [this] { start_pages(); });
+    }
+    return QWidget::event(event);
+}
+
+void AppShell::start_pages() { starts_.run(); }
 
 void AppShell::install_route_actions() {
     for (size_t i = 0; i < kNavigationRoutes.size(); ++i) {
@@ -71,8 +89,9 @@ void AppShell::create_pages() {
     constexpr auto later = pages::PageBuild::OnFirstShow;
     auto* devices = new pages::devices::DevicesPage(state, stack);
     add(Route::Devices, devices);
-    // The only automatic device-list refresh, before any other page exists.
-    devices->refresh_devices();
+    // The only automatic device-list refresh, started before anything the
+    // other pages start.
+    start_soon(devices, [devices] { devices->refresh_devices(); });
     add(Route::Terminal, new pages::terminal::TerminalPage(state, stack, later));
     add(Route::Files, new pages::files::FilesPage(state, stack, later));
     add(Route::Apps, new pages::apps::AppsPage(state, stack, later));
@@ -82,7 +101,7 @@ void AppShell::create_pages() {
     add(Route::Settings, new pages::settings::SettingsPage(state, stack, later));
     auto* log = new pages::log::LogPage(stack, later);
     add(Route::Log, log);
-    log->reload();
+    start_soon(log, [log] { log->reload(); });
     add(Route::About, new pages::about::AboutPage(stack, later));
 }
 
@@ -145,6 +164,7 @@ void AppShell::build_adb_banner() {
 
 void AppShell::apply_route(Route route) {
     if (route == route_) return;
+    start_pages();  // no page shows before what it starts
     route_ = route;
     refresh();
     emit route_changed(route);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell/route.h"
+#include "state/start_queue.h"
 
 class QAction;
 
@@ -25,7 +26,10 @@ QString adb_banner_message();
 
 // The window's root view: title bar, sidebar, the adb-missing banner and the
 // page of the current route. Owns the AppState and the ten pages, which live
-// as long as the window.
+// as long as the window. What the pages start at creation (the device-list
+// refresh, child processes, loops, indexes) runs, in the order of creation,
+// just after the shell's first frame, or before a page is first switched to
+// when that comes sooner.
 class AppShell : public QWidget {
     Q_OBJECT
 public:
@@ -52,9 +56,13 @@ signals:
     // Only when the route really changes.
     void route_changed(Route route);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void install_route_actions();
     void create_pages();
+    void start_pages();
     void build_ui();
     void connect_signals();
     void build_adb_banner();
@@ -64,6 +72,8 @@ private:
 
     AppState* state_ = nullptr;
     std::array<QWidget*, kRouteCount> pages_{};
+    StartQueue starts_;
+    bool first_frame_seen_ = false;
     std::array<QAction*, kNavigationRoutes.size()> actions_{};
     Route route_ = Route::Devices;
     bool adb_banner_dismissed_ = false;

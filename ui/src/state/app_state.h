@@ -83,9 +83,14 @@ public:
     const tarvintel_core::Device* active_device() const;
 
     void notify() { emit changed(); }
+    // For a change of `refreshing` or `refresh_error` alone, as when a
+    // refresh starts: only what shows them redraws, and the refresh's result
+    // comes with the one changed() of that refresh.
+    void notify_refreshing() { emit refreshing_changed(); }
 
 signals:
     void changed();
+    void refreshing_changed();
     // A write of devices.json failed; the records stand in memory.
     void history_save_failed(const QString& error);
 

@@ -61,14 +61,16 @@ TEST_F(RefreshDevicesTest, MarksRefreshingThenMergesTheListing) {
     state_.refresh_error = "earlier failure";
     const std::string log_before = log_text();
     QSignalSpy changed(&state_, &AppState::changed);
+    QSignalSpy refreshing(&state_, &AppState::refreshing_changed);
 
     dialogs::refresh_devices(state_);
     EXPECT_TRUE(state_.refreshing);
     EXPECT_EQ(state_.refresh_error, std::nullopt);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(refreshing.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
 
     wait_until_refreshed();
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 1);  // every page hears of one refresh once
     EXPECT_EQ(state_.refresh_error, std::nullopt);
     EXPECT_TRUE(state_.last_refresh.has_value());
     ASSERT_EQ(state_.connected.size(), 2u);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -314,14 +315,39 @@ TEST_F(DevicesPageTest, RefreshLogsTheOutcomeAndShowsAFailureInTheErrorBar) {
     EXPECT_TRUE(row(QStringLiteral("device-row:USB-OLD")).isValid());  // the records stay
 }
 
-TEST_F(DevicesPageTest, RefreshWithAnOnlineDeviceNamesItAndCollects) {
+// The device work of the page, that is every adb call but the listings.
+size_t device_calls(const Calls& calls) {
+    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const std::vector<std::string>& call) {
+        return call != std::vector<std::string>{"devices", "-l"};
+    }));
+}
+
+// A refresh is announced once; the selected device is collected when it
+// becomes the online selection, and a refresh that leaves it so collects
+// nothing again.
+TEST_F(DevicesPageTest, RefreshNamesTheDeviceAndCollectsItOnlyWhenItBecomesTheOnlineSelection) {
     fake_.on({"devices", "-l"}, tarvintel_test::out(kListing));
+    page();
+    QSignalSpy changed(&state_, &AppState::changed);
     page().refresh_devices();
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("devices-refresh"))->property("loading").toBool());
+    EXPECT_EQ(changed.count(), 0);
     ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
+    EXPECT_EQ(changed.count(), 1);
     EXPECT_NE(log_text().find("[INFO] 设备刷新完成，当前活动设备：R58M"), std::string::npos);
     EXPECT_NE(log_text().find("[INFO] 活动设备已连接，自动采集屏幕预览 / 设备信息 / 性能采样"), std::string::npos);
-    // Observer and refresh both collect: two information loads.
-    ASSERT_TRUE(wait([this] { return count_calls({"-s", "R58M", "shell", "getprop"}) == 2; }));
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count_calls({"-s", "R58M", "shell", "getprop"}), 1u);
+    EXPECT_EQ(count_calls({"-s", "R58M", "exec-out", "screencap", "-p"}), 1u);
+    const size_t collected = device_calls(fake_.calls());
+
+    page().refresh_devices();
+    ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(count_calls({"devices", "-l"}), 2u);
+    EXPECT_EQ(device_calls(fake_.calls()), collected);
     state_.wait_for_saves();
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
 }

@@ -13,7 +13,7 @@ using DeviceListing = tarvintel_core::Result<std::vector<tarvintel_core::AdbDevi
 void mark_refreshing(AppState& state) {
     state.refreshing = true;
     state.refresh_error.reset();
-    state.notify();
+    state.notify_refreshing();
 }
 
 void apply_refresh_result(AppState& state, const DeviceListing& result) {

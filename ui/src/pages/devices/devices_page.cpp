@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -131,6 +130,10 @@ QWidget* DevicesPage::build_header() {
 
 void DevicesPage::connect_signals() {
     connect(&state_, &AppState::changed, this, [this] { on_app_state_changed(); });
+    connect(&state_, &AppState::refreshing_changed, this, [this] {
+        refresh_header();
+        refresh_bars();
+    });
     connect(refresh_button_, &QPushButton::clicked, this, [this] { refresh_devices(); });
     connect(connect_button_, &QPushButton::clicked, this,
             [this] { dialogs::ConnectDialog::open(window_for_dialogs(), state_, false); });
@@ -163,16 +166,18 @@ QWidget* DevicesPage::window_for_dialogs() { return window(); }
 // ---- drawing -------------------------------------------------------------
 
 void DevicesPage::refresh() {
+    refresh_header();
     refresh_list();
     refresh_bars();
     refresh_preview();
 }
 
+void DevicesPage::refresh_header() { refresh_button_->set_busy(state_.refreshing); }
+
 void DevicesPage::refresh_list() {
     const std::vector<std::string> online_list = state_.online_serials();
     std::set<std::string> online(online_list.begin(), online_list.end());
     auto shown = std::make_tuple(split_sections(state_.devices, online), online, state_.active_serial);
-    refresh_button_->set_busy(state_.refreshing);
     if (shown_list_ == shown) return;
     list_->show_devices(std::get<0>(shown), online, state_.active_serial);
     shown_list_ = std::move(shown);
@@ -216,22 +221,16 @@ void DevicesPage::report(const PageNotice& notice) {
 
 // ---- refresh and selection -----------------------------------------------
 
+// The result's one notification reaches the observer, which collects the
+// selected device only when it is newly selected or back online: a refresh
+// that leaves the selection as it was starts no device work.
 void DevicesPage::refresh_devices() {
     dialogs::mark_refreshing(state_);
-    refresh();
     const std::string adb_path = state_.adb_path.string();
     // The state takes the result even when the page is gone by then.
     run_job(
         &state_, [adb_path] { return tarvintel_core::adb_devices(adb_path); },
-        [&state = state_, page = QPointer<DevicesPage>(this)](DeviceListing result) {
-            apply_refresh_result(state, result);
-            if (page) page->after_refresh();
-        });
-}
-
-void DevicesPage::after_refresh() {
-    collect_device_data();
-    refresh();
+        [&state = state_](DeviceListing result) { apply_refresh_result(state, result); });
 }
 
 void DevicesPage::on_row_clicked(const std::string& serial) {

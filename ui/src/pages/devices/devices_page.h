@@ -48,7 +48,7 @@ public:
     ~DevicesPage() override;
 
     // Lists the devices through adb in the background, merges and logs the
-    // result, then collects the selected device's preview.
+    // result.
     void refresh_devices();
 
     // Selects an online device, or reconnects a network device.
@@ -71,12 +71,12 @@ private:
     QWidget* build_header();
     void connect_signals();
     void refresh();
+    void refresh_header();
     void refresh_list();
     void refresh_bars();
     void refresh_preview();
 
     void on_app_state_changed();
-    void after_refresh();
     void start_reconnect(const std::string& serial);
     void report(const PageNotice& notice);
     void set_status(std::optional<std::string> status);

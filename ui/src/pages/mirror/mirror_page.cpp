@@ -19,6 +19,7 @@
 #include "theme/icons.h"
 #include "process/locations.h"
 #include "state/run_job.h"
+#include "state/start_queue.h"
 #include "state/store_writers.h"
 #include "scrcpy/args.h"
 #include "scrcpy/locate.h"
@@ -95,9 +96,11 @@ MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build)
     // The device text follows the selection; the page never writes the state.
     connect(&state_, &AppState::changed, this, [this] { refresh_header(); });
     build_when_due();
-    if (scrcpy_path_) probe_version();
-    refresh();
-    poll_timer_->start(kPollMs);
+    start_soon(this, [this] {
+        if (scrcpy_path_) probe_version();
+        refresh();
+        poll_timer_->start(kPollMs);
+    });
 }
 
 void MirrorPage::build() {

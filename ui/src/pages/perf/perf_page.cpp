@@ -21,6 +21,7 @@
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
 #include "state/run_job.h"
+#include "state/start_queue.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::perf {
@@ -59,8 +60,8 @@ QString temperature_text(const std::optional<float>& celsius) {
 PerfPage::PerfPage(AppState& state, QWidget* parent, PageBuild build) : DeferredPage(build, parent), state_(state) {
     connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
     on_device_changed();
-    QTimer::singleShot(0, this, [this] { loop_tick(); });  // the first tick comes before any wait
     build_when_due();
+    start_soon(this, [this] { loop_tick(); });  // the first tick comes before any wait
 }
 
 void PerfPage::build() {

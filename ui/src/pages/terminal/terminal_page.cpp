@@ -28,6 +28,7 @@
 #include "pages/terminal/terminal_tab_bar.h"
 #include "pages/terminal/terminal_toolbar.h"
 #include "state/run_job.h"
+#include "state/start_queue.h"
 #include "store/settings_normalize.h"
 #include "pages/terminal/tab_title.h"
 #include "pages/terminal/terminal_tab.h"
@@ -78,9 +79,11 @@ TerminalPage::TerminalPage(AppState& state, TerminalPageSources sources, QWidget
     poll_timer_ = new QTimer(this);
     poll_timer_->setInterval(kPollMs);
     connect_signals();
-    new_tab();
-    load_spec_library();
-    poll_timer_->start();
+    start_soon(this, [this] {
+        new_tab();
+        load_spec_library();
+        poll_timer_->start();
+    });
     build_when_due();
 }
 

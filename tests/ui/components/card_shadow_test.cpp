@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "components/card.h"
+#include "components/card_shadow.h"
+#include "theme/theme.h"
+
+using namespace tarvintel_ui::components;
+using tarvintel_core::Skin;
+using tarvintel_core::ThemePreference;
+
+namespace {
+
+constexpr qreal kCorner = 12;
+
+// An opaque rounded tile, the outline a card paints.
+class Tile : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), kCorner, kCorner);
+        painter.fillPath(shape, QColor(0x20, 0x60, 0xC0));
+    }
+};
+
+// A white 360 × 260 area with a 200 × 120 tile at (80, 60).
+struct Scene {
+    QWidget area;
+    Tile* tile = new Tile(&area);
+    Scene() {
+        area.resize(360, 260);
+        area.setAutoFillBackground(true);
+        QPalette palette = area.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        area.setPalette(palette);
+        tile->setGeometry(80, 60, 200, 120);
+    }
+};
+
+int largest_difference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+QWidget* shadow_of(QWidget* parent) { return parent->findChild<QWidget*>(QStringLiteral("card-shadow")); }
+
+}  // namespace
+
+// In a dark colour, so that a shadow out of place or blurred differently
+// shows; the cached one must match Qt's drop-shadow filter.
+TEST(CardShadow, LooksLikeTheDropShadowFilter) {
+    Scene filtered;
+    auto* effect = new QGraphicsDropShadowEffect(filtered.tile);
+    effect->setOffset(0, 4);
+    effect->setBlurRadius(24);
+    effect->setColor(QColor(0, 0, 0, 200));
+    filtered.tile->setGraphicsEffect(effect);
+
+    Scene cached;
+    new CardShadow(cached.tile, {QPoint(0, 4), 24, [] { return QColor(0, 0, 0, 200); }, [] { return kCorner; }});
+
+    const QImage expected = filtered.area.grab().toImage();
+    const QImage drawn = cached.area.grab().toImage();
+    ASSERT_EQ(expected.size(), drawn.size());
+    EXPECT_LE(largest_difference(expected, drawn), 6);
+    EXPECT_NE(drawn.pixel(180, 195), qRgb(255, 255, 255));  // below the tile: shadow
+    EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 255, 255));      // far away: none
+}
+
+// The blurred image is made again for a new size or palette only: a repaint
+// inside the card copies it.
+TEST(CardShadow, TheImageIsRemadeOnlyForANewSizeOrPalette) {
+    using tarvintel_ui::theme::apply_theme;
+    apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
+    QWidget area;
+    auto* layout = new QVBoxLayout(&area);
+    layout->setContentsMargins(30, 30, 30, 30);
+    QFrame* card = card::container(&area);
+    layout->addWidget(card);
+    auto* label = new QLabel(QStringLiteral("温度"), card);
+    card->layout()->addWidget(label);
+    area.resize(400, 300);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
+    auto* shadow = static_cast<CardShadow*>(shadow_of(&area));
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shadow->image().isNull(); }));
+    const qint64 first = shadow->image().cacheKey();
+
+    label->setText(QStringLiteral("36.5°C"));
+    area.repaint();
+    EXPECT_EQ(shadow->image().cacheKey(), first);
+
+    const auto remade = [&](qint64 before) {
+        return QTest::qWaitFor([&] { return !shadow->image().isNull() && shadow->image().cacheKey() != before; });
+    };
+    area.resize(500, 300);
+    ASSERT_TRUE(remade(first));
+    EXPECT_EQ(shadow->image().size(), card->size() + QSize(48, 48));
+    const qint64 resized = shadow->image().cacheKey();
+    const QRgb blue_shade = shadow->image().pixel(shadow->width() / 2, shadow->height() - 20);
+
+    apply_theme(ThemePreference::Light, Skin::Red, std::nullopt);
+    ASSERT_TRUE(remade(resized));
+    EXPECT_NE(shadow->image().pixel(shadow->width() / 2, shadow->height() - 20), blue_shade);
+    apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
+}
+
+TEST(CardShadow, FollowsTheCardsPlaceVisibilityAndLife) {
+    QWidget first, second;
+    QFrame* card = card::container(&first);
+    card->setGeometry(40, 50, 100, 60);
+    first.show();
+    QWidget* shadow = shadow_of(&first);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->geometry(), QRect(16, 30, 148, 108));  // 24 px around, 4 px lower
+    EXPECT_TRUE(shadow->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const auto siblings = first.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_LT(siblings.indexOf(shadow), siblings.indexOf(card));  // drawn first, below the card
+
+    card->hide();
+    EXPECT_TRUE(shadow->isHidden());
+    card->show();
+    EXPECT_FALSE(shadow->isHidden());
+
+    card->setParent(&second);
+    EXPECT_EQ(shadow->parentWidget(), &second);
+    EXPECT_EQ(shadow_of(&first), nullptr);
+    card->move(10, 10);
+    second.show();
+    EXPECT_EQ(shadow->isVisible(), card->isVisible());
+    EXPECT_EQ(shadow->geometry(), card->geometry().adjusted(-24, -20, 24, 28));
+
+    delete card;
+    EXPECT_EQ(shadow_of(&second), nullptr);
+}

@@ -1,0 +1,159 @@
+#include "components/card_shadow.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstddef>
+
+#include "theme/theme.h"
+
+namespace tarvintel_ui::components {
+namespace {
+
+// Fixed-point exponential blur of one line of alpha values, forward then
+// back: z follows the pixels with a weight of `alpha` / 4096.
+void blur_line(uchar* first, int count, std::ptrdiff_t stride, int alpha) {
+    int z = 0;
+    const auto step = [&](uchar* pixel) {
+        z += alpha * ((int(*pixel) << 10) - (z >> 12));
+        *pixel = static_cast<uchar>(z >> 22);
+    };
+    for (int i = 0; i < count; ++i) step(first + i * stride);
+    for (int i = count - 2; i >= 0; --i) step(first + i * stride);
+}
+
+// The weight at which a full pixel has faded to 2/255 at `radius` px.
+int blur_weight(qreal radius) {
+    if (radius <= 1e-5) return 4095;
+    return static_cast<int>(std::lround(4096 * (1 - std::pow(2.0 / 255.0, 1 / radius))));
+}
+
+// Every 2 × 2 block of `image` averaged into one pixel.
+QImage half_scaled(const QImage& image) {
+    QImage half(image.width() / 2, image.height() / 2, QImage::Format_Alpha8);
+    for (int y = 0; y < half.height(); ++y) {
+        const uchar* top = image.constScanLine(2 * y);
+        const uchar* bottom = image.constScanLine(2 * y + 1);
+        uchar* out = half.scanLine(y);
+        for (int x = 0; x < half.width(); ++x) {
+            out[x] = static_cast<uchar>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) >> 2);
+        }
+    }
+    return half;
+}
+
+void blur(QImage& image, qreal radius) {
+    const int alpha = blur_weight(radius);
+    const std::ptrdiff_t stride = image.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y) blur_line(image.scanLine(y), image.width(), 1, alpha);
+    for (int x = 0; x < image.width(); ++x) blur_line(image.scanLine(0) + x, image.height(), stride, alpha);
+}
+
+}  // namespace
+
+QImage blurred_outline(QSize size, qreal corner_radius, int blur_px, const QColor& colour, qreal dpr) {
+    const QSize logical = size + QSize(2 * blur_px, 2 * blur_px);
+    const QSize device(static_cast<int>(std::ceil(logical.width() * dpr)), static_cast<int>(std::ceil(logical.height() * dpr)));
+    QImage outline(device, QImage::Format_Alpha8);
+    outline.fill(0);
+    {
+        QPainter painter(&outline);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(dpr, dpr);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(blur_px, blur_px), QSizeF(size)), corner_radius, corner_radius);
+        painter.fillPath(shape, Qt::black);
+    }
+    // Large blurs run at half resolution, as a drop-shadow filter does.
+    qreal radius = blur_px * dpr;
+    qreal scale = 1;
+    if (radius >= 4 && device.width() >= 2 && device.height() >= 2) {
+        outline = half_scaled(outline);
+        scale = 2;
+        radius /= 2;
+    }
+    blur(outline, radius);
+
+    QImage shadow(device, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    QPainter painter(&shadow);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.drawImage(QPoint(0, 0), outline);
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(shadow.rect(), colour);
+    painter.end();
+    shadow.setDevicePixelRatio(dpr);
+    return shadow;
+}
+
+CardShadow::CardShadow(QWidget* card, ShadowLook look) : card_(card), look_(std::move(look)) {
+    setObjectName(QStringLiteral("card-shadow"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    card_->installEventFilter(this);
+    connect(card_, &QObject::destroyed, this, [this] { delete this; });
+    follow_parent();
+    theme::follow_palette(this, [this] {
+        image_ = QImage();
+        update();
+    });
+}
+
+bool CardShadow::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ParentChange: follow_parent(); break;
+    // A hidden card hears of its moves and sizes when it is shown.
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show: follow_geometry(); break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: setHidden(card_->isHidden()); break;
+    case QEvent::ZOrderChange: stackUnder(card_); break;
+    default: break;
+    }
+    return false;
+}
+
+void CardShadow::paintEvent(QPaintEvent* event) {
+    if (image_.isNull()) make_image();
+    if (image_.isNull()) return;
+    const qreal dpr = image_.devicePixelRatio();
+    const QRect area = event->rect();
+    QPainter painter(this);
+    painter.drawImage(area, image_, QRectF(area.topLeft() * dpr, QSizeF(area.size()) * dpr));
+}
+
+// Among the card's siblings, just below it; without a parent it stays hidden.
+void CardShadow::follow_parent() {
+    setParent(card_->parentWidget());
+    if (parentWidget() == nullptr) {
+        hide();
+        return;
+    }
+    stackUnder(card_);
+    follow_geometry();
+    setHidden(card_->isHidden());
+}
+
+void CardShadow::follow_geometry() {
+    const QPoint o = look_.offset;
+    const int b = look_.blur;
+    const QRect around = card_->geometry().adjusted(-b + o.x(), -b + o.y(), b + o.x(), b + o.y());
+    setGeometry(around);
+    if (card_->size() != made_for_) image_ = QImage();
+}
+
+// Made when first painted after a change, so that the layout passes before a
+// frame make none.
+void CardShadow::make_image() {
+    made_for_ = card_->size();
+    if (made_for_.isEmpty()) return;
+    image_ = blurred_outline(made_for_, look_.corner_radius(), look_.blur, look_.colour(), devicePixelRatioF());
+}
+
+}  // namespace tarvintel_ui::components
