@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "adb/server.h"
 #include "agent/client.h"
 #include "agent/image.h"
 #include "base/fd_write.h"
@@ -25,7 +26,7 @@ constexpr size_t kTokenBytes = 16;
 std::string forward_spec(uint16_t port) { return "tcp:" + std::to_string(port); }
 
 void remove_forward(const std::string& adb_path, const std::string& serial, uint16_t port) {
-    (void)run_adb(adb_path, {"-s", serial, "forward", "--remove", forward_spec(port)}, kDefaultAdbLimit);
+    (void)adb_forward_remove(adb_path, serial, forward_spec(port));
 }
 
 // "<what>（exit=N）：<trimmed stderr>"
@@ -168,7 +169,7 @@ Result<AgentSession> start(const std::string& adb_path, const std::string& seria
     if (started->exit_code != 0) return step_failure("启动助手失败", *started);
 
     const std::string spec = forward_spec(port);
-    const auto forwarded = run_adb(adb_path, {"-s", serial, "forward", spec, spec}, kDefaultAdbLimit);
+    const auto forwarded = adb_forward(adb_path, serial, spec, spec);
     if (!forwarded) return forwarded.error();
     if (forwarded->exit_code != 0) return step_failure("端口转发失败", *forwarded);
 
