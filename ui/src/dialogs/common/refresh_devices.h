@@ -1,11 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "adb/device_list.h"
-#include "base/result.h"
-
 namespace tarvintel_ui {
 class AppState;
 }
@@ -19,10 +13,5 @@ namespace tarvintel_ui::dialogs {
 // and does not save devices.json. A result arriving after `state` is gone is
 // dropped.
 void refresh_devices(AppState& state);
-
-// The two halves, for callers that run the listing themselves.
-void mark_refreshing(AppState& state);
-void apply_refresh_result(AppState& state,
-                          const tarvintel_core::Result<std::vector<tarvintel_core::AdbDeviceEntry>>& result);
 
 }  // namespace tarvintel_ui::dialogs

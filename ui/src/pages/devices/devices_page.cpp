@@ -27,6 +27,7 @@
 #include "pages/devices/apk_install.h"
 #include "pages/devices/device_list_view.h"
 #include "pages/devices/list_steps.h"
+#include "state/device_refresh.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_panel.h"
 #include "pages/devices/quick_mirror.h"
@@ -225,12 +226,12 @@ void DevicesPage::report(const PageNotice& notice) {
 // selected device only when it is newly selected or back online: a refresh
 // that leaves the selection as it was starts no device work.
 void DevicesPage::refresh_devices() {
-    dialogs::mark_refreshing(state_);
+    mark_refreshing(state_);
     const std::string adb_path = state_.adb_path.string();
     // The state takes the result even when the page is gone by then.
     run_job(
         &state_, [adb_path] { return tarvintel_core::adb_devices(adb_path); },
-        [&state = state_](DeviceListing result) { apply_refresh_result(state, result); });
+        [&state = state_](DeviceListing result) { apply_refresh_result(state, result, RefreshLog::Logged); });
 }
 
 void DevicesPage::on_row_clicked(const std::string& serial) {
@@ -262,7 +263,7 @@ void DevicesPage::start_reconnect(const std::string& serial) {
             report(judged.notice);
             // Remembered in memory only; the next save writes it.
             if (judged.connected) stamp_connected(state_.devices, serial, std::nullopt, unix_now());
-            apply_reconnect_listing(state_, outcome.listing);
+            apply_refresh_result(state_, outcome.listing, RefreshLog::Silent);
             refresh();
         });
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "adb/connect_commands.h"
+
+namespace tarvintel_ui {
+
+class AppState;
+
+using tarvintel_core::DeviceListing;
+
+// Whether merging a listing writes its outcome to the application log.
+enum class RefreshLog { Silent, Logged };
+
+// Marks the state refreshing and clears the last refresh error, announced
+// through refreshing_changed.
+void mark_refreshing(AppState& state);
+
+// Merges a listing into the state (or stores its error text) and notifies
+// once. Logged, the outcome reads "设备刷新完成，当前活动设备：{}",
+// "设备刷新完成，无已连接设备" or "刷新设备失败：{}".
+void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshLog log);
+
+}  // namespace tarvintel_ui
