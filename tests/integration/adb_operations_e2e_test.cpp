@@ -531,13 +531,24 @@ TEST_F(EmulatedDeviceOps, ACallCutOffByADisconnectedDeviceIsItsError) {
         write_file(tool, std::string("#!/bin/sh\n") + c.tool_prelude + "echo > '" + started.string() +
                              "'\nexec sleep 8\n");
         fs::permissions(tool, fs::perms::owner_all);
+        // What goes wrong on this thread fails the case after the join,
+        // instead of ending the executable.
+        std::string drop_failure;
         std::thread drop([&] {
             const auto deadline = std::chrono::steady_clock::now() + 15s;
             while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-            adb.take_offline(vanishing);
+            try {
+                adb.take_offline(vanishing);
+            } catch (const std::exception& e) {
+                drop_failure = e.what();
+            }
         });
         const CallError error = c.call(adb_path, vanishing.serial());
         drop.join();
+        if (!drop_failure.empty()) {
+            ADD_FAILURE() << drop_failure;
+            continue;
+        }
         if (!error) {
             ADD_FAILURE() << "the call gave a value";
             continue;

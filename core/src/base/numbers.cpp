@@ -59,7 +59,6 @@ std::optional<uint64_t> parse_u64(std::string_view s) { return parse_unsigned<ui
 std::optional<uint32_t> parse_u32(std::string_view s) { return parse_unsigned<uint32_t>(s); }
 std::optional<uint64_t> leading_digits_u64(std::string_view s) { return leading_digits<uint64_t>(s); }
 std::optional<uint32_t> leading_digits_u32(std::string_view s) { return leading_digits<uint32_t>(s); }
-std::optional<double> parse_f64(std::string_view s) { return parse_float<double>(s); }
 std::optional<float> parse_f32(std::string_view s) { return parse_float<float>(s); }
 
 uint64_t saturating_mul(uint64_t a, uint64_t b) {

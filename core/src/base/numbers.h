@@ -19,7 +19,6 @@ std::optional<uint32_t> leading_digits_u32(std::string_view s);
 
 // A decimal floating-point number with an optional sign, exponent, "inf",
 // "infinity" or "nan" (any case); no surrounding white space.
-std::optional<double> parse_f64(std::string_view s);
 std::optional<float> parse_f32(std::string_view s);
 
 // a * b, or the largest value when the product does not fit.

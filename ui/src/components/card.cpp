@@ -85,11 +85,6 @@ void MetricCard::set_detail(const std::optional<QString>& detail) {
     detail_->set_full_text(*detail);
 }
 
-void MetricCard::set_tone(Tone tone) {
-    tone_ = tone;
-    update();
-}
-
 void MetricCard::paintEvent(QPaintEvent*) {
     const TonePair pair = tone_pair(tone_);
     QPainter painter(this);

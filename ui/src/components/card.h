@@ -34,7 +34,6 @@ public:
     void set_value(const QString& value);
     // A detail of none removes the third line.
     void set_detail(const std::optional<QString>& detail);
-    void set_tone(Tone tone);
     Tone tone() const { return tone_; }
 
 protected:

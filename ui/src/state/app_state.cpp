@@ -76,13 +76,6 @@ bool AppState::is_online(const std::string& serial) const {
     });
 }
 
-const tarvintel_core::Device* AppState::active_device() const {
-    if (!active_serial) return nullptr;
-    auto it = std::find_if(devices.begin(), devices.end(),
-                           [&](const tarvintel_core::Device& d) { return d.serial == *active_serial; });
-    return it != devices.end() ? &*it : nullptr;
-}
-
 void AppState::forget_agent() {
     agent_session.reset();
     agent_status = AgentStatus::NotDeployed;

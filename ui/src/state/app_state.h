@@ -79,8 +79,6 @@ public:
 
     std::vector<std::string> online_serials() const;
     bool is_online(const std::string& serial) const;
-    // The record of the active device, or null.
-    const tarvintel_core::Device* active_device() const;
 
     void notify() { emit changed(); }
     // For a change of `refreshing` or `refresh_error` alone, as when a
