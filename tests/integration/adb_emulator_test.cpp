@@ -1,9 +1,14 @@
 // The runner and the device listing through Debian's adb client, talking to
 // the emulated device over 127.0.0.1 on a private server port.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
 
 #include "adb_emulator_fixture.h"
 #include "adb/device_list.h"
@@ -69,6 +74,20 @@ TEST_F(EmulatedAdb, ListingShowsModelProductTransportAndEveryState) {
     ASSERT_NE(offline, nullptr) << run->out;
     EXPECT_EQ(offline->state.kind, DeviceState::Kind::Offline);
     EXPECT_NE(offline->transport_id, online->transport_id);
+}
+
+// The kernel hands a process's signal to any of its threads. One that reaches
+// a thread other than the emulator's main one still takes the device offline.
+TEST_F(EmulatedAdb, ASignalDeliveredToAnyEmulatorThreadIsHandled) {
+    const std::filesystem::path threads = "/proc/" + std::to_string(device.pid()) + "/task";
+    pid_t helper_thread = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(threads)) {
+        const pid_t thread_id = std::stoi(entry.path().filename().string());
+        if (thread_id != device.pid()) helper_thread = thread_id;
+    }
+    ASSERT_NE(helper_thread, 0) << "the emulator serves its adb connection on a thread of its own";
+    ASSERT_EQ(::syscall(SYS_tgkill, device.pid(), helper_thread, SIGUSR1), 0);
+    adb.wait_for_state(device.serial(), "offline");
 }
 
 TEST_F(EmulatedAdb, ShellKeepsExitCodeAndErrorStreamApart) {

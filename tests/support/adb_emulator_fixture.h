@@ -69,7 +69,7 @@ public:
     // Drops the device's connection; the server keeps it listed as offline.
     void take_offline(EmulatedDevice& device);
 
-    // Waits (up to 15 s) until `adb devices` lists the serial with this state word.
+    // Waits (up to 60 s: a loaded machine is slow) until `adb devices` lists the serial with this state word.
     void wait_for_state(const std::string& serial, const std::string& state_word);
 
 private:

@@ -11,6 +11,7 @@ SIGUSR2 brings it back; SIGTERM ends it.
 """
 import argparse
 import os
+import selectors
 import signal
 import socket
 import sys
@@ -51,14 +52,25 @@ class Emulator:
         self.connections = set()
         self.lock = threading.Lock()
 
-    def serve(self, listener):
+    def serve(self, listener, signals):
+        """Accepts connections and does the signals' work, in their order."""
+        selector = selectors.DefaultSelector()
+        selector.register(listener, selectors.EVENT_READ)
+        selector.register(signals.wakeup, selectors.EVENT_READ)
         while True:
-            sock, _ = listener.accept()
-            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            connection = Connection(sock, self.device)
-            with self.lock:
-                self.connections.add(connection)
-            threading.Thread(target=self._serve_one, args=(connection,), daemon=True).start()
+            for key, _ in selector.select():
+                if key.fileobj is listener:
+                    self._accept(listener)
+                else:
+                    signals.run_arrived()
+
+    def _accept(self, listener):
+        sock, _ = listener.accept()
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        connection = Connection(sock, self.device)
+        with self.lock:
+            self.connections.add(connection)
+        threading.Thread(target=self._serve_one, args=(connection,), daemon=True).start()
 
     def _serve_one(self, connection):
         connection.serve()
@@ -72,6 +84,34 @@ class Emulator:
                 connections = list(self.connections)
             for connection in connections:
                 connection.shut_down()
+
+
+class Signals:
+    """Signal work run by the accept loop.
+
+    A signal can be delivered to any thread, and Python runs its handler only
+    when the main thread next runs code: a main thread blocked in accept()
+    could wait for ever. The handlers do nothing; the signal numbers arrive
+    through the wakeup pipe, which wakes the loop's select.
+    """
+
+    def __init__(self, work):
+        self.work = work
+        self.wakeup, wakeup_write = os.pipe()
+        os.set_blocking(self.wakeup, False)
+        os.set_blocking(wakeup_write, False)
+        signal.set_wakeup_fd(wakeup_write)
+        for signum in work:
+            signal.signal(signum, lambda *_: None)
+
+    def run_arrived(self):
+        try:
+            arrived = os.read(self.wakeup, 256)
+        except BlockingIOError:
+            return
+        for signum in arrived:
+            if signum in self.work:
+                self.work[signum]()
 
 
 def stop(emulator):
@@ -92,25 +132,21 @@ def main():
     args = parser.parse_args()
 
     emulator = Emulator(Device(args.root, args.state, default_properties(args)))
+    signals = Signals({
+        signal.SIGUSR1: lambda: emulator.set_state("offline"),
+        signal.SIGUSR2: lambda: emulator.set_state("device"),
+        signal.SIGTERM: lambda: stop(emulator),
+    })
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
 
-    # Handlers run on the main thread, which may hold the connection lock
-    # inside serve(); the work is done on a thread of its own.
-    def in_thread(work):
-        return lambda *_: threading.Thread(target=work, daemon=True).start()
-
-    signal.signal(signal.SIGUSR1, in_thread(lambda: emulator.set_state("offline")))
-    signal.signal(signal.SIGUSR2, in_thread(lambda: emulator.set_state("device")))
-    signal.signal(signal.SIGTERM, in_thread(lambda: stop(emulator)))
-
     temporary = args.port_file + ".tmp"
     with open(temporary, "w") as port_file:
         port_file.write(f"{listener.getsockname()[1]}\n")
     os.replace(temporary, args.port_file)
-    emulator.serve(listener)
+    emulator.serve(listener, signals)
 
 
 if __name__ == "__main__":
