@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "components/card_shadow.h"
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::components::card {
@@ -19,22 +20,15 @@ struct TonePair {
 };
 
 TonePair tone_pair(Tone tone) {
+    const theme::Palette& p = theme::current_palette();
     switch (tone) {
-    case Tone::Green: return {0x43A047, 0x66BB6A};
-    case Tone::Orange: return {0xDD6B20, 0xF6AD55};
-    case Tone::Red: return {0xE53E3E, 0xFC8181};
-    case Tone::Violet: return {0x805AD5, 0x9F7AEA};
+    case Tone::Green: return {p.metric_green, p.metric_green_end};
+    case Tone::Orange: return {p.metric_orange, p.metric_orange_end};
+    case Tone::Red: return {p.metric_red, p.metric_red_end};
+    case Tone::Violet: return {p.metric_violet, p.metric_violet_end};
     case Tone::Accent: break;
     }
-    const theme::Palette& p = theme::current_palette();
     return {p.accent, p.accent_hover};
-}
-
-QLabel* plain_label(const QString& text, int px, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    return label;
 }
 
 }  // namespace
@@ -62,8 +56,8 @@ MetricCard::MetricCard(const QString& title, const QString& value, const std::op
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);
-    layout->addWidget(plain_label(title, 12, this));
-    value_ = plain_label(value, 22, this);
+    layout->addWidget(text_label(title, 12, theme::TextRole::Normal, this));
+    value_ = text_label(value, 22, theme::TextRole::Normal, this);
     layout->addWidget(value_);
     set_detail(detail);
 }
@@ -78,8 +72,7 @@ void MetricCard::set_detail(const std::optional<QString>& detail) {
     }
     if (detail_ == nullptr) {
         // The longest line of a narrow card: cut with "…" rather than clipped.
-        detail_ = new ElidedLabel(QString(), this);
-        theme::set_text_size(detail_, 11);
+        detail_ = elided_text_label(QString(), 11, theme::TextRole::Normal, this);
         layout()->addWidget(detail_);
     }
     detail_->set_full_text(*detail);

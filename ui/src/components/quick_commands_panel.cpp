@@ -7,8 +7,10 @@
 #include <QVBoxLayout>
 
 #include "components/elided_label.h"
+#include "components/qs.h"
 #include "components/quick_command_icon.h"
 #include "components/row_button.h"
+#include "components/text_label.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 #include "base/unicode.h"
@@ -21,8 +23,6 @@ using tarvintel_core::QuickCommandCategory;
 using tarvintel_core::QuickCommandEntry;
 
 constexpr int kIconPx = 12;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QColor muted_foreground() { return theme::to_qcolor(theme::current_palette().muted_foreground); }
 
@@ -57,13 +57,6 @@ QWidget* placeholder_dot() {
     });
     layout->addWidget(dot, 0, Qt::AlignCenter);
     return box;
-}
-
-ElidedLabel* text_label(const std::string& text, int px, theme::TextRole role) {
-    auto* label = new ElidedLabel(qs(text));
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
 }
 
 bool has_shown_description(const QuickCommand& command) {
@@ -168,7 +161,7 @@ void QuickCommandsPanel::show_rows() {
 QWidget* QuickCommandsPanel::category_row(const QuickCommandCategory& category, bool open) {
     auto* row = new_row(QStringLiteral("quick-cat:") + qs(category.name), rows_->parentWidget());
     row->add(icon_label(open ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right")));
-    row->add(text_label(category.name, 12, theme::TextRole::Normal), 1);
+    row->add(elided_text_label(qs(category.name), 12, theme::TextRole::Normal), 1);
     connect(row, &QAbstractButton::clicked, this, [this, name = category.name] { on_toggle_(name); });
     return row;
 }
@@ -186,9 +179,9 @@ QWidget* QuickCommandsPanel::runnable_row(const QuickCommand& command, int numbe
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(text_label(command.name, 12, theme::TextRole::Normal));
+    column->addWidget(elided_text_label(qs(command.name), 12, theme::TextRole::Normal));
     if (has_shown_description(command)) {
-        auto* description = text_label(*command.description, 11, theme::TextRole::Muted);
+        auto* description = elided_text_label(qs(*command.description), 11, theme::TextRole::Muted);
         description->setObjectName(QStringLiteral("quick-cmd-description"));
         column->addWidget(description);
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "components/elided_label.h"
+#include "components/text_label.h"
 
 #include "theme/icons.h"
 #include "theme/palette_style.h"
@@ -37,14 +38,6 @@ QPushButton* tool_button(const QString& id, const QString& icon, const QString& 
     return button;
 }
 
-QLabel* bar_label(const QString& text, int px, bool muted, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    if (muted) theme::set_text_role(label, theme::TextRole::Muted);
-    return label;
-}
-
 QWidget* progress_box(const QString& id, int width, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setFixedWidth(width);
@@ -61,12 +54,9 @@ QWidget* progress_box(const QString& id, int width, QWidget* parent) {
 }
 
 components::ElidedLabel* status_label(const QString& id, int max_width, QWidget* parent) {
-    auto* label = new components::ElidedLabel(QString(), parent);
-    theme::set_text_size(label, 12);
-    label->setObjectName(id);
+    auto* label = components::elided_text_label(QString(), 12, theme::TextRole::Accent, parent, id);
     label->setMaximumWidth(max_width);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    theme::set_text_role(label, theme::TextRole::Accent);
     return label;
 }
 

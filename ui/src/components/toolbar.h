@@ -4,7 +4,6 @@
 
 class QFrame;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -22,9 +21,6 @@ QHBoxLayout* bar_layout(QFrame* bar);
 
 // A toolbar button with an icon from the program's set.
 QPushButton* tool_button(const QString& id, const QString& icon, const QString& text, QWidget* parent);
-
-// A plain-text label of `px` pixels, muted when `muted`.
-QLabel* bar_label(const QString& text, int px, bool muted, QWidget* parent);
 
 // A box `width` px wide holding an indeterminate progress bar with the id.
 QWidget* progress_box(const QString& id, int width, QWidget* parent);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "components/elided_label.h"
+#include "components/text_label.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 
@@ -17,23 +18,6 @@ namespace {
 constexpr int kSidebarWidth = 200;
 constexpr int kEntryHeight = 36;
 constexpr int kIconSize = 16;
-
-components::ElidedLabel* elided_label(QWidget* parent, int px, theme::TextRole role) {
-    auto* label = new components::ElidedLabel(QString(), parent);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
-
-QLabel* plain_label(QWidget* parent, int px, theme::TextRole role) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(0);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
 
 }  // namespace
 
@@ -97,8 +81,8 @@ DeviceCard::DeviceCard(QWidget* parent) : QFrame(parent) {
     dot_->setFixedSize(8, 8);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    name_ = elided_label(this, 13, theme::TextRole::Normal);
-    detail_ = elided_label(this, 11, theme::TextRole::Muted);
+    name_ = components::elided_text_label(QString(), 13, theme::TextRole::Normal, this);
+    detail_ = components::elided_text_label(QString(), 11, theme::TextRole::Muted, this);
     column->addWidget(name_);
     column->addWidget(detail_);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
@@ -179,8 +163,8 @@ void Sidebar::build_ui() {
     auto* section = new QVBoxLayout;
     section->setContentsMargins(8, 0, 8, 8);
     section->setSpacing(0);
-    auto* caption = plain_label(this, 11, theme::TextRole::Muted);
-    caption->setText(QStringLiteral("当前设备"));
+    QLabel* caption = components::text_label(QStringLiteral("当前设备"), 11, theme::TextRole::Muted, this);
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     caption->setContentsMargins(8, 0, 8, 4);
     card_ = new DeviceCard(this);
     section->addWidget(caption);

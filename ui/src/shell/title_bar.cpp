@@ -107,12 +107,14 @@ void TitleBar::restyle() {
     const QColor foreground = theme::colour(&theme::Palette::accent_foreground);
     title_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(foreground.name()));
     for (QPushButton* button : {minimize_, maximize_, close_}) {
-        const int alpha = qRound(button->property("hover_alpha").toDouble() * 255);
+        QColor hover = theme::colour(&theme::Palette::title_button_hover);
+        hover.setAlpha(qRound(button->property("hover_alpha").toDouble() * 255));
         button->setIcon(icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
         button->setIconSize(QSize(14, 14));
+        // "#AARRGGBB" carries the opacity in whole steps of 255, as it was rounded.
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"
-                                             "QPushButton:hover { background: rgba(255, 255, 255, %1); }")
-                                  .arg(alpha));
+                                             "QPushButton:hover { background: %1; }")
+                                  .arg(hover.name(QColor::HexArgb)));
     }
     update();
 }

@@ -29,6 +29,21 @@ struct Palette {
     Rgb ring;
     Rgb success;
     Rgb warning;
+    // The same in both themes: the metric cards' gradients (start and end),
+    // the violet and teal of the device figures, the text on a danger fill
+    // and the white laid over the title bar's buttons under the pointer.
+    Rgb metric_green;
+    Rgb metric_green_end;
+    Rgb metric_orange;
+    Rgb metric_orange_end;
+    Rgb metric_red;
+    Rgb metric_red_end;
+    Rgb metric_violet;
+    Rgb metric_violet_end;
+    Rgb figure_violet;
+    Rgb figure_teal;
+    Rgb danger_foreground;
+    Rgb title_button_hover;
     float radius;
     float radius_large;
 

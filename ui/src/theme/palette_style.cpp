@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "theme/css_colour.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::theme {
@@ -31,11 +32,6 @@ std::optional<Colour> field_named(const QString& name) {
         if (name == QLatin1String(field_name)) return field;
     }
     return std::nullopt;
-}
-
-QString css_colour(const QColor& c) {
-    if (c.alpha() == 255) return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
 }
 
 }  // namespace

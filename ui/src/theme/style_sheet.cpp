@@ -2,17 +2,13 @@
 
 #include <QStringList>
 
+#include "theme/css_colour.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::theme {
 namespace {
 
 QString hex(Rgb rgb) { return to_qcolor(rgb).name(QColor::HexRgb); }
-
-QString rgba(Rgb rgb, float alpha) {
-    const QColor c = to_qcolor(rgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
 
 QString px(float value) { return QStringLiteral("%1px").arg(static_cast<int>(value)); }
 
@@ -37,8 +33,8 @@ QString style_sheet(const Palette& p) {
                  .arg(hex(p.accent), hex(p.accent_foreground))
           << QStringLiteral("QPushButton[variant=\"primary\"]:hover { background: %1; border-color: %1; }")
                  .arg(hex(p.accent_hover))
-          << QStringLiteral("QPushButton[variant=\"danger\"] { background: %1; color: #FFFFFF; border-color: %1; }")
-                 .arg(hex(p.danger))
+          << QStringLiteral("QPushButton[variant=\"danger\"] { background: %1; color: %2; border-color: %1; }")
+                 .arg(hex(p.danger), hex(p.danger_foreground))
           << QStringLiteral("QPushButton[variant=\"primary\"]:disabled, QPushButton[variant=\"danger\"]:disabled {"
                             " background: %1; color: %2; border-color: %3; }")
                  .arg(hex(p.muted), hex(p.muted_foreground), hex(p.border))
@@ -63,7 +59,7 @@ QString style_sheet(const Palette& p) {
           << QStringLiteral("QFrame[surface=\"metric\"] { border: none; border-radius: %1; }").arg(rl)
           << QStringLiteral("QFrame[surface=\"metric\"] QLabel { color: #FFFFFF; background: transparent; }")
           << QStringLiteral("QFrame[surface=\"error-bar\"] { background: %1; border: none; border-radius: %2; }")
-                 .arg(rgba(p.danger, 0.12f), rl)
+                 .arg(css_colour(with_alpha(p.danger, 0.12f)), rl)
           << QStringLiteral("QFrame[surface=\"error-bar\"] QLabel { color: %1; background: transparent; }")
                  .arg(hex(p.danger))
           << QStringLiteral("QFrame[surface=\"toast\"] { background: %1; border: 1px solid %2; border-radius: %3; }")

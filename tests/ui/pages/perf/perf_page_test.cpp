@@ -31,17 +31,17 @@ using tarvintel_core::process::MemInfo;
 
 namespace {
 
-PerfReadings good(uint64_t total, uint64_t idle, std::optional<float> temperature = std::nullopt) {
+DeviceSample good(uint64_t total, uint64_t idle, std::optional<float> temperature = std::nullopt) {
     MemInfo mem;
     mem.mem_total = 4000;
     mem.mem_available = 1000;
-    return {CpuTimes{total, idle}, mem, temperature, std::nullopt};
+    return {.cpu = std::optional(CpuTimes{total, idle}), .memory = std::optional(mem), .temperature = temperature};
 }
 
-PerfReadings failing(bool cpu_fails, bool mem_fails) {
-    PerfReadings readings = good(100, 50);
+DeviceSample failing(bool cpu_fails, bool mem_fails) {
+    DeviceSample readings = good(100, 50);
     if (cpu_fails) readings.cpu = CoreError::device_unavailable("cpu gone");
-    if (mem_fails) readings.mem = CoreError::device_unavailable("mem gone");
+    if (mem_fails) readings.memory = CoreError::device_unavailable("mem gone");
     return readings;
 }
 

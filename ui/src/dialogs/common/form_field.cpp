@@ -4,25 +4,18 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
-
-QLabel* small_label(const QString& text, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, 12);
-    theme::set_text_role(label, role);
-    return label;
-}
 
 QWidget* labelled(const QString& label, QWidget* control) {
     auto* field = new QWidget;
     auto* column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(small_label(label, theme::TextRole::Muted));
+    column->addWidget(components::text_label(label, 12, theme::TextRole::Muted));
     column->addWidget(control);
     return field;
 }
@@ -41,9 +34,7 @@ QWidget* form_field_text(const QString& label, const QString& value) {
 }
 
 QLabel* error_text(const QString& message) {
-    QLabel* label = small_label(message, theme::TextRole::Danger);
-    label->setWordWrap(true);
-    return label;
+    return components::text_label(message, 12, theme::TextRole::Danger, nullptr, {.wrap = true});
 }
 
 }  // namespace tarvintel_ui::dialogs

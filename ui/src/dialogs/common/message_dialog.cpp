@@ -6,20 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/enter_key.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
-
-QLabel* message_label(const QString& message) {
-    auto* label = new QLabel(message);
-    label->setObjectName(QStringLiteral("dialog-message"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 QPushButton* footer_button(const QString& id, const QString& label) {
     auto* button = new QPushButton(label);
@@ -40,7 +32,10 @@ QDialog* open_message_dialog(QWidget* from, const MessageDialogContent& content,
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    column->addWidget(message_label(content.message));
+    QLabel* message = components::text_label(content.message, components::kInheritedTextSize, theme::TextRole::Normal,
+                                             nullptr, {.id = QStringLiteral("dialog-message"), .wrap = true});
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(message);
 
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);

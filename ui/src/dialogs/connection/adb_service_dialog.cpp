@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/loading.h"
+#include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/refresh_devices.h"
@@ -24,15 +25,6 @@ namespace {
 
 using components::ToastKind;
 using tarvintel_core::LogLevel;
-
-QLabel* small_text(const QString& text, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    theme::set_text_size(label, 12);
-    theme::set_text_role(label, role);
-    return label;
-}
 
 // kill-server, and start-server only when kill-server ran.
 tarvintel_core::Result<void> restart_adb_server(const std::string& adb) {
@@ -80,15 +72,16 @@ void AdbServiceDialog::build_ui() {
 
     auto* path_block = new QVBoxLayout;
     path_block->setSpacing(4);
-    path_block->addWidget(small_text(QStringLiteral("adb 路径"), theme::TextRole::Muted));
-    path_ = small_text(QString(), theme::TextRole::Normal);
+    path_block->addWidget(
+        components::text_label(QStringLiteral("adb 路径"), 12, theme::TextRole::Muted, nullptr, {.wrap = true}));
+    path_ = components::text_label(QString(), 12, theme::TextRole::Normal, nullptr, {.wrap = true});
     path_->setObjectName(QStringLiteral("adb-path"));
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     path_block->addWidget(path_);
     column->addLayout(path_block);
 
-    missing_ = small_text(QStringLiteral("未找到 adb 可执行文件，请检查安装或设置 TARVINTEL_ADB 环境变量。"),
-                          theme::TextRole::Danger);
+    missing_ = components::text_label(QStringLiteral("未找到 adb 可执行文件，请检查安装或设置 TARVINTEL_ADB 环境变量。"),
+                                      12, theme::TextRole::Danger, nullptr, {.wrap = true});
     missing_->setObjectName(QStringLiteral("adb-missing"));
     column->addWidget(missing_);
 
@@ -98,10 +91,11 @@ void AdbServiceDialog::build_ui() {
     loading->setContentsMargins(0, 0, 0, 0);
     loading->setSpacing(8);
     loading->addWidget(new components::Spinner);
-    loading->addWidget(small_text(QStringLiteral("正在获取版本…"), theme::TextRole::Muted), 1);
+    loading->addWidget(
+        components::text_label(QStringLiteral("正在获取版本…"), 12, theme::TextRole::Muted, nullptr, {.wrap = true}), 1);
     column->addWidget(loading_row_);
 
-    version_label_ = small_text(QString(), theme::TextRole::Muted);
+    version_label_ = components::text_label(QString(), 12, theme::TextRole::Muted, nullptr, {.wrap = true});
     version_label_->setObjectName(QStringLiteral("adb-version"));
     version_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(version_label_);

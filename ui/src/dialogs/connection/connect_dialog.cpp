@@ -11,6 +11,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/busy_button.h"
+#include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/connection/connected_history.h"
@@ -31,15 +32,6 @@ namespace {
 
 using components::ToastKind;
 using tarvintel_core::LogLevel;
-
-QLabel* small_text(const QString& text, int px, theme::TextRole role) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
 
 QLineEdit* input(const char* id, const QString& text, const QString& placeholder) {
     auto* edit = new QLineEdit(text);
@@ -150,7 +142,8 @@ QWidget* ConnectDialog::build_usb_pane() {
     QWidget* pane = bare_pane(column);
     refresh_usb_ = new components::BusyButton(QStringLiteral("connect-refresh-usb"), QStringLiteral("刷新设备"),
                                               QStringLiteral("refresh-cw"));
-    column->addWidget(small_text(QStringLiteral("请确保已安装驱动并开启 USB 调试。"), 12, theme::TextRole::Muted));
+    column->addWidget(components::text_label(QStringLiteral("请确保已安装驱动并开启 USB 调试。"), 12,
+                                             theme::TextRole::Muted, nullptr, {.wrap = true}));
     column->addLayout(end_aligned_row(refresh_usb_));
     return pane;
 }
@@ -165,7 +158,8 @@ QWidget* ConnectDialog::build_discovered_section() {
     column->setSpacing(8);
 
     auto* heading = new QHBoxLayout;
-    heading->addWidget(small_text(QStringLiteral("发现的设备"), 12, theme::TextRole::Muted));
+    heading->addWidget(
+        components::text_label(QStringLiteral("发现的设备"), 12, theme::TextRole::Muted, nullptr, {.wrap = true}));
     heading->addStretch(1);
     discover_ = new components::BusyButton(QStringLiteral("connect-discover"), QStringLiteral("开始发现"),
                                            QStringLiteral("search"));
@@ -236,9 +230,9 @@ void ConnectDialog::refresh_discovered() {
         ++rows;
     }
     if (rows == 0) {
-        QLabel* empty = small_text(running ? QStringLiteral("正在发现设备…")
-                                           : QStringLiteral("未发现设备，点击「开始发现」扫描局域网。"),
-                                   12, theme::TextRole::Muted);
+        QLabel* empty = components::text_label(running ? QStringLiteral("正在发现设备…")
+                                                       : QStringLiteral("未发现设备，点击「开始发现」扫描局域网。"),
+                                               12, theme::TextRole::Muted, nullptr, {.wrap = true});
         empty->setObjectName(QStringLiteral("connect-discovered-empty"));
         discovered_list_->addWidget(empty);
     }

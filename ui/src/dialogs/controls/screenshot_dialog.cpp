@@ -13,6 +13,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/elided_label.h"
+#include "components/text_label.h"
 #include "components/safe_open.h"
 #include "dialogs/controls/auto_capture_loop.h"
 #include "dialogs/common/footer_row.h"
@@ -30,14 +31,7 @@ namespace {
 
 using tarvintel_core::LogLevel;
 
-QLabel* text_label(const QString& text, int px, theme::TextRole role, const char* id = nullptr) {
-    auto* label = new QLabel(text);
-    if (id != nullptr) label->setObjectName(QString::fromLatin1(id));
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
+using components::text_label;
 
 QPushButton* icon_button(const char* id, const char* icon, const QString& label) {
     auto* button = new QPushButton(icons::icon(QString::fromLatin1(icon)), label);
@@ -101,7 +95,7 @@ void ScreenshotDialog::build_ui() {
 QWidget* ScreenshotDialog::build_device_row() {
     auto* row = new QWidget;
     QHBoxLayout* layout = row_layout(row);
-    device_text_ = text_label(QString(), 12, theme::TextRole::Normal, "shot-device");
+    device_text_ = text_label(QString(), 12, theme::TextRole::Normal, nullptr, {.id = QStringLiteral("shot-device")});
     capture_ = icon_button("shot-capture", "camera", QStringLiteral("立即截图"));
     layout->addWidget(device_text_);
     layout->addStretch(1);
@@ -145,7 +139,7 @@ QWidget* ScreenshotDialog::build_preview() {
     empty_preview_ = muted_box(340);
     empty_preview_->setObjectName(QStringLiteral("shot-empty"));
     auto* empty_layout = new QVBoxLayout(empty_preview_);
-    empty_text_ = text_label(QString(), 12, theme::TextRole::Muted, "shot-empty-text");
+    empty_text_ = text_label(QString(), 12, theme::TextRole::Muted, nullptr, {.id = QStringLiteral("shot-empty-text")});
     empty_layout->addWidget(empty_text_, 0, Qt::AlignCenter);
 
     shot_preview_ = new QWidget;
@@ -160,14 +154,12 @@ QWidget* ScreenshotDialog::build_preview() {
     image_->setAlignment(Qt::AlignCenter);
     frame_layout->addWidget(image_);
     shot_layout->addWidget(frame);
-    size_line_ = text_label(QString(), 11, theme::TextRole::Muted, "shot-size");
+    size_line_ = text_label(QString(), 11, theme::TextRole::Muted, nullptr, {.id = QStringLiteral("shot-size")});
     // One line, cut with "…" (the whole path as tooltip); the saved line and
     // its button keep their room while hidden, so nothing below them moves.
-    saved_line_ = new components::ElidedLabel(QString());
-    saved_line_->setObjectName(QStringLiteral("shot-saved"));
+    saved_line_ =
+        components::elided_text_label(QString(), 11, theme::TextRole::Muted, nullptr, QStringLiteral("shot-saved"));
     saved_line_->setAlignment(Qt::AlignHCenter);
-    theme::set_text_size(saved_line_, 11);
-    theme::set_text_role(saved_line_, theme::TextRole::Muted);
     reveal_ = icon_button("shot-reveal", "folder-open", QStringLiteral("打开所在文件夹"));
     for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(line->fontMetrics().height());
     for (QWidget* kept : {static_cast<QWidget*>(saved_line_), static_cast<QWidget*>(reveal_)}) {
@@ -191,10 +183,8 @@ QWidget* ScreenshotDialog::build_bottom_row() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     // Takes the free width and cuts a long path with "…" rather than widen the dialog.
-    status_text_ = new components::ElidedLabel(QString());
-    status_text_->setObjectName(QStringLiteral("shot-status"));
-    theme::set_text_size(status_text_, 12);
-    theme::set_text_role(status_text_, theme::TextRole::Muted);
+    status_text_ =
+        components::elided_text_label(QString(), 12, theme::TextRole::Muted, nullptr, QStringLiteral("shot-status"));
     save_ = icon_button("shot-save", "save", QStringLiteral("保存到文件"));
     clear_ = icon_button("shot-clear", "trash", QStringLiteral("清空"));
     layout->addWidget(status_text_, 1);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "state/app_state.h"
+#include "components/text_label.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/footer_row.h"
 #include "dialogs/controls/remote_key_button.h"
@@ -26,16 +27,6 @@ QWidget* blank() {
     auto* box = new QWidget;
     box->setFixedSize(60, 24);
     return box;
-}
-
-QLabel* line_label(theme::TextRole role, const char* id) {
-    auto* label = new QLabel;
-    label->setObjectName(QString::fromLatin1(id));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    theme::set_text_size(label, 12);
-    theme::set_text_role(label, role);
-    return label;
 }
 
 // A row whose items go between two stretches: add them with add_centred.
@@ -97,7 +88,8 @@ void VirtualRemoteDialog::build_ui() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(8);
-    device_line_ = line_label(theme::TextRole::Muted, "remote-device");
+    device_line_ = components::text_label(QString(), 12, theme::TextRole::Muted, nullptr,
+                                         {.id = QStringLiteral("remote-device"), .wrap = true});
     root->addWidget(device_line_);
 
     QHBoxLayout* top = centred_row();
@@ -118,7 +110,8 @@ void VirtualRemoteDialog::build_ui() {
     for (RemoteKey key : {RemoteKey::TvInput, RemoteKey::Sleep, RemoteKey::WakeUp}) add_centred(more_media, key_button(key));
     root->addLayout(more_media);
 
-    error_line_ = line_label(theme::TextRole::Danger, "remote-error");
+    error_line_ = components::text_label(QString(), 12, theme::TextRole::Danger, nullptr,
+                                        {.id = QStringLiteral("remote-error"), .wrap = true});
     root->addWidget(error_line_);
     root->addWidget(build_footer());
 }

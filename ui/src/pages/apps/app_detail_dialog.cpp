@@ -12,6 +12,7 @@
 
 #include "state/app_state.h"
 #include "components/loading.h"
+#include "components/text_label.h"
 #include "dialogs/common/output_button.h"
 #include "dialogs/common/view_dialog.h"
 #include "pages/apps/app_row.h"
@@ -27,22 +28,15 @@ using tarvintel_core::apps::PermissionState;
 
 constexpr int kListMaxHeight = 360;
 
-QLabel* text_label(const QString& id, const QString& text, int px, theme::TextRole role, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    if (!id.isEmpty()) label->setObjectName(id);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    theme::set_text_role(label, role);
-    return label;
-}
+using components::text_label;
 
 // One label/value line; returns the value label.
 QLabel* info_row(QVBoxLayout* column, const QString& label, const QString& id, QWidget* parent) {
     auto* row = new QHBoxLayout;
-    QLabel* name = text_label(QString(), label, 12, theme::TextRole::Muted, parent);
+    QLabel* name = text_label(label, 12, theme::TextRole::Muted, parent);
     name->setFixedWidth(72);
     row->addWidget(name);
-    QLabel* value = text_label(id, QString(), 12, theme::TextRole::Normal, parent);
+    QLabel* value = text_label(QString(), 12, theme::TextRole::Normal, parent, {.id = id});
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(value, 1);
     column->addLayout(row);
@@ -77,8 +71,8 @@ void AppDetail::build_ui() {
 
     column->addWidget(pages::apps::separator(this));
     auto* heading_row = new QHBoxLayout;
-    heading_row->addWidget(text_label(QString(), QStringLiteral("运行时权限"), 13, theme::TextRole::Normal, this));
-    count_ = text_label(QStringLiteral("detail-perm-count"), QString(), 11, theme::TextRole::Muted, this);
+    heading_row->addWidget(text_label(QStringLiteral("运行时权限"), 13, theme::TextRole::Normal, this));
+    count_ = text_label(QString(), 11, theme::TextRole::Muted, this, {.id = QStringLiteral("detail-perm-count")});
     heading_row->addWidget(count_);
     heading_row->addStretch(1);
     column->addLayout(heading_row);
@@ -89,10 +83,10 @@ void AppDetail::build_ui() {
     loading_layout->setContentsMargins(0, 0, 0, 0);
     loading_layout->addWidget(new components::Spinner(loading_row_));
     loading_layout->addWidget(
-        text_label(QString(), QStringLiteral("正在读取权限…"), 12, theme::TextRole::Muted, loading_row_), 1);
+        text_label(QStringLiteral("正在读取权限…"), 12, theme::TextRole::Muted, loading_row_), 1);
     column->addWidget(loading_row_);
-    empty_ = text_label(QStringLiteral("detail-empty"), QStringLiteral("该应用没有运行时权限"), 12,
-                        theme::TextRole::Muted, this);
+    empty_ = text_label(QStringLiteral("该应用没有运行时权限"), 12, theme::TextRole::Muted, this,
+                        {.id = QStringLiteral("detail-empty")});
     column->addWidget(empty_);
 
     list_area_ = new QScrollArea(this);
@@ -107,14 +101,15 @@ void AppDetail::build_ui() {
     list_area_->setWidget(list_body);
     column->addWidget(list_area_);
 
-    error_label_ = text_label(QStringLiteral("detail-error"), QString(), 12, theme::TextRole::Danger, this);
+    error_label_ = text_label(QString(), 12, theme::TextRole::Danger, this, {.id = QStringLiteral("detail-error")});
     error_label_->setWordWrap(true);
     column->addWidget(error_label_);
 
     status_row_ = new QWidget(this);
     auto* status_layout = new QHBoxLayout(status_row_);
     status_layout->setContentsMargins(0, 0, 0, 0);
-    status_label_ = text_label(QStringLiteral("detail-status"), QString(), 12, theme::TextRole::Muted, status_row_);
+    status_label_ =
+        text_label(QString(), 12, theme::TextRole::Muted, status_row_, {.id = QStringLiteral("detail-status")});
     status_label_->setWordWrap(true);
     status_layout->addWidget(status_label_, 1);
     output_button_ = new OutputButton(QStringLiteral("detail-view-output"), status_row_);
@@ -160,9 +155,9 @@ QWidget* AppDetail::permission_row(const PermissionState& permission, size_t ind
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
     const QString full_name = QString::fromStdString(permission.name);
-    names->addWidget(text_label(QString(), QString::fromStdString(tarvintel_core::apps::permission_label(permission.name)),
+    names->addWidget(text_label(QString::fromStdString(tarvintel_core::apps::permission_label(permission.name)),
                                 12, theme::TextRole::Normal, row));
-    names->addWidget(text_label(QString(), full_name, 10, theme::TextRole::Muted, row));
+    names->addWidget(text_label(full_name, 10, theme::TextRole::Muted, row));
     layout->addLayout(names, 1);
     auto* toggle = new QCheckBox(row);
     toggle->setObjectName(QStringLiteral("detail-perm:%1").arg(index));

@@ -148,7 +148,7 @@ void AppListDelegate::paint_actions(QPainter* painter, const QRect& cell) const 
         painter->setPen(danger ? QPen(to_qcolor(p.danger)) : QPen(to_qcolor(p.border)));
         painter->setBrush(danger ? to_qcolor(p.danger) : to_qcolor(p.background));
         painter->drawRoundedRect(button, p.radius, p.radius);
-        painter->setPen(danger ? QColor(Qt::white) : to_qcolor(p.foreground));
+        painter->setPen(to_qcolor(danger ? p.danger_foreground : p.foreground));
         painter->drawText(button, Qt::AlignCenter, action_label(action));
     }
 }

@@ -9,30 +9,10 @@
 #include "components/busy_button.h"
 #include "components/elided_label.h"
 #include "components/flow_row.h"
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::apps {
-namespace {
-
-QLabel* text_label(const QString& id, int px, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(id);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    return label;
-}
-
-// A status text that gives way first when the bar is narrow, cut with "…".
-components::ElidedLabel* elided_label(const QString& id, QWidget* parent) {
-    auto* label = new components::ElidedLabel(QString(), parent);
-    label->setObjectName(id);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    theme::set_text_size(label, 12);
-    return label;
-}
-
-}  // namespace
-
 AppsTopBar::AppsTopBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("apps-top-bar"));
     build_ui();
@@ -45,11 +25,11 @@ void AppsTopBar::build_ui() {
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(10);
 
-    QLabel* title = text_label(QStringLiteral("apps-title"), 15, this);
-    title->setText(QStringLiteral("应用"));
-    row->addWidget(title);
-    count_ = elided_label(QStringLiteral("apps-count"), this);
-    theme::set_text_role(count_, theme::TextRole::Muted);
+    row->addWidget(components::text_label(QStringLiteral("应用"), 15, theme::TextRole::Normal, this,
+                                          {.id = QStringLiteral("apps-title")}));
+    // The two status texts give way first when the bar is narrow, cut with "…".
+    count_ = components::elided_text_label(QString(), 12, theme::TextRole::Muted, this, QStringLiteral("apps-count"));
+    count_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(count_);
 
     tabs_ = new QTabBar(this);
@@ -63,7 +43,9 @@ void AppsTopBar::build_ui() {
     tabs_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(tabs_);
 
-    agent_ = elided_label(QStringLiteral("apps-agent-status"), this);
+    agent_ = components::elided_text_label(QString(), 12, theme::TextRole::Normal, this,
+                                           QStringLiteral("apps-agent-status"));
+    agent_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(agent_);
 
     // The search and the buttons move to a second line rather than be cut when narrow.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "components/qs.h"
+
 namespace tarvintel_ui::pages::devices {
 namespace {
 
@@ -20,7 +22,7 @@ constexpr std::array<SectionText, 3> kSections = {{
     {"history", "全部历史", "暂无历史设备"},
 }};
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+using components::qs;
 
 QString section_key(int section) { return QString::fromLatin1(kSections[static_cast<size_t>(section)].key); }
 

@@ -12,6 +12,8 @@
 #include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/error_bar.h"
+#include "components/qs.h"
+#include "components/text_label.h"
 #include "components/toast_host.h"
 #include "device/overview.h"
 #include "state/forward.h"
@@ -42,7 +44,7 @@ namespace {
 
 using tarvintel_core::LogLevel;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+using components::qs;
 
 
 }  // namespace
@@ -72,8 +74,8 @@ void DevicesPage::build_ui() {
     auto* notice_row = new QHBoxLayout(notice_bar_);
     notice_row->setContentsMargins(16, 8, 16, 8);
     notice_row->setSpacing(8);
-    notice_row->addWidget(plain_label(QStringLiteral("⚠"), 12, notice_bar_));
-    notice_text_ = plain_label(QString(), 12, notice_bar_);
+    notice_row->addWidget(components::text_label(QStringLiteral("⚠"), 12, theme::TextRole::Normal, notice_bar_));
+    notice_text_ = components::text_label(QString(), 12, theme::TextRole::Normal, notice_bar_);
     notice_text_->setObjectName(QStringLiteral("devices-status-text"));
     notice_text_->setWordWrap(true);
     notice_text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -113,7 +115,7 @@ QWidget* DevicesPage::build_header() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    row->addWidget(plain_label(QStringLiteral("设备"), 15, header));
+    row->addWidget(components::text_label(QStringLiteral("设备"), 15, theme::TextRole::Normal, header));
     row->addStretch(1);
     refresh_button_ = make_button(QStringLiteral("devices-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"),
                                   ButtonSize::Small, header);
@@ -353,7 +355,7 @@ void DevicesPage::take_sample() {
         this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery, file = figures_.temperature_file] {
             return sample_job(adb_path, serial, read_battery, file);
         },
-        [this, serial = *serial](SampleResult result) {
+        [this, serial = *serial](DeviceSample result) {
             sampling_.erase(serial);
             if (!still_selected(serial)) return;
             apply_sample_result(figures_, result);

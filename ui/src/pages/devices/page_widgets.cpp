@@ -1,6 +1,5 @@
 #include "pages/devices/page_widgets.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
@@ -18,13 +17,6 @@ components::BusyButton* make_button(const QString& id, const QString& icon, cons
     theme::set_text_size(button, size == ButtonSize::ExtraSmall ? 11 : 12);
     if (size == ButtonSize::ExtraSmall) button->setFixedHeight(24);
     return button;
-}
-
-QLabel* plain_label(const QString& text, int px, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    return label;
 }
 
 }  // namespace tarvintel_ui::pages::devices

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QLabel;
 class QWidget;
 class QPushButton;
 
@@ -19,8 +18,5 @@ enum class ButtonSize { ExtraSmall, Small };
 components::BusyButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
                                     QWidget* parent = nullptr);
 
-
-// A plain-text label of `px` pixels.
-QLabel* plain_label(const QString& text, int px, QWidget* parent = nullptr);
 
 }  // namespace tarvintel_ui::pages::devices

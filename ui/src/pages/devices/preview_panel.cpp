@@ -10,7 +10,10 @@
 #include "components/elided_label.h"
 #include "components/empty_state.h"
 #include "components/flow_row.h"
+#include "components/qs.h"
+#include "components/text_label.h"
 #include "components/widget_stack.h"
+#include "theme/css_colour.h"
 #include "theme/icons.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_text.h"
@@ -21,26 +24,16 @@
 namespace tarvintel_ui::pages::devices {
 namespace {
 
-// The two fixed figure colours beside the palette's roles.
-constexpr theme::Rgb kViolet = 0x805AD5;
-constexpr theme::Rgb kTeal = 0x0EA5B7;
+using components::qs;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
-
-// A palette colour, looked up whenever the theme changes, or a fixed one.
+// A palette colour, looked up whenever the theme changes.
 struct Tint {
     theme::Colour field = nullptr;
-    theme::Rgb fixed = 0;
 
-    QColor colour() const { return field != nullptr ? theme::colour(field) : theme::to_qcolor(fixed); }
+    QColor colour() const { return theme::colour(field); }
 };
 
-constexpr Tint palette_tint(theme::Colour field) { return {field, 0}; }
-constexpr Tint fixed_tint(theme::Rgb rgb) { return {nullptr, rgb}; }
+constexpr Tint palette_tint(theme::Colour field) { return {field}; }
 
 QLabel* icon_label(const QString& icon, int px, Tint tint, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -60,12 +53,12 @@ std::vector<std::vector<InfoCellSpec>> info_rows() {
     using theme::Palette;
     return {{{"model", "型号", "microchip", palette_tint(&Palette::accent)},
              {"system", "系统", "bot", palette_tint(&Palette::success)},
-             {"kernel", "内核", "layers", fixed_tint(kViolet)},
+             {"kernel", "内核", "layers", palette_tint(&Palette::figure_violet)},
              {"cpu", "CPU", "cpu", palette_tint(&Palette::warning)}},
             {{"gpu", "GPU", "monitor", palette_tint(&Palette::danger)},
-             {"memory", "内存", "memory-stick", fixed_tint(kTeal)},
+             {"memory", "内存", "memory-stick", palette_tint(&Palette::figure_teal)},
              {"storage", "存储", "hard-drive", palette_tint(&Palette::success)},
-             {"serial", "序列号", "hash", fixed_tint(kViolet)}}};
+             {"serial", "序列号", "hash", palette_tint(&Palette::figure_violet)}}};
 }
 
 std::map<std::string, std::string> info_values(const tarvintel_core::DeviceOverview& o) {
@@ -103,7 +96,7 @@ QWidget* PreviewPanel::build_header(QWidget* parent) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(plain_label(QStringLiteral("设备信息"), 13, header));
+    row->addWidget(components::text_label(QStringLiteral("设备信息"), 13, theme::TextRole::Normal, header));
     // The buttons, at the right end, move to a second line rather than be cut when narrow.
     auto* buttons = new QWidget(header);
     buttons->setObjectName(QStringLiteral("preview-actions"));
@@ -169,22 +162,23 @@ QWidget* PreviewPanel::build_figures() {
             const theme::Palette& p = theme::current_palette();
             frame->setStyleSheet(QStringLiteral("QFrame { border-radius: 6px; border: 1px solid %1; background: %2; }"
                                                 "QLabel { border: none; background: transparent; color: %3; }")
-                                     .arg(rgba(theme::to_qcolor(p.border)), rgba(theme::with_alpha(p.background, 0.85F)),
-                                          rgba(tint.colour())));
+                                     .arg(theme::css_colour(theme::to_qcolor(p.border)),
+                                          theme::css_colour(theme::with_alpha(p.background, 0.85F)),
+                                          theme::css_colour(tint.colour())));
         });
         auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(4);
         layout->addWidget(icon_label(QLatin1String(icon), 12, tint, frame));
-        auto* text = plain_label(QString::fromUtf8(kDash), 11, frame);
+        auto* text = components::text_label(QString::fromUtf8(kDash), 11, theme::TextRole::Normal, frame);
         text->setObjectName(QStringLiteral("figure-text"));
         layout->addWidget(text);
         row->addWidget(frame);
         return text;
     };
     temperature_ = pill("temperature", "thermometer", palette_tint(&theme::Palette::success));
-    memory_ = pill("memory", "memory-stick", fixed_tint(kViolet));
-    battery_ = pill("battery", "battery-full", fixed_tint(kTeal));
+    memory_ = pill("memory", "memory-stick", palette_tint(&theme::Palette::figure_violet));
+    battery_ = pill("battery", "battery-full", palette_tint(&theme::Palette::figure_teal));
     figures->move(8, 8);
     return figures;
 }
@@ -197,7 +191,7 @@ QWidget* PreviewPanel::build_info(QWidget* parent) {
     info->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(info);
     column->setContentsMargins(0, 8, 0, 0);
-    info_message_ = plain_label(QString(), 12, info);
+    info_message_ = components::text_label(QString(), 12, theme::TextRole::Normal, info);
     info_message_->setObjectName(QStringLiteral("preview-info-message"));
     info_message_->setAlignment(Qt::AlignCenter);
     info_message_->setFixedHeight(68);
@@ -225,11 +219,10 @@ QWidget* PreviewPanel::build_info_grid() {
             layout->addWidget(icon_label(QLatin1String(spec.icon), 16, spec.tint, cell));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            auto* label = plain_label(QString::fromUtf8(spec.label), 10, cell);
+            auto* label = components::text_label(QString::fromUtf8(spec.label), 10, theme::TextRole::Normal, cell);
             theme::set_text_role(label, theme::TextRole::Muted);
-            auto* value = new components::ElidedLabel(QString(), cell);
-            value->setObjectName(QStringLiteral("info-value"));
-            theme::set_text_size(value, 12);
+            auto* value =
+                components::elided_text_label(QString(), 12, theme::TextRole::Normal, cell, QStringLiteral("info-value"));
             texts->addWidget(label);
             texts->addWidget(value);
             layout->addLayout(texts, 1);

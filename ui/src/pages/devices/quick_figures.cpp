@@ -9,17 +9,14 @@ bool QuickFigures::start_sample() {
     return n % kBatteryEvery == 0;
 }
 
-SampleResult sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
+DeviceSample sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
                         std::optional<size_t> temperature_file) {
     tarvintel_core::SampleRequest request;
     request.memory = true;
     request.temperature = true;
     request.battery = read_battery;
     request.temperature_file = temperature_file;
-    tarvintel_core::SampleReadings read = tarvintel_core::adb_sample(adb_path, serial, request);
-    tarvintel_core::Result<std::optional<uint32_t>> battery = std::optional<uint32_t>();
-    if (read.battery) battery = std::move(*read.battery);
-    return {std::move(*read.memory), std::move(*read.temperature), std::move(battery), read.temperature_file};
+    return read_device_sample(adb_path, serial, request);
 }
 
 float memory_percent(const tarvintel_core::process::MemInfo& info) {
@@ -28,8 +25,10 @@ float memory_percent(const tarvintel_core::process::MemInfo& info) {
     return static_cast<float>(static_cast<double>(used) / static_cast<double>(info.mem_total) * 100.0);
 }
 
-void apply_sample_result(QuickFigures& figures, const SampleResult& result) {
-    if (result.memory.ok()) figures.memory_percent = memory_percent(result.memory.value());
+void apply_sample_result(QuickFigures& figures, const DeviceSample& result) {
+    if (result.memory.ok() && result.memory->has_value()) {
+        figures.memory_percent = memory_percent(*result.memory.value());
+    }
     if (result.temperature.ok() && result.temperature->has_value()) figures.temperature = *result.temperature.value();
     if (result.battery.ok() && result.battery->has_value()) figures.battery_percent = *result.battery.value();
     figures.temperature_file = result.temperature_file;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "device/processes.h"
-#include "base/result.h"
+#include "state/device_sample.h"
 
 // The three quick figures of the selected device: temperature, memory use
 // and battery level.
@@ -29,17 +29,10 @@ struct QuickFigures {
     bool operator==(const QuickFigures&) const = default;
 };
 
-struct SampleResult {
-    tarvintel_core::Result<tarvintel_core::process::MemInfo> memory;
-    tarvintel_core::Result<std::optional<float>> temperature;
-    tarvintel_core::Result<std::optional<uint32_t>> battery;  // no value when not asked for
-    std::optional<size_t> temperature_file;
-};
-
 // Blocking, one adb process: meminfo, the temperature (from `temperature_file`
 // alone when one answered before) and, when asked, the battery; each part is
 // judged on its own.
-SampleResult sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
+DeviceSample sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
                         std::optional<size_t> temperature_file);
 
 // Used memory in percent of the total; 0 for a total of 0. A missing
@@ -47,6 +40,6 @@ SampleResult sample_job(const std::string& adb_path, const std::string& serial, 
 float memory_percent(const tarvintel_core::process::MemInfo& info);
 
 // Takes every figure that was read; a failed read keeps the old one.
-void apply_sample_result(QuickFigures& figures, const SampleResult& result);
+void apply_sample_result(QuickFigures& figures, const DeviceSample& result);
 
 }  // namespace tarvintel_ui::pages::devices

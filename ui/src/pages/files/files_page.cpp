@@ -23,6 +23,7 @@
 #include "pages/files/files_model.h"
 #include "pages/files/name_delegate.h"
 #include "components/list_table.h"
+#include "components/text_label.h"
 #include "components/toolbar.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
@@ -79,7 +80,7 @@ void FilesPage::build_ui() {
     status_label_ = status_label(QStringLiteral("files-status"), 320, actions);
     details_ = new dialogs::OutputButton(QStringLiteral("files-details"), actions);
     QHBoxLayout* action_row = bar_layout(actions);
-    action_row->addWidget(bar_label(QStringLiteral("本地路径"), 12, true, actions));
+    action_row->addWidget(components::text_label(QStringLiteral("本地路径"), 12, theme::TextRole::Muted, actions));
     action_row->addWidget(upload_input_);
     action_row->addWidget(upload_);
     action_row->addWidget(vertical_separator(actions));
@@ -96,7 +97,7 @@ void FilesPage::build_ui() {
     prompt_bar_->setObjectName(QStringLiteral("files-prompt"));
     theme::set_palette_style_sheet(prompt_bar_, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
                                                                " background: {accent@0.1}; }"));
-    prompt_label_ = bar_label(QString(), 12, false, prompt_bar_);
+    prompt_label_ = components::text_label(QString(), 12, theme::TextRole::Normal, prompt_bar_);
     name_input_ = new QLineEdit(prompt_bar_);
     name_input_->setObjectName(QStringLiteral("files-name"));
     name_input_->setPlaceholderText(QStringLiteral("名称"));

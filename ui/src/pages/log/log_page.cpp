@@ -20,6 +20,8 @@
 
 #include "store/app_log.h"
 #include "components/elided_label.h"
+#include "components/qs.h"
+#include "components/text_label.h"
 #include "components/empty_state.h"
 #include "components/safe_open.h"
 #include "components/toast_host.h"
@@ -34,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString to_qstring(const std::string& text) { return QString::fromStdString(text); }
+using components::qs;
 
 QString log_dir_text() { return QString::fromStdString(tarvintel_core::log_dir().string()); }
 
@@ -113,12 +115,9 @@ QWidget* LogPage::build_toolbar() {
     theme::set_text_size(title, 15);
     row->addWidget(title);
 
-    path_label_ = new components::ElidedLabel(QString(), bar);
-    path_label_->setObjectName(QStringLiteral("log-dir"));
-    path_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // cut with "…" where it does not fit
+    // Cut with "…" where it does not fit.
+    path_label_ = components::elided_text_label(QString(), 11, theme::TextRole::Muted, bar, QStringLiteral("log-dir"));
     path_label_->setContentsMargins(8, 4, 8, 4);
-    theme::set_text_size(path_label_, 11);
-    theme::set_text_role(path_label_, theme::TextRole::Muted);
     row->addWidget(path_label_, 1);
 
     follow_switch_ = new QCheckBox(QStringLiteral("自动跟随"), bar);
@@ -275,8 +274,8 @@ void LogPage::refresh() {
     refresh_file_rows();
     status_->setText(QStringLiteral("%1 行 · %2 · %3")
                          .arg(lines_.size())
-                         .arg(to_qstring(tarvintel_core::files::format_size(selected_size_)),
-                              selected_ ? to_qstring(*selected_) : QStringLiteral("未选择")));
+                         .arg(qs(tarvintel_core::files::format_size(selected_size_)),
+                              selected_ ? qs(*selected_) : QStringLiteral("未选择")));
 }
 
 void LogPage::refresh_file_rows() {
@@ -292,8 +291,8 @@ void LogPage::refresh_file_rows() {
         file_rows_layout_->addWidget(none);
     }
     for (const std::string& name : files_) {
-        auto* row = new QPushButton(to_qstring(name), file_rows_);
-        row->setObjectName(to_qstring(name));
+        auto* row = new QPushButton(qs(name), file_rows_);
+        row->setObjectName(qs(name));
         row->setFixedHeight(28);
         row->setCursor(Qt::PointingHandCursor);
         theme::set_text_size(row, 12);
@@ -313,7 +312,7 @@ void LogPage::refresh_content() {
     }
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines_.size()));
-    for (const std::string& line : lines_) shown.append(to_qstring(line));
+    for (const std::string& line : lines_) shown.append(qs(line));
     content_text_->setPlainText(shown.join(QLatin1Char('\n')));
     content_->setCurrentIndex(1);
 }

@@ -18,6 +18,7 @@
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "base/numbers.h"
+#include "components/text_label.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 #include "base/unicode.h"
@@ -46,14 +47,6 @@ constexpr BehaviourFlag kBehaviourFlags[] = {
     {"mirror-borderless", "无边框窗口"},       {"mirror-always-on-top", "窗口置顶"},
     {"mirror-no-control", "只读投屏（禁用控制）"},
 };
-
-QLabel* section_title(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, 12);
-    theme::set_text_role(label, theme::TextRole::Muted);
-    return label;
-}
 
 QFrame* rule() {
     auto* line = new QFrame;
@@ -168,7 +161,7 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(kGap);
 
-    column->addWidget(section_title(QStringLiteral("视频 / 音频")));
+    column->addWidget(components::text_label(QStringLiteral("视频 / 音频"), 12, theme::TextRole::Muted));
     column->addWidget(form_field_radio(QStringLiteral("视频编码器"),
         radio_group(QStringLiteral("mirror-video-codec"), {QStringLiteral("H.264"), QStringLiteral("H.265"), QStringLiteral("AV1")}, video_codec_)));
     audio_enabled_ = check_box(QStringLiteral("mirror-audio-enabled"), QStringLiteral("启用音频"));
@@ -177,7 +170,7 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
         radio_group(QStringLiteral("mirror-audio-codec"), {QStringLiteral("Opus"), QStringLiteral("AAC")}, audio_codec_)));
     column->addWidget(rule());
 
-    column->addWidget(section_title(QStringLiteral("画面参数")));
+    column->addWidget(components::text_label(QStringLiteral("画面参数"), 12, theme::TextRole::Muted));
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(kGap);
     numbers->addWidget(form_field(QStringLiteral("最大分辨率（长边像素）"), input(MaxSize, number_text(s.max_size), unlimited)), 1);
@@ -188,7 +181,7 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
         input(NewDisplay, stored_text(s.new_display), QStringLiteral("如 1920x1080/240，留空不使用"))));
     column->addWidget(rule());
 
-    column->addWidget(section_title(QStringLiteral("投屏行为")));
+    column->addWidget(components::text_label(QStringLiteral("投屏行为"), 12, theme::TextRole::Muted));
     auto* flags = new QVBoxLayout;
     flags->setSpacing(8);
     for (const auto& flag : kBehaviourFlags) {
@@ -198,7 +191,7 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->addLayout(flags);
     column->addWidget(rule());
 
-    column->addWidget(section_title(QStringLiteral("窗口与录制")));
+    column->addWidget(components::text_label(QStringLiteral("窗口与录制"), 12, theme::TextRole::Muted));
     column->addWidget(form_field(QStringLiteral("窗口标题"),
         input(WindowTitle, stored_text(s.window_title), QStringLiteral("窗口标题，留空用默认"))));
     column->addWidget(form_field(QStringLiteral("录制路径（留空则不录制）"),
@@ -207,7 +200,7 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
         radio_group(QStringLiteral("mirror-record-format"), {QStringLiteral("MP4"), QStringLiteral("MKV")}, record_format_)));
     column->addWidget(rule());
 
-    column->addWidget(section_title(QStringLiteral("端口与输入模式")));
+    column->addWidget(components::text_label(QStringLiteral("端口与输入模式"), 12, theme::TextRole::Muted));
     column->addWidget(form_field(QStringLiteral("固定端口"),
         input(Port, s.port ? QString::number(*s.port) : QString(), QStringLiteral("不指定"))));
     column->addWidget(form_field_radio(QStringLiteral("键盘模式"), radio_group(QStringLiteral("mirror-keyboard"), hid_modes, keyboard_)));

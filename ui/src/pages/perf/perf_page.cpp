@@ -191,7 +191,7 @@ void PerfPage::take_sample() {
     run_job(this, [adb, serial, read_temperature, file = temperature_file_] {
                 return read_sample(adb, serial, read_temperature, file);
             },
-            [this, base, serial](PerfReadings readings) {
+            [this, base, serial](DeviceSample readings) {
                 sampling_.erase(serial);
                 // The user has left that device: its figures and failures belong to nothing shown.
                 if (state_.active_serial != serial) return;
@@ -203,18 +203,19 @@ bool PerfPage::sampling() const {
     return state_.active_serial && sampling_.count(*state_.active_serial) > 0;
 }
 
-void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<CpuTimes>& base) {
+void PerfPage::apply_sample(const DeviceSample& readings, const std::optional<CpuTimes>& base) {
     temperature_file_ = readings.temperature_file;
-    if (readings.cpu && readings.mem) {
-        const CpuTimes& now = readings.cpu.value();
+    // Both are asked for on every sample: a success holds the figures.
+    if (readings.cpu && readings.memory) {
+        const CpuTimes& now = readings.cpu->value();
         const float cpu_percent = base ? tarvintel_core::cpu_usage_percent(*base, now) : 0.0f;
         prev_cpu_ = now;
         if (readings.temperature && readings.temperature.value()) last_temperature_ = readings.temperature.value();
-        last_sample_ = history_.push(cpu_percent, readings.mem.value(), last_temperature_);
-        last_meminfo_ = readings.mem.value();
+        last_sample_ = history_.push(cpu_percent, readings.memory->value(), last_temperature_);
+        last_meminfo_ = readings.memory->value();
         error_.reset();
     } else {
-        const std::string message = !readings.cpu ? readings.cpu.error().fmt() : readings.mem.error().fmt();
+        const std::string message = !readings.cpu ? readings.cpu.error().fmt() : readings.memory.error().fmt();
         error_ = message;
         tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "性能采样失败：" + message);
     }

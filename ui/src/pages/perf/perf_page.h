@@ -17,6 +17,7 @@ class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
+struct DeviceSample;
 }
 
 namespace tarvintel_ui::components {
@@ -30,7 +31,6 @@ class MetricCard;
 namespace tarvintel_ui::pages::perf {
 
 class PerfChart;
-struct PerfReadings;
 
 // A rolling record of CPU, memory and temperature of the selected device:
 // sampled in the background every 1, 2 or 5 seconds from start-up on,
@@ -51,7 +51,7 @@ public:
     // One tick of the loop: starts a sample when sampling is on, a device is
     // selected and no sample is running.
     void take_sample();
-    void apply_sample(const PerfReadings& readings, const std::optional<tarvintel_core::CpuTimes>& base);
+    void apply_sample(const DeviceSample& readings, const std::optional<tarvintel_core::CpuTimes>& base);
     void on_device_changed();
     void set_interval(uint64_t seconds);
     void toggle_running();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "pages/processes/process_texts.h"
+#include "components/text_label.h"
 #include "components/toolbar.h"
 
 namespace tarvintel_ui::pages::processes {
@@ -16,9 +17,9 @@ QWidget* detail_row(const QString& label, const QString& value, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel* name = bar_label(label, 12, true, row);
+    QLabel* name = components::text_label(label, 12, theme::TextRole::Muted, row);
     name->setFixedWidth(64);
-    QLabel* text = bar_label(value, 12, false, row);
+    QLabel* text = components::text_label(value, 12, theme::TextRole::Normal, row);
     text->setObjectName(QStringLiteral("detail-value:") + label);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

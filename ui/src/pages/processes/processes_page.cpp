@@ -23,6 +23,7 @@
 #include "components/list_table.h"
 #include "pages/processes/process_model.h"
 #include "pages/processes/process_texts.h"
+#include "components/text_label.h"
 #include "components/toolbar.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
@@ -80,8 +81,8 @@ void ProcessesPage::build_ui() {
 void ProcessesPage::build_header_bar() {
     QFrame* bar = make_bar(this, 48);
     QHBoxLayout* row = bar_layout(bar);
-    row->addWidget(bar_label(QStringLiteral("进程"), 15, false, bar));
-    count_ = bar_label(QString(), 12, true, bar);
+    row->addWidget(components::text_label(QStringLiteral("进程"), 15, theme::TextRole::Normal, bar));
+    count_ = components::text_label(QString(), 12, theme::TextRole::Muted, bar);
     count_->setObjectName(QStringLiteral("proc-count"));
     row->addWidget(count_);
     search_input_ = new QLineEdit(bar);
@@ -90,7 +91,7 @@ void ProcessesPage::build_header_bar() {
     search_input_->setFixedWidth(200);
     row->addWidget(search_input_);
     row->addStretch(1);
-    row->addWidget(bar_label(QStringLiteral("排序"), 12, true, bar));
+    row->addWidget(components::text_label(QStringLiteral("排序"), 12, theme::TextRole::Muted, bar));
     for (size_t key = 0; key < sort_buttons_.size(); ++key) {
         auto* button = new QPushButton(QString::fromUtf8(kSortLabels[key]), bar);
         button->setObjectName(QStringLiteral("proc-sort:%1").arg(key));
@@ -109,7 +110,7 @@ void ProcessesPage::build_header_bar() {
 void ProcessesPage::build_action_bar() {
     QFrame* bar = make_bar(this, 46);
     QHBoxLayout* row = bar_layout(bar);
-    memory_ = bar_label(QString(), 12, true, bar);
+    memory_ = components::text_label(QString(), 12, theme::TextRole::Muted, bar);
     memory_->setObjectName(QStringLiteral("proc-memory"));
     row->addWidget(memory_);
     row->addStretch(1);

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::settings {
 namespace {
+
+using components::text_label;
 
 QVBoxLayout* bare_column(QWidget* holder, int spacing) {
     auto* column = new QVBoxLayout(holder);
@@ -18,13 +21,6 @@ QVBoxLayout* bare_column(QWidget* holder, int spacing) {
 }
 
 }  // namespace
-
-QLabel* text_label(const QString& text, int px) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_size(label, px);
-    return label;
-}
 
 QWidget* section(const QString& title, std::initializer_list<QWidget*> rows) {
     auto* holder = new QWidget;

@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 
-class QLabel;
 class QWidget;
 
 // The three shapes the settings form is built from.
@@ -18,7 +17,5 @@ QWidget* labeled_row(const QString& label, QWidget* control);
 QWidget* labeled_field(const QString& label, QWidget* control);
 // A column of `items`, 4 px apart.
 QWidget* tight_column(std::initializer_list<QWidget*> items);
-// A plain-text label of `px` pixels.
-QLabel* text_label(const QString& text, int px);
 
 }  // namespace tarvintel_ui::pages::settings

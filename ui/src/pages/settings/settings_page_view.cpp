@@ -18,12 +18,15 @@
 #include "pages/settings/form_rows.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_page.h"
+#include "components/text_label.h"
 #include "components/toolbar.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::settings {
 namespace {
+
+using components::text_label;
 
 constexpr int kSwatchSize = 28;
 constexpr int kFormMaxWidth = 760;
@@ -38,13 +41,6 @@ QPushButton* action_button(const QString& id, const QString& text, bool danger) 
     button->setObjectName(id);
     if (danger) button->setProperty("variant", QStringLiteral("danger"));
     return button;
-}
-
-QLabel* muted_note(const QString& text, int px) {
-    QLabel* label = text_label(text, px);
-    theme::set_text_role(label, theme::TextRole::Muted);
-    label->setWordWrap(true);
-    return label;
 }
 
 // The fill is the skin's own accent, whatever the theme; the ring follows it.
@@ -197,7 +193,8 @@ QWidget* SettingsPage::build_window_section() {
     return section(QStringLiteral("窗口"),
                    {labeled_row(QStringLiteral("窗口标题（不可修改）"), window_title_),
                     labeled_row(QStringLiteral("窗口置顶"), always_on_top_),
-                    muted_note(QStringLiteral("说明：窗口置顶已持久化，当前渲染后端暂不支持运行时置顶。"), 11)});
+                    text_label(QStringLiteral("说明：窗口置顶已持久化，当前渲染后端暂不支持运行时置顶。"), 11,
+                               theme::TextRole::Muted, nullptr, {.wrap = true})});
 }
 
 QWidget* SettingsPage::build_terminal_section() {

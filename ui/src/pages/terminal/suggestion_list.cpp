@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "components/elided_label.h"
+#include "components/qs.h"
 #include "components/row_button.h"
+#include "components/text_label.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -16,22 +18,15 @@ namespace {
 
 using tarvintel_core::specs::CompletionSuggestion;
 
-QLabel* plain_label(const std::string& text, theme::TextRole role) {
-    auto* label = new QLabel(QString::fromStdString(text));
-    label->setTextFormat(Qt::PlainText);
-    theme::set_text_role(label, role);
-    return label;
-}
-
 components::RowButton* suggestion_row(const CompletionSuggestion& suggestion, int index, QWidget* parent) {
     auto* row = new components::RowButton(&theme::Palette::muted, 1.0f, parent);
     row->setObjectName(QStringLiteral("terminal-suggestion:%1").arg(index));
     row->row()->setContentsMargins(12, 4, 12, 4);
     row->row()->setSpacing(8);
-    row->add(plain_label(suggestion.text, theme::TextRole::Normal));
+    row->add(components::text_label(components::qs(suggestion.text), components::kInheritedTextSize));
     // A long description is cut with "…" and shown whole as tooltip.
-    auto* description = new components::ElidedLabel(QString::fromStdString(suggestion.description));
-    theme::set_text_role(description, theme::TextRole::Muted);
+    auto* description = components::elided_text_label(components::qs(suggestion.description),
+                                                      components::kInheritedTextSize, theme::TextRole::Muted);
     row->add(description, 1);
     return row;
 }

@@ -18,6 +18,7 @@
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
 #include "components/error_bar.h"
+#include "components/qs.h"
 #include "components/quick_commands_panel.h"
 #include "state/forward.h"
 #include "theme/icons.h"
@@ -48,7 +49,7 @@ using tarvintel_ui::terminal::TerminalTab;
 constexpr float kMinFont = 10.0f;
 constexpr float kMaxFont = 24.0f;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+using components::qs;
 
 std::set<std::string> initially_collapsed(const std::vector<QuickCommandEntry>& entries) {
     std::set<std::string> names;
