@@ -6,9 +6,11 @@
 #include <QTest>
 
 #include "components/card.h"
+#include "components/elided_label.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
 #include "components/open_in_explorer.h"
+#include "components/text_label.h"
 #include "theme/theme.h"
 
 using namespace tarvintel_ui::components;
@@ -70,6 +72,31 @@ TEST(MetricCard, AccentToneFollowsTheSkinAndFixedTonesDoNot) {
     EXPECT_NE(accent.grab().toImage().pixel(spot), accent_blue);
     EXPECT_EQ(green.grab().toImage().pixel(spot), green_before);
     apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
+}
+
+// Text from devices and users shows as written; a label of the inherited
+// size follows its parent's font.
+TEST(TextLabel, ShowsMarkupAsTextAndTakesItsOptions) {
+    using tarvintel_ui::theme::TextRole;
+    QWidget parent;
+    tarvintel_ui::theme::set_text_size(&parent, 17);
+    QLabel* sized = text_label(QStringLiteral("<b>x</b>"), 12, TextRole::Muted, &parent,
+                               {.id = QStringLiteral("sized"), .wrap = true});
+    QLabel* inherited = text_label(QStringLiteral("y"), kInheritedTextSize, TextRole::Normal, &parent);
+    ElidedLabel* elided =
+        elided_text_label(QStringLiteral("<i>z</i>"), 11, TextRole::Danger, &parent, QStringLiteral("cut"));
+
+    EXPECT_EQ(sized->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sized->objectName(), QStringLiteral("sized"));
+    EXPECT_TRUE(sized->wordWrap());
+    EXPECT_EQ(sized->font().pixelSize(), 12);
+    EXPECT_EQ(sized->property("textRole").toString(), QStringLiteral("muted"));
+    EXPECT_FALSE(inherited->wordWrap());
+    EXPECT_EQ(inherited->font().pixelSize(), 17);
+    EXPECT_EQ(elided->textFormat(), Qt::PlainText);
+    EXPECT_EQ(elided->objectName(), QStringLiteral("cut"));
+    EXPECT_EQ(elided->full_text(), QStringLiteral("<i>z</i>"));
+    EXPECT_EQ(elided->property("textRole").toString(), QStringLiteral("danger"));
 }
 
 TEST(EmptyState, StartsWithTheTitleWhenThereIsNoIcon) {
