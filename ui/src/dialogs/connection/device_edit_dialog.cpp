@@ -9,6 +9,7 @@
 
 #include "adb/server.h"
 #include "state/app_state.h"
+#include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/dialog_stack.h"
@@ -99,12 +100,8 @@ void DeviceEditDialog::build_ui() {
     row->addWidget(cancel_);
     row->addWidget(save_);
 
-    auto* hint = new QLabel(QStringLiteral("提示：清空「显示名称」或「分组」将移除对应信息。"));
-    hint->setTextFormat(Qt::PlainText);
-    hint->setWordWrap(true);
-    theme::set_text_size(hint, 11);
-    theme::set_text_role(hint, theme::TextRole::Muted);
-    column->addWidget(hint);
+    column->addWidget(components::text_label(QStringLiteral("提示：清空「显示名称」或「分组」将移除对应信息。"), 11,
+                                             theme::TextRole::Muted, nullptr, {.wrap = true}));
 }
 
 void DeviceEditDialog::connect_signals() {

@@ -12,6 +12,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/busy_button.h"
+#include "components/text_label.h"
 #include "components/toast_host.h"
 #include "adb/connect_commands.h"
 #include "dialogs/common/dialog_stack.h"
@@ -85,12 +86,8 @@ void PairingDialog::build_ui(const QString& host, const QString& port) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* hint = new QLabel(QStringLiteral("在设备「无线调试」页面获取配对码，随后在此输入完成配对。"));
-    hint->setTextFormat(Qt::PlainText);
-    hint->setWordWrap(true);
-    theme::set_text_size(hint, 12);
-    theme::set_text_role(hint, theme::TextRole::Muted);
-    column->addWidget(hint);
+    column->addWidget(components::text_label(QStringLiteral("在设备「无线调试」页面获取配对码，随后在此输入完成配对。"), 12,
+                                             theme::TextRole::Muted, nullptr, {.wrap = true}));
     column->addWidget(form_field(QStringLiteral("地址"), host_input_));
     column->addWidget(form_field(QStringLiteral("配对端口"), port_input_));
     column->addWidget(form_field(QStringLiteral("配对码"), code_input_));

@@ -207,11 +207,8 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->addWidget(form_field_radio(QStringLiteral("鼠标模式"), radio_group(QStringLiteral("mirror-mouse"), hid_modes, mouse_)));
     column->addWidget(form_field_radio(QStringLiteral("手柄模式"), radio_group(QStringLiteral("mirror-gamepad"), hid_modes, gamepad_)));
 
-    auto* hint = new QLabel(QStringLiteral("提示：数字输入留空或非法时按「不限制」处理。"));
-    hint->setTextFormat(Qt::PlainText);
-    theme::set_text_size(hint, 11);
-    theme::set_text_role(hint, theme::TextRole::Muted);
-    column->addWidget(hint);
+    column->addWidget(components::text_label(QStringLiteral("提示：数字输入留空或非法时按「不限制」处理。"), 11,
+                                             theme::TextRole::Muted));
     column->addStretch(1);
     return form;
 }
