@@ -14,6 +14,7 @@
 #include "state/app_state.h"
 #include "components/elided_label.h"
 #include "components/safe_open.h"
+#include "components/text_label.h"
 #include "dialogs/controls/auto_capture_loop.h"
 #include "dialogs/common/footer_row.h"
 #include "dialogs/common/view_dialog.h"
@@ -169,7 +170,7 @@ QWidget* ScreenshotDialog::build_preview() {
     theme::set_text_size(saved_line_, 11);
     theme::set_text_role(saved_line_, theme::TextRole::Muted);
     reveal_ = icon_button("shot-reveal", "folder-open", QStringLiteral("打开所在文件夹"));
-    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(line->fontMetrics().height());
+    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(components::text_line_height(line->font()));
     for (QWidget* kept : {static_cast<QWidget*>(saved_line_), static_cast<QWidget*>(reveal_)}) {
         QSizePolicy policy = kept->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
