@@ -65,7 +65,16 @@ protected:
         check_and_save(window_.get(), QStringLiteral("devices-page-none-selected"));
         click_device_row(false);
         ASSERT_TRUE(wait_until([&] { return shell().state().active_serial == device_.serial(); }));
-        if (run().switched_to) switch_theme(*run().switched_to);
+        if (run().switched_to) {
+            // A tooltip shown before the switch, and one after it (walk_pages).
+            expect_tooltip_in_theme();
+            switch_theme(*run().switched_to);
+        }
+    }
+
+    void expect_tooltip_in_theme() {
+        const std::vector<Fault> faults = check_tooltip(window_.get());
+        for (const Fault& fault : faults) ADD_FAILURE() << fault.detail.toStdString();
     }
 
     QListView* device_list() { return window_->findChild<QListView*>(QStringLiteral("devices-list")); }
@@ -109,6 +118,7 @@ protected:
             check_and_save(window_.get(), view_name(page));
             if (route == shell::Route::Perf) check_chart_colours(page);
         }
+        expect_tooltip_in_theme();
         // The name prompt of the files page opens inside the page.
         shell().set_route(shell::Route::Files);
         settle(window_.get());

@@ -428,6 +428,33 @@ std::vector<Fault> check_widgets(QWidget* top, const QImage& shot) {
     return faults;
 }
 
+std::vector<Fault> check_tooltip(QWidget* anchor) {
+    const auto& p = current_palette();
+    QToolTip::showText(anchor->mapToGlobal(anchor->rect().center()), QStringLiteral("提示：跟随主题"), anchor);
+    QWidget* tip = nullptr;
+    const bool shown = QTest::qWaitFor([&tip] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+        }
+        return tip != nullptr;
+    });
+    if (!shown) return {{widget_name(anchor), QStringLiteral("tooltip"), QStringLiteral("no tooltip shows")}};
+    const QImage image = tip->grab().toImage();
+    QToolTip::hideText();
+    const QRgb background = dominant_colour(image, image.rect());
+    const QRgb ink = strongest_ink(image, image.rect(), background);
+    std::vector<Fault> faults;
+    if (!near(background, 0xFF000000u | p.card)) {
+        faults.push_back({QStringLiteral("QTipLabel"), QStringLiteral("tooltip"),
+                          QStringLiteral("drawn on %1, the palette's surface is %2").arg(hex(background), hex(0xFF000000u | p.card))});
+    }
+    if (contrast_ratio(ink, background) < kBodyContrast) {
+        faults.push_back({QStringLiteral("QTipLabel"), QStringLiteral("tooltip"),
+                          QStringLiteral("text %1 on %2: %3:1").arg(hex(ink), hex(background)).arg(contrast_ratio(ink, background), 0, 'f', 2)});
+    }
+    return faults;
+}
+
 std::vector<Fault> check_selected_row(QTableView* table) {
     QAbstractItemModel* model = table->model();
     if (!model || !table->isVisible()) return {};
