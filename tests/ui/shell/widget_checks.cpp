@@ -214,14 +214,14 @@ QStringList source_texts(QWidget* widget, const PaintedText& painted) {
     return texts;
 }
 
-// A painted text ending in "…" drawn from texts none of which ends so was
-// cut. (A line is painted in runs of one font each: "…" may be a run alone.)
+// A painted text with "…" (at its end or, cut in the middle, inside it)
+// drawn from texts none of which holds one was cut. (A line is painted in
+// runs of one font each: "…" may be a run alone.)
 bool cut_with_ellipsis(QWidget* widget, const PaintedText& painted) {
     const QChar ellipsis(0x2026);
-    if (!painted.text.trimmed().endsWith(ellipsis)) return false;
+    if (!painted.text.contains(ellipsis)) return false;
     const QStringList sources = source_texts(widget, painted);
-    return std::none_of(sources.begin(), sources.end(),
-                        [ellipsis](const QString& text) { return text.trimmed().endsWith(ellipsis); });
+    return std::none_of(sources.begin(), sources.end(), [ellipsis](const QString& text) { return text.contains(ellipsis); });
 }
 
 // Hovering the text shows a tooltip that holds at least what is shown of it.
@@ -229,7 +229,7 @@ bool shows_full_text_on_hover(QWidget* widget, const PaintedText& painted) {
     const QPoint at = painted.box.center().toPoint();
     QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &hover);
-    const QString shown_part = painted.text.trimmed().chopped(1).trimmed();
+    const QString shown_part = painted.text.section(QChar(0x2026), 0, 0).trimmed();
     const bool full = QToolTip::isVisible() && QToolTip::text().contains(shown_part) &&
                       QToolTip::text().trimmed() != painted.text.trimmed();
     QToolTip::hideText();
