@@ -3,83 +3,31 @@
 // at the minimum size and at 1280×800. Every visible widget must read right
 // (widget_checks.h); each page and dialog is saved as a PNG into the gallery
 // folder of the build.
-#include <gtest/gtest.h>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QFrame>
-#include <QLabel>
 #include <QAbstractAxis>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QTabBar>
-#include <QTableView>
+#include <QFileDialog>
 #include <QListView>
-#include <QTest>
+#include <QTabBar>
 
-#include <algorithm>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "pages/devices/device_list_model.h"
-#include "pages/devices/device_row_delegate.h"
-#include "adb_emulator_fixture.h"
-#include "components/loading.h"
-#include "dialogs/common/dialog_stack.h"
-#include "fake_scrcpy_scenario.h"
+#include "components/elided_label.h"
+#include "dialogs/connection/pairing_dialog.h"
+#include "net/update_check.h"
+#include "pages/about/update_dialog.h"
 #include "pages/apps/app_list_delegate.h"
 #include "pages/apps/app_list_model.h"
-#include "shell/app_shell.h"
-#include "shell/main_window.h"
-#include "shell/route.h"
-#include "shell/startup.h"
-#include "state/app_state.h"
-#include "store/settings.h"
-#include "test_env.h"
-#include "theme/theme.h"
-#include "widget_checks.h"
+#include "pages/devices/device_list_model.h"
+#include "pages/devices/device_row_delegate.h"
+#include "shell/qt_translations.h"
+#include "store/device_store.h"
+#include "walk_fixture.h"
 
 using namespace tarvintel_ui;
+using namespace tarvintel_test::ui_walk;
 using tarvintel_core::ThemePreference;
-using tarvintel_test::ui_walk::Fault;
 
 namespace {
-
-struct ThemeRun {
-    const char* name;
-    ThemePreference at_start;
-    std::optional<ThemePreference> switched_to;  // through 设置 → 主题 once the window is up
-};
-
-const ThemeRun kThemeRuns[] = {
-    {"light", ThemePreference::Light, std::nullopt},
-    {"dark", ThemePreference::Dark, std::nullopt},
-    {"light-to-dark", ThemePreference::Light, ThemePreference::Dark},
-    {"dark-to-light", ThemePreference::Dark, ThemePreference::Light},
-};
-
-struct WindowSize {
-    const char* name;
-    std::optional<QSize> size;  // none: the window's minimum
-};
-
-const WindowSize kSizes[] = {{"minimum", std::nullopt}, {"1280x800", QSize(1280, 800)}};
-
-const shell::Route kRoutes[] = {shell::Route::Devices, shell::Route::Terminal, shell::Route::Files,
-                                shell::Route::Apps,    shell::Route::Processes, shell::Route::Perf,
-                                shell::Route::Mirror,  shell::Route::Settings,  shell::Route::Log,
-                                shell::Route::About};
-
-// The tables whose rows the user selects to act on them.
-const char* const kSelectableTables[] = {"files-list", "proc-list", "apps-list"};
 
 // The list or table of each page that Tab must reach and the arrows move.
 const struct {
@@ -90,145 +38,43 @@ const struct {
                       {shell::Route::Apps, "apps-list"},
                       {shell::Route::Processes, "proc-list"}};
 
-QString view_name(const QWidget* page) {
-    if (!page->objectName().isEmpty()) return page->objectName();
-    return QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1);
-}
+// Where a widget stands in its window.
+QRect place_in_window(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint()), widget->size()); }
 
-bool wait_until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
-
-// True while a loading view is shown anywhere in `top`.
-bool loading(QWidget* top) {
-    for (auto* view : top->findChildren<components::Loading*>()) {
-        if (view->isVisible()) return true;
-    }
-    return false;
-}
-
-// Where every visible widget of `top` stands and what its labels say.
-QString layout_signature(QWidget* top) {
-    QString signature;
-    for (auto* widget : top->findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
-        const QRect r = widget->geometry();
-        signature += QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-        if (auto* label = qobject_cast<QLabel*>(widget)) signature += label->text();
-    }
-    return signature;
-}
-
-// Waits for loading to end and then for the layout to come to rest: a result
-// that arrives late (a version read, a sample) moves widgets for a while on a
-// busy machine.
-void settle(QWidget* top) {
-    wait_until([top] { return !loading(top); });
-    QString before = layout_signature(top);
-    for (int round = 0; round < 40; ++round) {
-        QTest::qWait(150);
-        const QString now = layout_signature(top);
-        if (now == before) return;
-        before = now;
-    }
-}
-
-QString report(const std::vector<Fault>& faults) {
-    QString text;
-    for (const Fault& f : faults) text += QStringLiteral("\n  %1 [%2] %3").arg(f.widget, f.check, f.detail);
-    return text;
-}
-
-class UiWalkTest : public ::testing::TestWithParam<std::tuple<ThemeRun, WindowSize>> {
+class UiWalkTest : public WalkFixture {
 protected:
-    UiWalkTest() {
-        tarvintel_test::write_file(device_.host_path("/sdcard/notes.txt"), "walk\n");
-        scrcpy_.on_version({{"stdout", "scrcpy 3.1 test build\n"}});
-    }
+    // The file pickers are Qt's own dialogs, in the program's language.
+    static void SetUpTestSuite() { shell::install_qt_translations(*QCoreApplication::instance()); }
 
-    ~UiWalkTest() override {
-        if (window_) dialogs::close_top_dialog(window_.get());
-        window_.reset();
-        theme::apply_theme(ThemePreference::Light, tarvintel_core::Skin{}, std::nullopt);
-    }
+    UiWalkTest() { tarvintel_test::write_file(device_.host_path("/sdcard/notes.txt"), "walk\n"); }
 
-    const ThemeRun& run() const { return std::get<0>(GetParam()); }
-    const WindowSize& size() const { return std::get<1>(GetParam()); }
+    // A name of the user's own, in Chinese: the rows, cards and dialogs that
+    // show it must hold its glyphs whole.
+    void name_device() {
+        tarvintel_core::Device record;
+        record.serial = device_.serial();
+        record.name = "客厅测试机";
+        ASSERT_TRUE(tarvintel_core::save_devices(home_.data_dir(), {record}).ok());
+    }
 
     void open_window() {
-        tarvintel_core::Settings settings;
-        settings.theme = run().at_start;
-        ASSERT_TRUE(settings.save(home_.data_dir()).ok());
-        window_ = shell::open_main_window();
-        ASSERT_TRUE(window_);
-        // A size beyond the screen is cut to it, as the program opens its window.
-        const QSize screen = window_->screen()->availableGeometry().size();
-        window_->resize(size().size.value_or(window_->minimumSize()).boundedTo(screen).expandedTo(window_->minimumSize()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        open_sized_window();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(wait_until([&] { return device_row().isValid(); }));
         // Before a device is chosen the device actions are disabled.
-        check_and_save(window_.get(), QStringLiteral("devices-page-no-device"));
+        check_and_save(window_.get(), QStringLiteral("devices-page-none-selected"));
         click_device_row(false);
         ASSERT_TRUE(wait_until([&] { return shell().state().active_serial == device_.serial(); }));
-        if (run().switched_to) switch_theme(*run().switched_to);
-    }
-
-    void switch_theme(ThemePreference to) {
-        shell().set_route(shell::Route::Settings);
-        auto* option = window_->findChild<QAbstractButton*>(
-            QStringLiteral("settings-theme:%1").arg(to == ThemePreference::Dark ? 2 : 1));
-        ASSERT_NE(option, nullptr);
-        QTest::mouseClick(option, Qt::LeftButton);
-        ASSERT_EQ(theme::current_mode(), to == ThemePreference::Dark ? theme::Mode::Dark : theme::Mode::Light);
-        // The "设置已保存" toast goes before the pages are looked at.
-        ASSERT_TRUE(wait_until([this] { return !toast_shown(); }));
-    }
-
-    bool toast_shown() {
-        const auto frames = window_->findChildren<QFrame*>();
-        return std::any_of(frames.begin(), frames.end(), [](QFrame* f) {
-            return f->isVisible() && f->property("surface").toString() == QLatin1String("toast");
-        });
-    }
-
-    shell::AppShell& shell() { return window_->shell(); }
-
-    // The screen's logical size leads the name when it is not the desktop's.
-    QString shot_name(const QString& view) const {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        const QString prefix = screen == QSize(1920, 1080)
-                                   ? QString()
-                                   : QStringLiteral("screen%1x%2-").arg(screen.width()).arg(screen.height());
-        return QStringLiteral("%1%2-%3-%4.png").arg(prefix, QLatin1String(run().name), QLatin1String(size().name), view);
-    }
-
-    // Checks `top` as shown now and saves it into the gallery.
-    void check_and_save(QWidget* top, const QString& view) {
-        settle(top);
-        std::vector<Fault> faults = tarvintel_test::ui_walk::check_widgets(top, top->grab().toImage());
-        for (const char* id : kSelectableTables) {
-            if (auto* table = top->findChild<QTableView*>(QLatin1String(id))) {
-                const auto row_faults = tarvintel_test::ui_walk::check_selected_row(table);
-                faults.insert(faults.end(), row_faults.begin(), row_faults.end());
-            }
+        if (run().switched_to) {
+            // A tooltip shown before the switch, and one after it (walk_pages).
+            expect_tooltip_in_theme();
+            switch_theme(*run().switched_to);
         }
-        const QDir gallery(QStringLiteral(TARVINTEL_UI_GALLERY_DIR));
-        gallery.mkpath(QStringLiteral("."));
-        top->grab().save(gallery.filePath(shot_name(view)));
-        EXPECT_TRUE(faults.empty()) << view.toStdString() << report(faults).toStdString();
     }
 
-    // Clicks the opener, checks the dialog it opened and closes it again.
-    void check_dialog(const QString& view, const std::function<void()>& open) {
-        SCOPED_TRACE(view.toStdString());
-        open();
-        if (!wait_until([&] { return dialogs::top_dialog(window_.get()) != nullptr; })) {
-            ADD_FAILURE() << view.toStdString() << ": the opener opened no dialog";
-            return;
-        }
-        QDialog* dialog = dialogs::top_dialog(window_.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        check_and_save(dialog, view);
-        while (dialogs::top_dialog(window_.get())) dialogs::close_top_dialog(window_.get());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    void expect_tooltip_in_theme() {
+        const std::vector<Fault> faults = check_tooltip(window_.get());
+        for (const Fault& fault : faults) ADD_FAILURE() << fault.detail.toStdString();
     }
 
     QListView* device_list() { return window_->findChild<QListView*>(QStringLiteral("devices-list")); }
@@ -248,13 +94,6 @@ protected:
         const QPoint point = on_detail ? pages::devices::DeviceRowDelegate::detail_rect(rect).center()
                                        : QPoint(rect.left() + 20, rect.center().y());
         QTest::mouseClick(device_list()->viewport(), Qt::LeftButton, {}, point);
-    }
-
-    void click(const QString& id) {
-        auto* button = window_->findChild<QAbstractButton*>(id);
-        ASSERT_NE(button, nullptr) << id.toStdString();
-        ASSERT_TRUE(button->isEnabled()) << id.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // Shows the route and clicks the last row of its table that is a file,
@@ -279,6 +118,7 @@ protected:
             check_and_save(window_.get(), view_name(page));
             if (route == shell::Route::Perf) check_chart_colours(page);
         }
+        expect_tooltip_in_theme();
         // The name prompt of the files page opens inside the page.
         shell().set_route(shell::Route::Files);
         settle(window_.get());
@@ -369,6 +209,88 @@ protected:
         check_dialog(QStringLiteral("log-clear-confirmation"), [&] { click(QStringLiteral("log-clear")); });
         shell().set_route(shell::Route::Mirror);
         check_dialog(QStringLiteral("mirror-settings-dialog"), [&] { click(QStringLiteral("mirror-open-settings")); });
+        // The connect dialog offers pairing for the services it discovers,
+        // and no test network announces one.
+        check_dialog(QStringLiteral("pairing-dialog"), [&] {
+            dialogs::PairingDialog::open(window_.get(), shell().state(), QStringLiteral("192.168.1.20"),
+                                         dialogs::PairingDialog::kDefaultPairingPort);
+        });
+        // The about page shows it when its check finds a newer version; tests
+        // reach no update server.
+        check_dialog(QStringLiteral("update-dialog"), [&] {
+            dialogs::show_update_dialog(window_.get(), {20250101, "修复若干问题，提升稳定性。", ""});
+        });
+        check_saved_screenshot();
+        check_scrcpy_missing();
+        check_pickers();
+    }
+
+    // The screenshot dialog after a capture: the picture, its size and the
+    // "已保存：…" line.
+    void check_saved_screenshot() {
+        shell().set_route(shell::Route::Devices);
+        check_dialog(QStringLiteral("screenshot-saved"), [&] {
+            click(QStringLiteral("preview-screenshot"));
+            ASSERT_TRUE(wait_until([&] { return dialogs::top_dialog(window_.get()) != nullptr; }));
+            click(QStringLiteral("shot-capture"));
+            auto* saved = window_->findChild<components::ElidedLabel*>(QStringLiteral("shot-saved"));
+            ASSERT_NE(saved, nullptr);
+            ASSERT_TRUE(wait_until([saved] {
+                return saved->isVisible() && saved->full_text().startsWith(QStringLiteral("已保存："));
+            })) << "no saved line after a capture";
+        });
+    }
+
+    // Quick mirroring without the tool: the hint in an output dialog, and the
+    // page's notice, which moves nothing on the page.
+    void check_scrcpy_missing() {
+        tarvintel_test::ScopedEnv no_tool("TARVINTEL_SCRCPY", std::nullopt);
+        shell().set_route(shell::Route::Devices);
+        settle(window_.get());
+        QWidget* list = device_list();
+        auto* mirror = window_->findChild<QWidget*>(QStringLiteral("preview-quick-mirror"));
+        ASSERT_NE(mirror, nullptr);
+        const QRect list_before = place_in_window(list);
+        const QRect mirror_before = place_in_window(mirror);
+        check_dialog(QStringLiteral("scrcpy-missing-output"), [&] { click(QStringLiteral("preview-quick-mirror")); });
+        check_and_save(window_.get(), QStringLiteral("devices-page-scrcpy-missing"));
+        auto* notice = window_->findChild<QWidget*>(QStringLiteral("devices-status-text"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(place_in_window(list), list_before) << "the notice moves the device list";
+        EXPECT_EQ(place_in_window(mirror), mirror_before) << "the notice moves the preview";
+    }
+
+    // Each file picker as its button opens it.
+    void check_pickers() {
+        const struct {
+            shell::Route route;
+            const char* view;
+            const char* opener;
+        } pickers[] = {{shell::Route::Devices, "devices-apk-picker", "preview-install-apk"},
+                       {shell::Route::Apps, "apps-apk-picker", "apps-install"},
+                       {shell::Route::Settings, "settings-adb-picker", "settings-pick-adb"}};
+        for (const auto& picker : pickers) {
+            SCOPED_TRACE(picker.view);
+            shell().set_route(picker.route);
+            settle(window_.get());
+            click(QLatin1String(picker.opener));
+            QFileDialog* shown = nullptr;
+            const bool opened = wait_until([&] {
+                for (QFileDialog* dialog : window_->findChildren<QFileDialog*>()) {
+                    if (dialog->isVisible()) shown = dialog;
+                }
+                return shown != nullptr;
+            });
+            if (!opened) {
+                ADD_FAILURE() << picker.opener << " opened no picker";
+                continue;
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+            check_and_save(shown, QLatin1String(picker.view));
+            shown->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     void click_app_action(pages::apps::RowAction action) {
@@ -383,15 +305,11 @@ protected:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
     }
 
-    tarvintel_test::AdbEmulatorFixture emulator_;
     tarvintel_test::EmulatedDevice& device_ = emulator_.start_device();
-    tarvintel_test::PrivateHome home_;
-    tarvintel_test::ScopedEnv adb_env_{"TARVINTEL_ADB", emulator_.adb_path()};
-    tarvintel_test::FakeScrcpy scrcpy_;
-    std::unique_ptr<shell::MainWindow> window_;
 };
 
 TEST_P(UiWalkTest, EveryPageAndDialogReadsRight) {
+    name_device();
     open_window();
     ASSERT_FALSE(HasFatalFailure());
     walk_pages();
@@ -413,17 +331,10 @@ TEST_P(UiKeyboardWalkTest, TabReachesEveryListAndTheArrowsMoveIt) {
 
 INSTANTIATE_TEST_SUITE_P(AllThemesAndSizes, UiWalkTest,
                          ::testing::Combine(::testing::ValuesIn(kThemeRuns), ::testing::ValuesIn(kSizes)),
-                         [](const auto& info) {
-                             std::string name = std::string(std::get<0>(info.param).name) + "_" +
-                                                std::get<1>(info.param).name;
-                             for (char& c : name) {
-                                 if (c == '-') c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return walk_param_name(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Light, UiKeyboardWalkTest,
                          ::testing::Values(std::make_tuple(kThemeRuns[0], kSizes[1])),
-                         [](const auto&) { return std::string("light_1280x800"); });
+                         [](const auto& info) { return walk_param_name(info.param); });
 
 }  // namespace

@@ -1,23 +1,30 @@
 #include "widget_checks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "components/elided_label.h"
+#include "painted_text.h"
 #include "store/settings.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
@@ -43,13 +50,14 @@ bool near_any(QRgb colour, std::initializer_list<Rgb> palette_colours) {
                        [colour](Rgb rgb) { return near(colour, 0xFF000000u | rgb); });
 }
 
+bool is_palette_status_colour(QRgb colour) {
+    const auto& p = current_palette();
+    return near_any(colour, {p.accent, p.accent_hover, p.danger, p.success, p.warning, p.ring});
+}
+
 // The accent and status colours of the palette, and the fixed hues of
 // figures and cards: every clearly coloured (saturated) colour.
-bool is_status_colour(QRgb colour) {
-    const auto& p = current_palette();
-    return near_any(colour, {p.accent, p.accent_hover, p.danger, p.success, p.warning, p.ring}) ||
-           QColor(colour).hsvSaturationF() > 0.35;
-}
+bool is_status_colour(QRgb colour) { return is_palette_status_colour(colour) || QColor(colour).hsvSaturationF() > 0.35; }
 
 // The text colours of the other theme: an icon in one of them was coloured
 // before the last theme switch.
@@ -178,6 +186,93 @@ void check_text_fits(QWidget* widget, std::vector<Fault>& faults) {
     }
 }
 
+// The item view whose viewport `widget` is, if it is one.
+QAbstractItemView* item_view_of(QWidget* widget) {
+    auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+    return view && view->viewport() == widget ? view : nullptr;
+}
+
+// Text editors scroll their text in both directions: a line cut at an edge is
+// scrolled, not cut.
+bool scrolls_text(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w)) return true;
+    }
+    return false;
+}
+
+// The texts `painted` was drawn from: the widget's own, or the item's under it.
+QStringList source_texts(QWidget* widget, const PaintedText& painted) {
+    QAbstractItemView* view = item_view_of(widget);
+    if (view == nullptr) return {shown_text(widget)};
+    const QModelIndex index = view->indexAt(painted.box.center().toPoint());
+    QStringList texts{index.data().toString()};
+    for (int role = Qt::UserRole; role < Qt::UserRole + 32; ++role) {
+        const QVariant value = index.data(role);
+        if (value.typeId() == QMetaType::QString) texts << value.toString();
+    }
+    return texts;
+}
+
+// A painted text with "…" (at its end or, cut in the middle, inside it)
+// drawn from texts none of which holds one was cut. (A line is painted in
+// runs of one font each: "…" may be a run alone.)
+bool cut_with_ellipsis(QWidget* widget, const PaintedText& painted) {
+    const QChar ellipsis(0x2026);
+    if (!painted.text.contains(ellipsis)) return false;
+    const QStringList sources = source_texts(widget, painted);
+    return std::none_of(sources.begin(), sources.end(), [ellipsis](const QString& text) { return text.contains(ellipsis); });
+}
+
+// Hovering the text shows a tooltip that holds at least what is shown of it.
+bool shows_full_text_on_hover(QWidget* widget, const PaintedText& painted) {
+    const QPoint at = painted.box.center().toPoint();
+    QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &hover);
+    const QString shown_part = painted.text.section(QChar(0x2026), 0, 0).trimmed();
+    const bool full = QToolTip::isVisible() && QToolTip::text().contains(shown_part) &&
+                      QToolTip::text().trimmed() != painted.text.trimmed();
+    QToolTip::hideText();
+    return full;
+}
+
+// What a widget paints itself (item delegates, custom-painted labels, and the
+// standard widgets alike): each text lies inside the widget and the painter's
+// clip with its font's whole height (no descender cut off), and a text cut
+// with "…" shows its whole text as tooltip under the pointer.
+void check_painted_texts(QWidget* widget, std::vector<Fault>& faults) {
+    if (scrolls_text(widget)) return;
+    const bool in_view = item_view_of(widget) != nullptr;
+    const bool scrolls_sideways = qobject_cast<QLineEdit*>(widget) != nullptr;
+    const QRectF bounds = QRectF(widget->rect()).adjusted(-1, -1, 1, 1);
+    for (const PaintedText& painted : painted_texts(widget)) {
+        if (painted.text.trimmed().isEmpty()) continue;
+        // A row scrolled partly out of the view is not cut.
+        if (in_view && !QRectF(widget->rect()).contains(painted.box)) continue;
+        QRectF allowed = bounds;
+        if (painted.clip) allowed &= painted.clip->adjusted(-1, -1, 1, 1);
+        QRectF b = painted.box;
+        if (scrolls_sideways) {
+            allowed.setLeft(std::min(allowed.left(), b.left()));
+            allowed.setRight(std::max(allowed.right(), b.right()));
+            // A field lines its text up by its own font's ascent: Chinese
+            // glyphs of a fallback font reach above it into empty leading.
+            b.setTop(painted.baseline - QFontMetricsF(painted.font).ascent());
+        }
+        if (!allowed.contains(b)) {
+            faults.push_back({widget_name(widget), QStringLiteral("painted text"),
+                              QStringLiteral("\"%1\" (%2 px) needs %3,%4 %5×%6, is cut to %7,%8 %9×%10")
+                                  .arg(painted.text).arg(painted.font.pixelSize())
+                                  .arg(b.x(), 0, 'f', 1).arg(b.y(), 0, 'f', 1).arg(b.width(), 0, 'f', 1).arg(b.height(), 0, 'f', 1)
+                                  .arg(allowed.x() + 1, 0, 'f', 1).arg(allowed.y() + 1, 0, 'f', 1)
+                                  .arg(allowed.width() - 2, 0, 'f', 1).arg(allowed.height() - 2, 0, 'f', 1)});
+        } else if (cut_with_ellipsis(widget, painted) && !shows_full_text_on_hover(widget, painted)) {
+            faults.push_back({widget_name(widget), QStringLiteral("painted text"),
+                              QStringLiteral("\"%1\" is cut without its whole text as tooltip").arg(painted.text)});
+        }
+    }
+}
+
 // A disabled button against the same button enabled. A busy button shows
 // its loader instead and is not judged.
 void check_disabled_look(QPushButton* button, std::vector<Fault>& faults) {
@@ -208,7 +303,8 @@ void check_contrast(QWidget* widget, QWidget* top, const QImage& shot, std::vect
 }
 
 // Body text of the visible table cells, judged on the drawn pixels (the
-// delegates and style sheets choose the colours).
+// delegates and style sheets choose the colours). Only the palette's status
+// colours may stand out less: a cell's text in a hue of its own is body text.
 void check_table_text(QTableView* table, QWidget* top, const QImage& shot, std::vector<Fault>& faults) {
     QAbstractItemModel* model = table->model();
     if (!model || !fully_shown(table)) return;
@@ -220,7 +316,7 @@ void check_table_text(QTableView* table, QWidget* top, const QImage& shot, std::
             const QRect area = shot_rect(table->viewport(), top, shot, cell);
             const QRgb background = dominant_colour(shot, area);
             const QRgb ink = strongest_ink(shot, area, background);
-            const double needed = is_status_colour(ink) ? kVisibleContrast : kBodyContrast;
+            const double needed = is_palette_status_colour(ink) ? kVisibleContrast : kBodyContrast;
             if (contrast_ratio(ink, background) < needed) {
                 faults.push_back({widget_name(table), QStringLiteral("contrast"),
                                   QStringLiteral("cell %1,%2 \"%3\" %4 on %5: %6:1")
@@ -323,10 +419,38 @@ std::vector<Fault> check_widgets(QWidget* top, const QImage& shot) {
     for (QWidget* widget : widgets) {
         if (!widget->isVisible()) continue;
         check_text_fits(widget, faults);
+        check_painted_texts(widget, faults);
         check_contrast(widget, top, shot, faults);
         check_icon(widget, top, shot, faults);
         if (auto* button = qobject_cast<QPushButton*>(widget)) check_disabled_look(button, faults);
         if (auto* table = qobject_cast<QTableView*>(widget)) check_table_text(table, top, shot, faults);
+    }
+    return faults;
+}
+
+std::vector<Fault> check_tooltip(QWidget* anchor) {
+    const auto& p = current_palette();
+    QToolTip::showText(anchor->mapToGlobal(anchor->rect().center()), QStringLiteral("提示：跟随主题"), anchor);
+    QWidget* tip = nullptr;
+    const bool shown = QTest::qWaitFor([&tip] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+        }
+        return tip != nullptr;
+    });
+    if (!shown) return {{widget_name(anchor), QStringLiteral("tooltip"), QStringLiteral("no tooltip shows")}};
+    const QImage image = tip->grab().toImage();
+    QToolTip::hideText();
+    const QRgb background = dominant_colour(image, image.rect());
+    const QRgb ink = strongest_ink(image, image.rect(), background);
+    std::vector<Fault> faults;
+    if (!near(background, 0xFF000000u | p.card)) {
+        faults.push_back({QStringLiteral("QTipLabel"), QStringLiteral("tooltip"),
+                          QStringLiteral("drawn on %1, the palette's surface is %2").arg(hex(background), hex(0xFF000000u | p.card))});
+    }
+    if (contrast_ratio(ink, background) < kBodyContrast) {
+        faults.push_back({QStringLiteral("QTipLabel"), QStringLiteral("tooltip"),
+                          QStringLiteral("text %1 on %2: %3:1").arg(hex(ink), hex(background)).arg(contrast_ratio(ink, background), 0, 'f', 2)});
     }
     return faults;
 }

@@ -34,4 +34,8 @@ std::vector<Fault> check_widgets(QWidget* top, const QImage& shot);
 // navigates elsewhere (the table then cannot show a selection).
 std::vector<Fault> check_selected_row(QTableView* table);
 
+// Shows a tooltip over `anchor` and checks that it is drawn in the theme
+// applied now: on the palette's card colour, its text readable.
+std::vector<Fault> check_tooltip(QWidget* anchor);
+
 }  // namespace tarvintel_test::ui_walk

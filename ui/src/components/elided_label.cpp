@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "components/text_label.h"
+
 namespace tarvintel_ui::components {
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), full_text_(text) {
@@ -31,7 +33,7 @@ int text_width(const QFont& font, const QString& text) {
 int ElidedLabel::line_height() const {
     const QMargins margins = contentsMargins();
     return std::max(QLabel::sizeHint().height(),
-                    fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin());
+                    text_line_height(font()) + margins.top() + margins.bottom() + 2 * margin());
 }
 
 QSize ElidedLabel::sizeHint() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QString>
 
@@ -17,6 +18,13 @@ struct LabelOptions {
     QString id = {};    // its objectName; none when empty
     bool wrap = false;  // breaks into lines at the width it is given
 };
+
+// The height of one line of `font` that mixes Latin and Chinese text: the
+// Chinese glyphs come from a fallback font that reaches higher and lower
+// than the font's own metrics tell.
+inline int text_line_height(const QFont& font) {
+    return QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("Ag汉字")).height();
+}
 
 // A plain-text label of `px` logical pixels in the colour of `role`: text
 // from devices, files or users never turns into markup.

@@ -50,6 +50,9 @@ QString style_sheet(const Palette& p) {
     rules << QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
                             " border: 1px solid %1; border-radius: %2; padding: 3px 6px; background: %3; }")
                  .arg(hex(p.input_border), r, hex(p.background))
+          // A line of the 12 px text with Chinese in it is 18 px high (the
+          // Chinese font's ascent and descent): the field's line holds it whole.
+          << QStringLiteral("QLineEdit { padding: 2px 6px; min-height: 18px; }")
           << QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus,"
                             " QDoubleSpinBox:focus, QComboBox:focus { border-color: %1; }")
                  .arg(hex(p.ring));

@@ -104,7 +104,7 @@ protected:
 
     QString status_text() {
         auto* bar = find(QStringLiteral("devices-status"));
-        return bar->isVisibleTo(&page()) ? find<QLabel>(QStringLiteral("devices-status-text"))->text() : QString();
+        return bar->isVisibleTo(&page()) ? find<components::ElidedLabel>(QStringLiteral("devices-status-text"))->full_text() : QString();
     }
 
     // Lists R58M online, the network device offline, UNAUTH unauthorized.

@@ -15,6 +15,7 @@
 #include "components/elided_label.h"
 #include "components/text_label.h"
 #include "components/safe_open.h"
+#include "components/text_label.h"
 #include "dialogs/controls/auto_capture_loop.h"
 #include "dialogs/common/footer_row.h"
 #include "dialogs/common/view_dialog.h"
@@ -161,7 +162,7 @@ QWidget* ScreenshotDialog::build_preview() {
         components::elided_text_label(QString(), 11, theme::TextRole::Muted, nullptr, QStringLiteral("shot-saved"));
     saved_line_->setAlignment(Qt::AlignHCenter);
     reveal_ = icon_button("shot-reveal", "folder-open", QStringLiteral("打开所在文件夹"));
-    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(line->fontMetrics().height());
+    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(components::text_line_height(line->font()));
     for (QWidget* kept : {static_cast<QWidget*>(saved_line_), static_cast<QWidget*>(reveal_)}) {
         QSizePolicy policy = kept->sizePolicy();
         policy.setRetainSizeWhenHidden(true);

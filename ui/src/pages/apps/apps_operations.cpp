@@ -5,6 +5,7 @@
 #include "adb/apps.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "components/file_picker.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
 #include "state/forward.h"
@@ -21,10 +22,7 @@ using tarvintel_core::LogLevel;
 using tarvintel_core::Result;
 
 void open_file_dialog(QWidget* from, std::function<void(std::filesystem::path)> on_picked) {
-    auto* dialog = new QFileDialog(from->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Android 应用 (*.apk)"));
+    QFileDialog* dialog = components::file_picker(from->window(), QString(), QStringLiteral("Android 应用 (*.apk)"));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [on_picked = std::move(on_picked)](const QString& file) {
                          on_picked(std::filesystem::path(QFile::encodeName(file).toStdString()));

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "base/text.h"
+#include "components/file_picker.h"
 #include "base/unicode.h"
 
 namespace tarvintel_ui::pages::devices {
@@ -16,10 +17,7 @@ ApkPicker& current_picker() {
 }
 
 void show_file_dialog(QWidget* window, ApkPicked done) {
-    auto* dialog = new QFileDialog(window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Android 应用 (*.apk)"));
+    QFileDialog* dialog = components::file_picker(window, QString(), QStringLiteral("Android 应用 (*.apk)"));
     auto shared_done = std::make_shared<ApkPicked>(std::move(done));
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [shared_done, answered](const QString& file) {

@@ -11,6 +11,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "components/busy_button.h"
+#include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "components/qs.h"
 #include "components/text_label.h"
@@ -67,21 +68,6 @@ void DevicesPage::build_ui() {
     root->setSpacing(0);
     root->addWidget(build_header());
 
-    notice_bar_ = new QFrame(this);
-    notice_bar_->setObjectName(QStringLiteral("devices-status"));
-    theme::set_palette_style_sheet(notice_bar_, QStringLiteral("QFrame#devices-status { background: {warning@0.12}; }"
-                                                               " QLabel { color: {warning}; }"));
-    auto* notice_row = new QHBoxLayout(notice_bar_);
-    notice_row->setContentsMargins(16, 8, 16, 8);
-    notice_row->setSpacing(8);
-    notice_row->addWidget(components::text_label(QStringLiteral("⚠"), 12, theme::TextRole::Normal, notice_bar_));
-    notice_text_ = components::text_label(QString(), 12, theme::TextRole::Normal, notice_bar_);
-    notice_text_->setObjectName(QStringLiteral("devices-status-text"));
-    notice_text_->setWordWrap(true);
-    notice_text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    notice_row->addWidget(notice_text_, 1);
-    root->addWidget(notice_bar_);
-
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -116,7 +102,7 @@ QWidget* DevicesPage::build_header() {
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     row->addWidget(components::text_label(QStringLiteral("设备"), 15, theme::TextRole::Normal, header));
-    row->addStretch(1);
+    row->addWidget(build_notice(header), 1);
     refresh_button_ = make_button(QStringLiteral("devices-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"),
                                   ButtonSize::Small, header);
     connect_button_ = make_button(QStringLiteral("devices-connect"), QStringLiteral("plus"), QStringLiteral("连接"),
@@ -129,6 +115,34 @@ QWidget* DevicesPage::build_header() {
         row->addWidget(button);
     }
     return header;
+}
+
+// The page's one status notice, in the header's free width: it comes and
+// goes without moving anything below the header. A text too long for the
+// room is cut with "…", the whole text as tooltip.
+QWidget* DevicesPage::build_notice(QWidget* header) {
+    auto* room = new QWidget(header);
+    room->setMinimumWidth(0);
+    auto* room_row = new QHBoxLayout(room);
+    room_row->setContentsMargins(8, 0, 8, 0);
+    notice_bar_ = new QFrame(room);
+    notice_bar_->setObjectName(QStringLiteral("devices-status"));
+    theme::set_palette_style_sheet(notice_bar_, QStringLiteral("QFrame#devices-status { background: {warning@0.12};"
+                                                               " border-radius: 6px; }"
+                                                               " QLabel { color: {warning}; }"));
+    auto* notice_row = new QHBoxLayout(notice_bar_);
+    notice_row->setContentsMargins(12, 6, 12, 6);
+    notice_row->setSpacing(8);
+    notice_row->addWidget(components::text_label(QStringLiteral("⚠"), 12, theme::TextRole::Normal, notice_bar_));
+    notice_text_ = new components::ElidedLabel(QString(), notice_bar_);
+    notice_text_->setObjectName(QStringLiteral("devices-status-text"));
+    notice_text_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    theme::set_text_size(notice_text_, 12);
+    notice_row->addWidget(notice_text_, 1);
+    notice_bar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    room_row->addWidget(notice_bar_, 0, Qt::AlignVCenter);
+    room_row->addStretch(1);
+    return room;
 }
 
 void DevicesPage::connect_signals() {
@@ -196,7 +210,7 @@ void DevicesPage::refresh_bars() {
     if (error_bar_ != nullptr) error_bar_->setVisible(state_.refresh_error.has_value());
     if (state_.refresh_error) error_bar_->set_message(qs(*state_.refresh_error));
     notice_bar_->setVisible(status_.has_value());
-    notice_text_->setText(status_ ? qs(*status_) : QString());
+    notice_text_->set_full_text(status_ ? qs(*status_) : QString());
 }
 
 void DevicesPage::refresh_preview() {

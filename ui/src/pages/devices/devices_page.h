@@ -22,6 +22,7 @@ class QTimer;
 namespace tarvintel_ui {
 class AppState;
 namespace components {
+class ElidedLabel;
 class ErrorBar;
 }
 }  // namespace tarvintel_ui
@@ -69,6 +70,7 @@ public:
 private:
     void build_ui();
     QWidget* build_header();
+    QWidget* build_notice(QWidget* header);
     void connect_signals();
     void refresh();
     void refresh_header();
@@ -106,7 +108,7 @@ private:
     components::BusyButton* adb_service_button_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QWidget* notice_bar_ = nullptr;
-    QLabel* notice_text_ = nullptr;
+    components::ElidedLabel* notice_text_ = nullptr;
     DeviceListView* list_ = nullptr;
     PreviewPanel* preview_panel_ = nullptr;
     QTimer* watch_timer_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "components/file_picker.h"
 #include "components/safe_open.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
@@ -43,11 +44,8 @@ std::optional<fs::path> SettingsPage::adb_picker_start_dir() const {
 void SettingsPage::pick_adb_path() {
     // Opened without blocking; every click gets a dialog of its own. A choice
     // made after the page is gone reaches nothing.
-    auto* picker = new QFileDialog(window(), QStringLiteral("选择 adb 可执行文件"));
+    QFileDialog* picker = components::file_picker(window(), QStringLiteral("选择 adb 可执行文件"), QStringLiteral("可执行文件 (*)"));
     picker->setObjectName(QStringLiteral("settings-adb-picker"));
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setFileMode(QFileDialog::ExistingFile);
-    picker->setNameFilter(QStringLiteral("可执行文件 (*)"));
     if (const auto start = adb_picker_start_dir()) picker->setDirectory(QString::fromStdString(start->string()));
     connect(picker, &QFileDialog::fileSelected, this,
             [this](const QString& file) { set_adb_path(fs::path(file.toStdString())); });

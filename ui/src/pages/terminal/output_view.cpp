@@ -19,8 +19,8 @@ namespace colors = theme::terminal_colors;
 QColor colour_of(LineKind kind) {
     switch (kind) {
     case LineKind::Echo: return theme::to_qcolor(colors::kEcho);
-    case LineKind::Rule:
-    case LineKind::Hint: return theme::with_alpha(colors::kText, colors::kDimAlpha);
+    case LineKind::Rule: return theme::with_alpha(colors::kText, colors::kDimAlpha);
+    case LineKind::Hint: return theme::to_qcolor(colors::kHint);
     case LineKind::Default:
     case LineKind::Partial: break;
     }
