@@ -98,11 +98,11 @@ TEST_F(ThemeChange, InlineSheetsAreRefilledAndTheLastOneWins) {
 
 TEST_F(ThemeChange, IconsAreRedrawnInTheNewPaletteBothWays) {
     QPushButton button;
-    button.setIcon(icons::icon(QStringLiteral("refresh-cw")));
+    button.setIcon(theme::icons::icon(QStringLiteral("refresh-cw")));
     QPushButton accent;
-    accent.setIcon(icons::icon(QStringLiteral("folder"), &Palette::accent_foreground));
+    accent.setIcon(theme::icons::icon(QStringLiteral("folder"), &Palette::accent_foreground));
     QLabel label;
-    icons::set_label_icon(&label, QStringLiteral("triangle-alert"), 16, &Palette::danger);
+    theme::icons::set_label_icon(&label, QStringLiteral("triangle-alert"), 16, &Palette::danger);
 
     for (ThemePreference preference : {ThemePreference::Dark, ThemePreference::Light, ThemePreference::Dark}) {
         switch_to(preference);
@@ -118,7 +118,7 @@ TEST_F(ThemeChange, IconsAreRedrawnInTheNewPaletteBothWays) {
 }
 
 TEST_F(ThemeChange, IconsKeepTheirNameAndScaleForTheScreen) {
-    const QIcon icon = icons::icon(QStringLiteral("settings"));
+    const QIcon icon = theme::icons::icon(QStringLiteral("settings"));
     EXPECT_EQ(icon.name(), QStringLiteral("settings"));
     const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);
     EXPECT_EQ(sharp.size(), QSize(32, 32));

@@ -108,7 +108,7 @@ void TitleBar::restyle() {
     title_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(foreground.name()));
     for (QPushButton* button : {minimize_, maximize_, close_}) {
         const int alpha = qRound(button->property("hover_alpha").toDouble() * 255);
-        button->setIcon(icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
+        button->setIcon(theme::icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
         button->setIconSize(QSize(14, 14));
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"
                                              "QPushButton:hover { background: rgba(255, 255, 255, %1); }")

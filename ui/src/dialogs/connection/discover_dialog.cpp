@@ -80,7 +80,7 @@ QTabBar* segmented(const char* id, const QStringList& labels) {
 QPushButton* small_button(const char* id, const QString& icon, const QString& label) {
     auto* button = new QPushButton(label);
     button->setObjectName(QString::fromLatin1(id));
-    if (!icon.isEmpty()) button->setIcon(icons::icon(icon));
+    if (!icon.isEmpty()) button->setIcon(theme::icons::icon(icon));
     return button;
 }
 

@@ -93,7 +93,7 @@ void AppsPage::apply_install_result(Result<AdbOutput> result, const QString& nam
         refresh();
         return;
     }
-    last_output_ = std::pair(QStringLiteral("install %1").arg(name), command_output_text(*result));
+    last_output_ = std::pair(QStringLiteral("install %1").arg(name), components::command_output_text(*result));
     if (result->exit_code != 0) {
         QString detail = QString::fromStdString(result->err).trimmed();
         if (detail.isEmpty()) detail = QString::fromStdString(result->out).trimmed();
@@ -157,7 +157,7 @@ void AppsPage::apply_op_result(Result<AdbOutput> result, const QString& title, b
         refresh();
         return;
     }
-    last_output_ = std::pair(title, command_output_text(*result));
+    last_output_ = std::pair(title, components::command_output_text(*result));
     if (result->exit_code != 0) {
         set_status(QStringLiteral("%1 失败（退出码 %2）").arg(title, QString::number(result->exit_code)), true);
         log(LogLevel::Warn, *status_);

@@ -343,7 +343,7 @@ std::optional<std::string> AppsPage::require_device() {
 void AppsPage::open_detail(const std::string& package) {
     const std::optional<std::string> serial = require_device();
     if (!serial) return;
-    dialogs::AppDetail::open(this, state_, *serial, package);
+    AppDetail::open(this, state_, *serial, package);
 }
 
 }  // namespace tarvintel_ui::pages::apps

@@ -54,35 +54,35 @@ void FilesPage::build_ui() {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    QFrame* nav = make_bar(this, 48);
+    QFrame* nav = components::make_bar(this, 48);
     crumbs_ = new BreadcrumbBar(nav);
-    up_ = tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
+    up_ = components::tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
     refresh_ = new components::BusyButton(QStringLiteral("files-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), nav);
-    new_folder_ = tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"), QStringLiteral("新建文件夹"), nav);
-    bar_layout(nav)->addWidget(crumbs_, 1);
-    bar_layout(nav)->addWidget(up_);
-    bar_layout(nav)->addWidget(refresh_);
-    bar_layout(nav)->addWidget(new_folder_);
+    new_folder_ = components::tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"), QStringLiteral("新建文件夹"), nav);
+    components::bar_layout(nav)->addWidget(crumbs_, 1);
+    components::bar_layout(nav)->addWidget(up_);
+    components::bar_layout(nav)->addWidget(refresh_);
+    components::bar_layout(nav)->addWidget(new_folder_);
     root->addWidget(nav);
 
-    QFrame* actions = make_bar(this, 46);
+    QFrame* actions = components::make_bar(this, 46);
     upload_input_ = new QLineEdit(actions);
     upload_input_->setObjectName(QStringLiteral("files-upload-path"));
     upload_input_->setPlaceholderText(QStringLiteral("本地文件路径，例如 /tmp/a.txt"));
     upload_input_->setFixedWidth(240);
     upload_ = new components::BusyButton(QStringLiteral("files-upload"), QStringLiteral("上传"), QStringLiteral("arrow-up"), actions);
-    download_ = tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"), QStringLiteral("下载"), actions);
-    rename_ = tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"), QStringLiteral("重命名"), actions);
-    delete_ = tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"), actions);
+    download_ = components::tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"), QStringLiteral("下载"), actions);
+    rename_ = components::tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"), QStringLiteral("重命名"), actions);
+    delete_ = components::tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"), actions);
     delete_->setProperty("variant", QStringLiteral("danger"));
-    progress_ = progress_box(QStringLiteral("files-progress"), 160, actions);
-    status_label_ = status_label(QStringLiteral("files-status"), 320, actions);
+    progress_ = components::progress_box(QStringLiteral("files-progress"), 160, actions);
+    status_label_ = components::status_label(QStringLiteral("files-status"), 320, actions);
     details_ = new dialogs::OutputButton(QStringLiteral("files-details"), actions);
-    QHBoxLayout* action_row = bar_layout(actions);
-    action_row->addWidget(bar_label(QStringLiteral("本地路径"), 12, true, actions));
+    QHBoxLayout* action_row = components::bar_layout(actions);
+    action_row->addWidget(components::bar_label(QStringLiteral("本地路径"), 12, true, actions));
     action_row->addWidget(upload_input_);
     action_row->addWidget(upload_);
-    action_row->addWidget(vertical_separator(actions));
+    action_row->addWidget(components::vertical_separator(actions));
     action_row->addWidget(download_);
     action_row->addWidget(rename_);
     action_row->addWidget(delete_);
@@ -92,11 +92,11 @@ void FilesPage::build_ui() {
     action_row->addWidget(details_);
     root->addWidget(actions);
 
-    prompt_bar_ = make_bar(this, 46);
+    prompt_bar_ = components::make_bar(this, 46);
     prompt_bar_->setObjectName(QStringLiteral("files-prompt"));
     theme::set_palette_style_sheet(prompt_bar_, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
                                                                " background: {accent@0.1}; }"));
-    prompt_label_ = bar_label(QString(), 12, false, prompt_bar_);
+    prompt_label_ = components::bar_label(QString(), 12, false, prompt_bar_);
     name_input_ = new QLineEdit(prompt_bar_);
     name_input_->setObjectName(QStringLiteral("files-name"));
     name_input_->setPlaceholderText(QStringLiteral("名称"));
@@ -108,15 +108,15 @@ void FilesPage::build_ui() {
     prompt_cancel_->setObjectName(QStringLiteral("files-prompt-cancel"));
     for (QWidget* item : {static_cast<QWidget*>(prompt_label_), static_cast<QWidget*>(name_input_),
                           static_cast<QWidget*>(prompt_ok_), static_cast<QWidget*>(prompt_cancel_)}) {
-        bar_layout(prompt_bar_)->addWidget(item);
+        components::bar_layout(prompt_bar_)->addWidget(item);
     }
-    bar_layout(prompt_bar_)->addStretch(1);
+    components::bar_layout(prompt_bar_)->addStretch(1);
     root->addWidget(prompt_bar_);
 
     error_bar_ = new components::ErrorBar(QString(), nullptr, this);
     root->addWidget(error_bar_);
 
-    list_ = make_list_table(QStringLiteral("files-list"), model_, 30,
+    list_ = components::make_list_table(QStringLiteral("files-list"), model_, 30,
                             {{FilesModel::Name, 0}, {FilesModel::Size, 90}, {FilesModel::Permissions, 120},
                              {FilesModel::Modified, 150}},
                             this);
@@ -154,8 +154,8 @@ void FilesPage::connect_signals() {
         if (index.isValid()) activate_entry(static_cast<size_t>(index.row()));
     };
     connect(list_, &QTableView::clicked, this, activate_at);
-    connect(list_, &ListTable::row_entered, this, activate_at);
-    connect(list_, &ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
+    connect(list_, &components::ListTable::row_entered, this, activate_at);
+    connect(list_, &components::ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
 }
 
 void FilesPage::render() {

@@ -192,7 +192,7 @@ void FilesPage::apply_op_result(const QString& name, bool list_again, Result<Adb
         render();
         return;
     }
-    last_output_ = std::make_pair(name, command_output_text(*result));
+    last_output_ = std::make_pair(name, components::command_output_text(*result));
     status_failed_ = result->exit_code != 0;
     if (result->exit_code == 0) {
         status_ = done_detail.isEmpty() ? QStringLiteral("%1 完成").arg(name)

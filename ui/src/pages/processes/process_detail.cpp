@@ -16,9 +16,9 @@ QWidget* detail_row(const QString& label, const QString& value, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel* name = bar_label(label, 12, true, row);
+    QLabel* name = components::bar_label(label, 12, true, row);
     name->setFixedWidth(64);
-    QLabel* text = bar_label(value, 12, false, row);
+    QLabel* text = components::bar_label(value, 12, false, row);
     text->setObjectName(QStringLiteral("detail-value:") + label);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -78,10 +78,10 @@ void ProcessesPage::build_ui() {
 }
 
 void ProcessesPage::build_header_bar() {
-    QFrame* bar = make_bar(this, 48);
-    QHBoxLayout* row = bar_layout(bar);
-    row->addWidget(bar_label(QStringLiteral("进程"), 15, false, bar));
-    count_ = bar_label(QString(), 12, true, bar);
+    QFrame* bar = components::make_bar(this, 48);
+    QHBoxLayout* row = components::bar_layout(bar);
+    row->addWidget(components::bar_label(QStringLiteral("进程"), 15, false, bar));
+    count_ = components::bar_label(QString(), 12, true, bar);
     count_->setObjectName(QStringLiteral("proc-count"));
     row->addWidget(count_);
     search_input_ = new QLineEdit(bar);
@@ -90,7 +90,7 @@ void ProcessesPage::build_header_bar() {
     search_input_->setFixedWidth(200);
     row->addWidget(search_input_);
     row->addStretch(1);
-    row->addWidget(bar_label(QStringLiteral("排序"), 12, true, bar));
+    row->addWidget(components::bar_label(QStringLiteral("排序"), 12, true, bar));
     for (size_t key = 0; key < sort_buttons_.size(); ++key) {
         auto* button = new QPushButton(QString::fromUtf8(kSortLabels[key]), bar);
         button->setObjectName(QStringLiteral("proc-sort:%1").arg(key));
@@ -107,14 +107,14 @@ void ProcessesPage::build_header_bar() {
 }
 
 void ProcessesPage::build_action_bar() {
-    QFrame* bar = make_bar(this, 46);
-    QHBoxLayout* row = bar_layout(bar);
-    memory_ = bar_label(QString(), 12, true, bar);
+    QFrame* bar = components::make_bar(this, 46);
+    QHBoxLayout* row = components::bar_layout(bar);
+    memory_ = components::bar_label(QString(), 12, true, bar);
     memory_->setObjectName(QStringLiteral("proc-memory"));
     row->addWidget(memory_);
     row->addStretch(1);
-    detail_ = tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
-    kill_ = tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
+    detail_ = components::tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
+    kill_ = components::tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
     kill_->setProperty("variant", QStringLiteral("danger"));
     row->addWidget(detail_);
     row->addWidget(kill_);
@@ -132,8 +132,8 @@ QWidget* ProcessesPage::build_kill_feedback(QWidget* bar) {
     auto* row = new QHBoxLayout(room);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kFeedbackSpacing);
-    progress_ = progress_box(QStringLiteral("proc-progress"), kProgressWidth, room);
-    status_label_ = status_label(QStringLiteral("proc-status"), kStatusMaxWidth, room);
+    progress_ = components::progress_box(QStringLiteral("proc-progress"), kProgressWidth, room);
+    status_label_ = components::status_label(QStringLiteral("proc-status"), kStatusMaxWidth, room);
     view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), room);
     view_output_->setProperty("variant", QStringLiteral("ghost"));
     theme::set_palette_style_sheet(view_output_, small_button_style());
@@ -146,7 +146,7 @@ QWidget* ProcessesPage::build_kill_feedback(QWidget* bar) {
 }
 
 void ProcessesPage::build_content() {
-    list_ = make_list_table(QStringLiteral("proc-list"), model_, 32,
+    list_ = components::make_list_table(QStringLiteral("proc-list"), model_, 32,
                             {{ProcessModel::Pid, 90}, {ProcessModel::User, 110}, {ProcessModel::Memory, 100},
                              {ProcessModel::Cpu, 80}, {ProcessModel::Name, 0}},
                             this);
@@ -178,8 +178,8 @@ void ProcessesPage::connect_signals() {
         if (pid.isValid()) select_row(pid.toUInt());
     };
     connect(list_, &QTableView::clicked, this, select_at);
-    connect(list_, &ListTable::row_moved, this, select_at);
-    connect(list_, &ListTable::row_entered, this, select_at);
+    connect(list_, &components::ListTable::row_moved, this, select_at);
+    connect(list_, &components::ListTable::row_entered, this, select_at);
 }
 
 void ProcessesPage::render() {

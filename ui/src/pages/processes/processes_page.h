@@ -21,13 +21,11 @@ class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
-namespace pages {
-class ListTable;
-}
 namespace components {
 class BusyButton;
 class ElidedLabel;
 class ErrorBar;
+class ListTable;
 }  // namespace components
 namespace dialogs {
 class OutputButton;
@@ -117,7 +115,7 @@ private:
     dialogs::OutputButton* view_output_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    ListTable* list_ = nullptr;
+    components::ListTable* list_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_view_ = nullptr;
     QWidget* no_match_ = nullptr;

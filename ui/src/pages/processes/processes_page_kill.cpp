@@ -71,7 +71,7 @@ void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& c
         status_ = QStringLiteral("终止失败：%1").arg(text);
         tarvintel_core::app_log(tarvintel_core::LogLevel::Error, "终止进程失败：" + text.toStdString());
     } else {
-        output_ = std::make_pair(command, command_output_text(*result));
+        output_ = std::make_pair(command, components::command_output_text(*result));
         if (result->exit_code != 0) {
             status_ = QStringLiteral("终止失败（退出码 %1）").arg(result->exit_code);
             tarvintel_core::app_log(tarvintel_core::LogLevel::Warn,

@@ -93,8 +93,8 @@ void SettingsPage::build_ui() {
 }
 
 QWidget* SettingsPage::build_header() {
-    QFrame* header = make_bar(this, 48);
-    QHBoxLayout* row = bar_layout(header);
+    QFrame* header = components::make_bar(this, 48);
+    QHBoxLayout* row = components::bar_layout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->addWidget(text_label(QStringLiteral("设置"), 15));
     row->addStretch(1);
@@ -253,7 +253,7 @@ void SettingsPage::refresh_swatches() {
     for (size_t i = 0; i < swatches_.size(); ++i) {
         const bool on = i == selected;
         theme::set_palette_style_sheet(swatches_[i], swatch_style(i, on));
-        swatches_[i]->setIcon(on ? icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground) : QIcon());
+        swatches_[i]->setIcon(on ? theme::icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground) : QIcon());
         theme::set_palette_style_sheet(swatch_names_[i], swatch_name_style(on));
     }
 }
