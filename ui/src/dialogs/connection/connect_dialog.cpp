@@ -21,7 +21,7 @@
 #include "dialogs/common/refresh_devices.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"

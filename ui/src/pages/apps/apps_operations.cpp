@@ -7,7 +7,7 @@
 #include "state/app_state.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "components/command_output.h"
 #include "pages/apps/apps_page.h"
 #include "state/run_job.h"

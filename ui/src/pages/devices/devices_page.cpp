@@ -14,7 +14,7 @@
 #include "components/error_bar.h"
 #include "components/toast_host.h"
 #include "device/overview.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"
 #include "dialogs/connection/device_edit_dialog.h"

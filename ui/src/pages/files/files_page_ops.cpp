@@ -10,7 +10,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "dialogs/common/confirmations.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "components/command_output.h"
 #include "pages/files/local_paths.h"
 #include "pages/files/files_page.h"

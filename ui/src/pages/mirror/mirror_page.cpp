@@ -15,7 +15,7 @@
 #include "components/error_bar.h"
 #include "pages/mirror/mirror_settings_dialog.h"
 #include "dialogs/common/output_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "theme/icons.h"
 #include "process/locations.h"
 #include "state/run_job.h"

@@ -6,7 +6,7 @@
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/output_dialog.h"
 #include "dialogs/common/view_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "components/command_output.h"
 #include "pages/processes/process_detail.h"
 #include "pages/processes/processes_page.h"

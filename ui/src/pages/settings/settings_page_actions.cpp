@@ -12,7 +12,7 @@
 #include "components/safe_open.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_page.h"

@@ -19,7 +19,7 @@
 #include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/quick_commands_panel.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "theme/icons.h"
 #include "pages/terminal/completion_text.h"
 #include "pages/terminal/output_model.h"
