@@ -46,7 +46,7 @@ FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build)
 void FilesPage::build() {
     build_ui();
     connect_signals();
-    render();
+    refresh();
 }
 
 void FilesPage::build_ui() {
@@ -141,7 +141,7 @@ void FilesPage::build_ui() {
 void FilesPage::connect_signals() {
     connect(crumbs_, &BreadcrumbBar::crumb_clicked, this, [this](const std::string& path) { navigate_to(path); });
     connect(up_, &QPushButton::clicked, this, [this] { go_up(); });
-    connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
+    connect(refresh_, &components::BusyButton::triggered, this, [this] { reload(); });
     connect(new_folder_, &QPushButton::clicked, this, [this] { begin_new_folder(); });
     connect(upload_, &components::BusyButton::triggered, this, [this] { upload(); });
     connect(download_, &QPushButton::clicked, this, [this] { download_selected(); });
@@ -158,7 +158,7 @@ void FilesPage::connect_signals() {
     connect(list_, &components::ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
 }
 
-void FilesPage::render() {
+void FilesPage::refresh() {
     model_->set_selected(selected_);
     if (!built()) return;
     crumbs_->show_path(current_path_);
@@ -178,10 +178,10 @@ void FilesPage::render() {
     prompt_label_->setText(prompt_ == PromptMode::Rename ? QStringLiteral("新名称") : QStringLiteral("新建文件夹名称"));
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
-    render_content();
+    refresh_content();
 }
 
-void FilesPage::render_content() {
+void FilesPage::refresh_content() {
     const bool has_device = state_.active_serial.has_value();
     if (!entries_.empty() && has_device) {
         content_->setCurrentWidget(list_);
@@ -200,7 +200,7 @@ void FilesPage::render_content() {
 // redraw, so a long listing is not rebuilt for a status change.
 void FilesPage::show_entries() {
     model_->set_entries(entries_);
-    render();
+    refresh();
 }
 
 void FilesPage::clear_listing() {
@@ -222,17 +222,17 @@ void FilesPage::on_device_changed() {
     serial_ = active;
     current_path_ = "/sdcard";
     prompt_ = PromptMode::None;
-    refresh();
+    reload();
 }
 
-void FilesPage::refresh() {
+void FilesPage::reload() {
     if (!state_.active_serial) {
         clear_listing();
         return;
     }
     loading_ = true;
     error_.reset();
-    render();
+    refresh();
     run_job(this,
             [adb = state_.adb_path.string(), serial = *state_.active_serial, dir = current_path_] {
                 return tarvintel_core::adb_list_dir(adb, serial, dir);
@@ -266,7 +266,7 @@ void FilesPage::activate_entry(size_t index) {
     const FileEntry& entry = entries_[index];
     if (!entry.is_dir) {
         selected_ = index;
-        render();
+        refresh();
         return;
     }
     if (entry.name == ".") {
@@ -281,7 +281,7 @@ void FilesPage::activate_entry(size_t index) {
 void FilesPage::move_to_entry(size_t index) {
     if (index >= entries_.size()) return;
     selected_ = entries_[index].is_dir ? std::nullopt : std::optional<size_t>(index);
-    render();
+    refresh();
 }
 
 void FilesPage::navigate_to(const std::string& path) { open_folder(path); }
@@ -291,7 +291,7 @@ void FilesPage::go_up() { open_folder(tarvintel_core::files::parent_dir(current_
 void FilesPage::open_folder(std::string path) {
     current_path_ = std::move(path);
     selected_.reset();
-    refresh();
+    reload();
 }
 
 }  // namespace tarvintel_ui::pages::files

@@ -52,7 +52,7 @@ public:
 
     // Navigation and listing.
     void on_device_changed();
-    void refresh();
+    void reload();
     void activate_entry(size_t index);
     // The keyboard's current row: a file becomes the selection, a folder
     // clears it (Enter opens it).
@@ -86,8 +86,8 @@ private:
     void build_ui();
     void connect_signals();
     // Writes the state into the widgets.
-    void render();
-    void render_content();
+    void refresh();
+    void refresh_content();
     void show_entries();
 
     void clear_listing();

@@ -51,13 +51,13 @@ const FileEntry* FilesPage::selected_entry() const {
 void FilesPage::set_status(QString text) {
     status_ = std::move(text);
     status_failed_ = true;
-    render();
+    refresh();
 }
 
 std::optional<std::pair<std::string, std::string>> FilesPage::device_or_error() {
     if (!state_.active_serial) {
         error_ = QStringLiteral("请先连接设备");
-        render();
+        refresh();
         return std::nullopt;
     }
     return std::make_pair(state_.adb_path.string(), *state_.active_serial);
@@ -102,7 +102,7 @@ void FilesPage::download_selected() {
 void FilesPage::begin_new_folder() {
     prompt_ = PromptMode::NewFolder;
     name_input_->clear();
-    render();
+    refresh();
     focus_name_input();
 }
 
@@ -111,7 +111,7 @@ void FilesPage::prompt_rename() {
     if (entry == nullptr) return set_status(QStringLiteral("请先选择要重命名的文件或目录"));
     prompt_ = PromptMode::Rename;
     name_input_->setText(QString::fromStdString(entry->name));
-    render();
+    refresh();
     focus_name_input();
 }
 
@@ -124,7 +124,7 @@ void FilesPage::focus_name_input() {
 
 void FilesPage::cancel_prompt() {
     prompt_ = PromptMode::None;
-    render();
+    refresh();
 }
 
 void FilesPage::confirm_prompt() {
@@ -143,7 +143,7 @@ void FilesPage::confirm_prompt() {
         return;
     }
     const FileEntry* entry = selected_entry();
-    if (entry == nullptr) return render();
+    if (entry == nullptr) return refresh();
     run_op(QStringLiteral("重命名"), true,
            [adb = device->first, serial = device->second, from = join_path(current_path_, entry->name), target] {
                return tarvintel_core::adb_move_entry(adb, serial, from, target);
@@ -176,7 +176,7 @@ void FilesPage::run_op(const QString& name, bool list_again, OpJob job, std::sha
     status_ = name + QStringLiteral("…");
     status_failed_ = false;
     last_output_.reset();
-    render();
+    refresh();
     run_job(this, std::move(job), [this, name, list_again, done_detail](Result<AdbOutput> result) {
         apply_op_result(name, list_again, std::move(result), done_detail ? *done_detail : QString());
     });
@@ -189,7 +189,7 @@ void FilesPage::apply_op_result(const QString& name, bool list_again, Result<Adb
         status_ = QStringLiteral("%1 失败：%2").arg(name, QString::fromStdString(result.error().fmt()));
         status_failed_ = true;
         tarvintel_core::app_log(tarvintel_core::LogLevel::Error, status_->toStdString());
-        render();
+        refresh();
         return;
     }
     last_output_ = std::make_pair(name, components::command_output_text(*result));
@@ -201,8 +201,8 @@ void FilesPage::apply_op_result(const QString& name, bool list_again, Result<Adb
         status_ = QStringLiteral("%1 失败（退出码 %2）").arg(name).arg(result->exit_code);
         tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, status_->toStdString());
     }
-    render();
-    if (list_again) refresh();
+    refresh();
+    if (list_again) reload();
 }
 
 }  // namespace tarvintel_ui::pages::files

@@ -63,7 +63,7 @@ ProcessesPage::ProcessesPage(AppState& state, QWidget* parent, PageBuild build)
 void ProcessesPage::build() {
     build_ui();
     connect_signals();
-    render();
+    refresh();
 }
 
 void ProcessesPage::build_ui() {
@@ -170,7 +170,7 @@ void ProcessesPage::connect_signals() {
         connect(sort_buttons_[key], &QPushButton::clicked, this,
                 [this, key] { set_sort_key(static_cast<ProcessSortKey>(key)); });
     }
-    connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
+    connect(refresh_, &components::BusyButton::triggered, this, [this] { reload(); });
     connect(detail_, &QPushButton::clicked, this, [this] { open_detail(); });
     connect(kill_, &QPushButton::clicked, this, [this] { confirm_kill(); });
     const auto select_at = [this](const QModelIndex& index) {
@@ -182,7 +182,7 @@ void ProcessesPage::connect_signals() {
     connect(list_, &components::ListTable::row_entered, this, select_at);
 }
 
-void ProcessesPage::render() {
+void ProcessesPage::refresh() {
     model_->set_selected_pid(selected_pid_);
     if (!built()) return;
     count_->setText(QStringLiteral("%1 个").arg(rows_.size()));
@@ -201,10 +201,10 @@ void ProcessesPage::render() {
     if (output_) view_output_->set_output(output_->first, output_->second);
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
-    render_content(model_->rows().size());
+    refresh_content(model_->rows().size());
 }
 
-void ProcessesPage::render_content(size_t shown_count) {
+void ProcessesPage::refresh_content(size_t shown_count) {
     if (!state_.active_serial) {
         content_->setCurrentWidget(no_device_);
     } else if (loading_ && rows_.empty()) {
@@ -220,7 +220,7 @@ void ProcessesPage::render_content(size_t shown_count) {
 
 void ProcessesPage::show_rows() {
     model_->set_rows(tarvintel_core::process::filter_processes(rows_, query_.toStdString()));
-    render();
+    refresh();
 }
 
 void ProcessesPage::on_device_changed() {
@@ -232,7 +232,7 @@ void ProcessesPage::on_device_changed() {
         return;
     }
     serial_ = active;
-    refresh();
+    reload();
 }
 
 void ProcessesPage::clear_list() {
@@ -244,14 +244,14 @@ void ProcessesPage::clear_list() {
     show_rows();
 }
 
-void ProcessesPage::refresh() {
+void ProcessesPage::reload() {
     if (!state_.active_serial) {
         clear_list();
         return;
     }
     loading_ = true;
     error_.reset();
-    render();
+    refresh();
     const std::string serial = *state_.active_serial;
     run_job(this,
             [adb = state_.adb_path.string(), serial] {
@@ -293,7 +293,7 @@ void ProcessesPage::apply_load_result(LoadResult result) {
 
 void ProcessesPage::set_sort_key(ProcessSortKey key) {
     if (key == sort_key_) {
-        render();  // a click on the checked button unchecked it
+        refresh();  // a click on the checked button unchecked it
         return;
     }
     sort_key_ = key;
@@ -303,7 +303,7 @@ void ProcessesPage::set_sort_key(ProcessSortKey key) {
 
 void ProcessesPage::select_row(uint32_t pid) {
     selected_pid_ = pid;
-    render();
+    refresh();
 }
 
 void ProcessesPage::on_search_changed(const QString& text) {

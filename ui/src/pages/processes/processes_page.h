@@ -45,7 +45,7 @@ public:
     ProcessesPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     void on_device_changed();
-    void refresh();
+    void reload();
     void set_sort_key(tarvintel_core::process::ProcessSortKey key);
     void select_row(uint32_t pid);
     void on_search_changed(const QString& text);
@@ -75,8 +75,8 @@ private:
     QWidget* build_kill_feedback(QWidget* bar);
     void build_content();
     void connect_signals();
-    void render();
-    void render_content(size_t shown_count);
+    void refresh();
+    void refresh_content(size_t shown_count);
     // The model gets the filtered rows again after rows or query changed.
     void show_rows();
 

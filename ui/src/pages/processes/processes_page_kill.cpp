@@ -31,12 +31,12 @@ void ProcessesPage::confirm_kill() {
     if (row == nullptr) {
         status_ = QStringLiteral("请先选择要结束的进程");
         status_failed_ = true;
-        render();
+        refresh();
         return;
     }
     if (!state_.active_serial) {
         error_ = QStringLiteral("请先连接设备");
-        render();
+        refresh();
         return;
     }
     dialogs::confirm_kill_process(
@@ -50,7 +50,7 @@ void ProcessesPage::kill_selected(std::string adb, std::string serial, uint32_t 
     status_ = QStringLiteral("正在终止进程 %1（PID %2）…").arg(QString::fromStdString(name), QString::number(pid));
     status_failed_ = false;
     output_.reset();
-    render();
+    refresh();
     const QString command = QStringLiteral("kill -9 %1").arg(pid);
     run_job(this,
             [adb = std::move(adb), serial = std::move(serial), pid] {
@@ -82,11 +82,11 @@ void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& c
         }
     }
     status_failed_ = failed;
-    render();
+    refresh();
     if (failed && window() != nullptr && window()->isVisible()) {
         dialogs::open_output_dialog(this, output_->first, output_->second);
     }
-    refresh();
+    reload();
 }
 
 void ProcessesPage::open_detail() {
@@ -94,7 +94,7 @@ void ProcessesPage::open_detail() {
     if (row == nullptr) {
         status_ = QStringLiteral("请先选择要查看的进程");
         status_failed_ = true;
-        render();
+        refresh();
         return;
     }
     dialogs::open_view_dialog(this, QStringLiteral("进程详情"), 460, new ProcessDetail(*row));

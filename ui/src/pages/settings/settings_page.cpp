@@ -11,7 +11,7 @@
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
 #include "components/toast_host.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settled_input.h"
@@ -203,7 +203,7 @@ void SettingsPage::apply_written_adb_path(const WrittenSettings& written) {
         state_.notify();
         refresh_adb_status();
     }
-    if (written.notice.refresh_devices) dialogs::refresh_devices(state_);
+    if (written.notice.reload_devices) dialogs::reload_devices(state_);
     if (written.error) return report_save_failure(*written.error);
     show_settings_toast(written.notice.toast);
 }
