@@ -24,12 +24,20 @@
 #include "pages/processes/process_model.h"
 #include "pages/processes/process_texts.h"
 #include "components/toolbar.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/output_dialog.h"
+#include "dialogs/common/view_dialog.h"
+#include "pages/processes/process_detail.h"
+#include "components/command_output.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::processes {
 
+using tarvintel_core::AdbOutput;
+using tarvintel_core::Result;
 using tarvintel_core::process::ProcessEntry;
 using tarvintel_core::process::ProcessSortKey;
 
@@ -309,6 +317,90 @@ void ProcessesPage::select_row(uint32_t pid) {
 void ProcessesPage::on_search_changed(const QString& text) {
     query_ = text;
     show_rows();
+}
+
+// ---- the selected process: ending it (after a confirmation), its details ----
+
+const ProcessEntry* ProcessesPage::selected_row() const {
+    if (!selected_pid_) return nullptr;
+    for (const ProcessEntry& row : rows_) {
+        if (row.pid == *selected_pid_) return &row;
+    }
+    return nullptr;
+}
+
+void ProcessesPage::confirm_kill() {
+    const ProcessEntry* row = selected_row();
+    if (row == nullptr) {
+        status_ = QStringLiteral("请先选择要结束的进程");
+        status_failed_ = true;
+        refresh();
+        return;
+    }
+    if (!state_.active_serial) {
+        error_ = QStringLiteral("请先连接设备");
+        refresh();
+        return;
+    }
+    dialogs::confirm_kill_process(
+        this, QString::fromStdString(row->name), static_cast<int32_t>(row->pid),
+        guarded(this, [this, adb = state_.adb_path.string(), serial = *state_.active_serial, pid = row->pid,
+                       name = row->name](QWidget*) { kill_selected(adb, serial, pid, name); }));
+}
+
+void ProcessesPage::kill_selected(std::string adb, std::string serial, uint32_t pid, std::string name) {
+    killing_ = true;
+    status_ = QStringLiteral("正在终止进程 %1（PID %2）…").arg(QString::fromStdString(name), QString::number(pid));
+    status_failed_ = false;
+    output_.reset();
+    refresh();
+    const QString command = QStringLiteral("kill -9 %1").arg(pid);
+    run_job(this,
+            [adb = std::move(adb), serial = std::move(serial), pid] {
+                return tarvintel_core::adb_kill_process(adb, serial, pid);
+            },
+            [this, command, name = std::move(name), pid](Result<AdbOutput> result) {
+                apply_kill_result(std::move(result), command, name, pid);
+            });
+}
+
+void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& command, const std::string& name,
+                                      uint32_t pid) {
+    killing_ = false;
+    bool failed = true;
+    if (!result) {
+        const QString text = QString::fromStdString(result.error().fmt());
+        output_ = std::make_pair(command, text);
+        status_ = QStringLiteral("终止失败：%1").arg(text);
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Error, "终止进程失败：" + text.toStdString());
+    } else {
+        output_ = std::make_pair(command, components::command_output_text(*result));
+        if (result->exit_code != 0) {
+            status_ = QStringLiteral("终止失败（退出码 %1）").arg(result->exit_code);
+            tarvintel_core::app_log(tarvintel_core::LogLevel::Warn,
+                                    "终止进程失败（退出码 " + std::to_string(result->exit_code) + "）");
+        } else {
+            status_ = QStringLiteral("已终止进程 %1（PID %2）").arg(QString::fromStdString(name), QString::number(pid));
+            failed = false;
+        }
+    }
+    status_failed_ = failed;
+    refresh();
+    if (failed && window() != nullptr && window()->isVisible()) {
+        dialogs::open_output_dialog(this, output_->first, output_->second);
+    }
+    reload();
+}
+
+void ProcessesPage::open_detail() {
+    const ProcessEntry* row = selected_row();
+    if (row == nullptr) {
+        status_ = QStringLiteral("请先选择要查看的进程");
+        status_failed_ = true;
+        refresh();
+        return;
+    }
+    dialogs::open_view_dialog(this, QStringLiteral("进程详情"), 460, new ProcessDetail(*row));
 }
 
 }  // namespace tarvintel_ui::pages::processes
