@@ -9,9 +9,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+
 #include "adb/files.h"
+#include "base/unicode.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "state/guarded.h"
+#include "components/command_output.h"
+#include "dialogs/common/confirmations.h"
+#include "pages/files/local_paths.h"
 #include "components/busy_button.h"
 #include "components/empty_state.h"
 #include "components/elided_label.h"
@@ -30,9 +39,30 @@
 
 namespace tarvintel_ui::pages::files {
 
+using tarvintel_core::AdbOutput;
 using tarvintel_core::CoreError;
 using tarvintel_core::Result;
 using tarvintel_core::files::FileEntry;
+using tarvintel_core::files::join_path;
+
+namespace {
+
+std::string trimmed(const QString& text) {
+    const std::string bytes = text.toStdString();
+    return std::string(tarvintel_core::unicode::trim(bytes));
+}
+
+// Why a typed name may not be created or renamed to, none when it may. "."
+// and ".." name the folder itself and its parent: a rename to them would
+// move the entry out of sight instead.
+std::optional<QString> name_refusal(const std::string& name) {
+    if (name.empty()) return QStringLiteral("名称不能为空");
+    if (name.find('/') != std::string::npos) return QStringLiteral("名称不能包含 /");
+    if (name == "." || name == "..") return QStringLiteral("名称不能为 . 或 ..");
+    return std::nullopt;
+}
+
+}  // namespace
 
 FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build)
     : DeferredPage(build, parent), state_(state) {
@@ -92,25 +122,7 @@ void FilesPage::build_ui() {
     action_row->addWidget(details_);
     root->addWidget(actions);
 
-    prompt_bar_ = components::make_bar(this, 46);
-    prompt_bar_->setObjectName(QStringLiteral("files-prompt"));
-    theme::set_palette_style_sheet(prompt_bar_, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
-                                                               " background: {accent@0.1}; }"));
-    prompt_label_ = components::bar_label(QString(), 12, false, prompt_bar_);
-    name_input_ = new QLineEdit(prompt_bar_);
-    name_input_->setObjectName(QStringLiteral("files-name"));
-    name_input_->setPlaceholderText(QStringLiteral("名称"));
-    name_input_->setFixedWidth(240);
-    prompt_ok_ = new QPushButton(QStringLiteral("确定"), prompt_bar_);
-    prompt_ok_->setObjectName(QStringLiteral("files-prompt-ok"));
-    prompt_ok_->setProperty("variant", QStringLiteral("primary"));
-    prompt_cancel_ = new QPushButton(QStringLiteral("取消"), prompt_bar_);
-    prompt_cancel_->setObjectName(QStringLiteral("files-prompt-cancel"));
-    for (QWidget* item : {static_cast<QWidget*>(prompt_label_), static_cast<QWidget*>(name_input_),
-                          static_cast<QWidget*>(prompt_ok_), static_cast<QWidget*>(prompt_cancel_)}) {
-        components::bar_layout(prompt_bar_)->addWidget(item);
-    }
-    components::bar_layout(prompt_bar_)->addStretch(1);
+    prompt_bar_ = new NamePrompt(this);
     root->addWidget(prompt_bar_);
 
     error_bar_ = new components::ErrorBar(QString(), nullptr, this);
@@ -147,9 +159,8 @@ void FilesPage::connect_signals() {
     connect(download_, &QPushButton::clicked, this, [this] { download_selected(); });
     connect(rename_, &QPushButton::clicked, this, [this] { prompt_rename(); });
     connect(delete_, &QPushButton::clicked, this, [this] { delete_selected(); });
-    connect(prompt_ok_, &QPushButton::clicked, this, [this] { confirm_prompt(); });
-    connect(prompt_cancel_, &QPushButton::clicked, this, [this] { cancel_prompt(); });
-    connect(name_input_, &QLineEdit::returnPressed, this, [this] { confirm_prompt(); });
+    connect(prompt_bar_, &NamePrompt::confirmed, this, [this] { confirm_prompt(); });
+    connect(prompt_bar_, &NamePrompt::cancelled, this, [this] { cancel_prompt(); });
     const auto activate_at = [this](const QModelIndex& index) {
         if (index.isValid()) activate_entry(static_cast<size_t>(index.row()));
     };
@@ -174,8 +185,7 @@ void FilesPage::refresh() {
     theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     details_->setVisible(last_output_.has_value());
     if (last_output_) details_->set_output(last_output_->first, last_output_->second);
-    prompt_bar_->setVisible(prompt_ != PromptMode::None);
-    prompt_label_->setText(prompt_ == PromptMode::Rename ? QStringLiteral("新名称") : QStringLiteral("新建文件夹名称"));
+    prompt_bar_->show_mode(prompt_);
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
     refresh_content();
@@ -292,6 +302,161 @@ void FilesPage::open_folder(std::string path) {
     current_path_ = std::move(path);
     selected_.reset();
     reload();
+}
+
+// ---- file operations: upload, download, new folder, rename, delete ----
+
+const FileEntry* FilesPage::selected_entry() const {
+    if (!selected_ || *selected_ >= entries_.size()) return nullptr;
+    return &entries_[*selected_];
+}
+
+void FilesPage::set_status(QString text) {
+    status_ = std::move(text);
+    status_failed_ = true;
+    refresh();
+}
+
+std::optional<std::pair<std::string, std::string>> FilesPage::device_or_error() {
+    if (!state_.active_serial) {
+        error_ = QStringLiteral("请先连接设备");
+        refresh();
+        return std::nullopt;
+    }
+    return std::make_pair(state_.adb_path.string(), *state_.active_serial);
+}
+
+void FilesPage::upload() {
+    const std::string local = trimmed(upload_input_->text());
+    if (local.empty()) return set_status(QStringLiteral("请先填写要上传的本地文件路径"));
+    const std::optional<std::string> name = upload_file_name(local);
+    if (!name) return set_status(QStringLiteral("无法从本地路径解析文件名"));
+    const std::string remote = join_path(current_path_, *name);
+    const auto device = device_or_error();
+    if (!device) return;
+    run_op(QStringLiteral("上传"), true, [adb = device->first, serial = device->second, local, remote] {
+        return tarvintel_core::adb_push(adb, serial, std::filesystem::path(local), remote);
+    });
+}
+
+void FilesPage::download_selected() {
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return set_status(QStringLiteral("请先选择要下载的文件"));
+    if (entry->is_dir) return set_status(QStringLiteral("不能下载目录"));
+    // Checked against a stand-in folder here, so a refusal needs no job.
+    if (!download_target("/", entry->name)) {
+        return set_status(QStringLiteral("不能下载名为 %1 的条目").arg(QString::fromStdString(entry->name)));
+    }
+    const std::string remote = join_path(current_path_, entry->name);
+    const auto device = device_or_error();
+    if (!device) return;
+    auto saved_to = std::make_shared<QString>();
+    run_op(QStringLiteral("下载"), false,
+           [adb = device->first, serial = device->second, remote, name = entry->name, saved_to]() -> Result<AdbOutput> {
+               auto folder = ensure_download_dir();
+               if (!folder) return folder.error();
+               const std::filesystem::path local = *download_target(*folder, name);
+               *saved_to = QString::fromStdString(local.string());
+               return tarvintel_core::adb_pull_entry(adb, serial, remote, local);
+           },
+           saved_to);
+}
+
+void FilesPage::begin_new_folder() {
+    prompt_ = PromptMode::NewFolder;
+    refresh();
+    prompt_bar_->ask(QString());
+}
+
+void FilesPage::prompt_rename() {
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return set_status(QStringLiteral("请先选择要重命名的文件或目录"));
+    prompt_ = PromptMode::Rename;
+    refresh();
+    prompt_bar_->ask(QString::fromStdString(entry->name));
+}
+
+void FilesPage::cancel_prompt() {
+    prompt_ = PromptMode::None;
+    refresh();
+}
+
+void FilesPage::confirm_prompt() {
+    if (prompt_ == PromptMode::None) return;
+    const std::string name = trimmed(prompt_bar_->name());
+    if (const std::optional<QString> refusal = name_refusal(name)) return set_status(*refusal);
+    const PromptMode mode = prompt_;
+    prompt_ = PromptMode::None;
+    const auto device = device_or_error();
+    if (!device) return;
+    const std::string target = join_path(current_path_, name);
+    if (mode == PromptMode::NewFolder) {
+        run_op(QStringLiteral("新建文件夹"), true, [adb = device->first, serial = device->second, target] {
+            return tarvintel_core::adb_mkdir(adb, serial, target);
+        });
+        return;
+    }
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return refresh();
+    run_op(QStringLiteral("重命名"), true,
+           [adb = device->first, serial = device->second, from = join_path(current_path_, entry->name), target] {
+               return tarvintel_core::adb_move_entry(adb, serial, from, target);
+           });
+}
+
+void FilesPage::delete_selected() {
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return set_status(QStringLiteral("请先选择要删除的文件或目录"));
+    std::string path = join_path(current_path_, entry->name);
+    const bool recursive = entry->is_dir;
+    const auto device = device_or_error();
+    if (!device) return;
+    dialogs::confirm_delete_file(this, QString::fromStdString(entry->name),
+                                 guarded(this, [this, adb = device->first, serial = device->second,
+                                                path = std::move(path), recursive](QWidget*) {
+                                     on_delete_confirmed(adb, serial, path, recursive);
+                                 }));
+}
+
+void FilesPage::on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive) {
+    run_op(QStringLiteral("删除"), true,
+           [adb = std::move(adb), serial = std::move(serial), path = std::move(path), recursive] {
+               return tarvintel_core::adb_remove_entry(adb, serial, path, recursive);
+           });
+}
+
+void FilesPage::run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail) {
+    busy_ = true;
+    status_ = name + QStringLiteral("…");
+    status_failed_ = false;
+    last_output_.reset();
+    refresh();
+    run_job(this, std::move(job), [this, name, list_again, done_detail](Result<AdbOutput> result) {
+        apply_op_result(name, list_again, std::move(result), done_detail ? *done_detail : QString());
+    });
+}
+
+void FilesPage::apply_op_result(const QString& name, bool list_again, Result<AdbOutput> result,
+                                const QString& done_detail) {
+    busy_ = false;
+    if (!result) {
+        status_ = QStringLiteral("%1 失败：%2").arg(name, QString::fromStdString(result.error().fmt()));
+        status_failed_ = true;
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Error, status_->toStdString());
+        refresh();
+        return;
+    }
+    last_output_ = std::make_pair(name, components::command_output_text(*result));
+    status_failed_ = result->exit_code != 0;
+    if (result->exit_code == 0) {
+        status_ = done_detail.isEmpty() ? QStringLiteral("%1 完成").arg(name)
+                                        : QStringLiteral("%1 完成：%2").arg(name, done_detail);
+    } else {
+        status_ = QStringLiteral("%1 失败（退出码 %2）").arg(name).arg(result->exit_code);
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, status_->toStdString());
+    }
+    refresh();
+    if (list_again) reload();
 }
 
 }  // namespace tarvintel_ui::pages::files

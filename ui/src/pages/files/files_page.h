@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/files.h"
+#include "pages/files/name_prompt.h"
 #include "base/result.h"
 #include "process/runner.h"
 
@@ -38,8 +39,6 @@ namespace tarvintel_ui::pages::files {
 
 class BreadcrumbBar;
 class FilesModel;
-
-enum class PromptMode : uint8_t { None = 0, NewFolder = 1, Rename = 2 };
 
 // The remote file manager: one folder of the active device at a time, as
 // its "ls -la" lists it, with upload, download, new folder, rename and
@@ -79,7 +78,6 @@ public:
     bool busy() const { return busy_; }
 
 private:
-    void focus_name_input();
     using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
 
     void build() override;
@@ -131,11 +129,7 @@ private:
     QWidget* progress_ = nullptr;
     components::ElidedLabel* status_label_ = nullptr;
     dialogs::OutputButton* details_ = nullptr;
-    QFrame* prompt_bar_ = nullptr;
-    QLabel* prompt_label_ = nullptr;
-    QLineEdit* name_input_ = nullptr;
-    QPushButton* prompt_ok_ = nullptr;
-    QPushButton* prompt_cancel_ = nullptr;
+    NamePrompt* prompt_bar_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QStackedWidget* content_ = nullptr;
     components::ListTable* list_ = nullptr;
