@@ -15,7 +15,7 @@ namespace {
 
 using tarvintel_ui::pages::terminal::OutputModel;
 using tarvintel_ui::pages::terminal::OutputView;
-using tarvintel_ui::terminal::OutputSnapshot;
+using tarvintel_ui::pages::terminal::OutputSnapshot;
 
 constexpr uint64_t kRing = 5000;
 constexpr uint64_t kPerPoll = 50;

@@ -42,7 +42,7 @@ QColor row_pixel(QTableView* table, int row) {
 
 TEST(ListTable, TheTintedRowShowsInBothThemesAndAfterSwitching) {
     TintedRows model;
-    QTableView* table = pages::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
+    QTableView* table = components::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
     std::unique_ptr<QTableView> owner(table);
     table->resize(400, 200);
     table->show();
@@ -67,14 +67,14 @@ TEST(ListTable, TheTintedRowShowsInBothThemesAndAfterSwitching) {
 TEST(ListTable, ArrowsMoveOnFromAClickAndEnterReportsTheRow) {
     theme::apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
     TintedRows model;
-    pages::ListTable* table = pages::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
+    components::ListTable* table = components::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
     std::unique_ptr<QTableView> owner(table);
     table->resize(400, 200);
     table->show();
     table->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(table));
-    QSignalSpy moved(table, &pages::ListTable::row_moved);
-    QSignalSpy entered(table, &pages::ListTable::row_entered);
+    QSignalSpy moved(table, &components::ListTable::row_moved);
+    QSignalSpy entered(table, &components::ListTable::row_entered);
     const auto ring_drawn = [table](int row) {
         const QImage image = table->viewport()->grab().toImage();
         const QRect cell = table->visualRect(table->model()->index(row, 1));

@@ -38,26 +38,26 @@ TEST(Icons, EveryNameTheViewsUseHasADrawing) {
         "hash", "monitor-play", "package"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(icons::exists(QString::fromLatin1(name)));
-        EXPECT_TRUE(has_pixel_of(icons::pixmap(QString::fromLatin1(name), 24, Qt::red), Qt::red));
+        EXPECT_TRUE(theme::icons::exists(QString::fromLatin1(name)));
+        EXPECT_TRUE(has_pixel_of(theme::icons::pixmap(QString::fromLatin1(name), 24, Qt::red), Qt::red));
     }
 }
 
 TEST(Icons, MissingNameGivesAPlaceholder) {
-    EXPECT_FALSE(icons::exists(QStringLiteral("no-such-icon")));
-    const QPixmap placeholder = icons::pixmap(QStringLiteral("no-such-icon"), 24, Qt::blue);
+    EXPECT_FALSE(theme::icons::exists(QStringLiteral("no-such-icon")));
+    const QPixmap placeholder = theme::icons::pixmap(QStringLiteral("no-such-icon"), 24, Qt::blue);
     EXPECT_EQ(placeholder.deviceIndependentSize().toSize(), QSize(24, 24));
     EXPECT_TRUE(has_pixel_of(placeholder, Qt::blue));
-    EXPECT_FALSE(icons::icon(QStringLiteral("../../etc/passwd")).isNull());
+    EXPECT_FALSE(theme::icons::icon(QStringLiteral("../../etc/passwd")).isNull());
 }
 
 TEST(Icons, AliasesReachTheSameDrawing) {
-    EXPECT_TRUE(icons::exists(QStringLiteral("x")));
-    EXPECT_TRUE(icons::exists(QStringLiteral("refresh")));
+    EXPECT_TRUE(theme::icons::exists(QStringLiteral("x")));
+    EXPECT_TRUE(theme::icons::exists(QStringLiteral("refresh")));
 }
 
 TEST(Icons, TheMaintainedSetDrawsEveryNameItHas) {
-    ASSERT_TRUE(icons::exists(QStringLiteral("folder")));  // registers the resources
+    ASSERT_TRUE(theme::icons::exists(QStringLiteral("folder")));  // registers the resources
     struct Case {
         const char* file;
         bool maintained;
@@ -70,6 +70,6 @@ TEST(Icons, TheMaintainedSetDrawsEveryNameItHas) {
         EXPECT_EQ(file.readAll().contains("lucide"), c.maintained);
     }
     // The program's name "close" is the set's "x".
-    EXPECT_EQ(icons::pixmap(QStringLiteral("close"), 24, Qt::red).toImage(),
-              icons::pixmap(QStringLiteral("x"), 24, Qt::red).toImage());
+    EXPECT_EQ(theme::icons::pixmap(QStringLiteral("close"), 24, Qt::red).toImage(),
+              theme::icons::pixmap(QStringLiteral("x"), 24, Qt::red).toImage());
 }

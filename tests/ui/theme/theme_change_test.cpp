@@ -62,6 +62,7 @@ TEST(FillPalette, NamesBecomeThePaletteColours) {
         {"border: 1px solid {border};", "border: 1px solid #e2e8f0;", "border: 1px solid #27272a;"},
         {"background: {accent@0.15};", "background: rgba(30, 98, 236, 0.150);", "background: rgba(30, 98, 236, 0.150);"},
         {"a {muted_foreground} b {foreground}", "a #606b85 b #1a202c", "a #a1a1aa b #fafafa"},
+        {"a {segment_track} b {segment_selected_foreground}", "a #f5f7fa b #ffffff", "a #27272a b #fafafa"},
         {"color: {no_such_colour};", "color: {no_such_colour};", "color: {no_such_colour};"},
         {"QFrame#x { border: none; }", "QFrame#x { border: none; }", "QFrame#x { border: none; }"},
     };
@@ -98,11 +99,11 @@ TEST_F(ThemeChange, InlineSheetsAreRefilledAndTheLastOneWins) {
 
 TEST_F(ThemeChange, IconsAreRedrawnInTheNewPaletteBothWays) {
     QPushButton button;
-    button.setIcon(icons::icon(QStringLiteral("refresh-cw")));
+    button.setIcon(theme::icons::icon(QStringLiteral("refresh-cw")));
     QPushButton accent;
-    accent.setIcon(icons::icon(QStringLiteral("folder"), &Palette::accent_foreground));
+    accent.setIcon(theme::icons::icon(QStringLiteral("folder"), &Palette::accent_foreground));
     QLabel label;
-    icons::set_label_icon(&label, QStringLiteral("triangle-alert"), 16, &Palette::danger);
+    theme::icons::set_label_icon(&label, QStringLiteral("triangle-alert"), 16, &Palette::danger);
 
     for (ThemePreference preference : {ThemePreference::Dark, ThemePreference::Light, ThemePreference::Dark}) {
         switch_to(preference);
@@ -118,7 +119,7 @@ TEST_F(ThemeChange, IconsAreRedrawnInTheNewPaletteBothWays) {
 }
 
 TEST_F(ThemeChange, IconsKeepTheirNameAndScaleForTheScreen) {
-    const QIcon icon = icons::icon(QStringLiteral("settings"));
+    const QIcon icon = theme::icons::icon(QStringLiteral("settings"));
     EXPECT_EQ(icon.name(), QStringLiteral("settings"));
     const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);
     EXPECT_EQ(sharp.size(), QSize(32, 32));

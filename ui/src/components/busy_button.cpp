@@ -32,7 +32,7 @@ void BusyButton::set_icon_name(const QString& icon_name) {
 
 void BusyButton::show_icon() {
     const QString name = busy_ ? QStringLiteral("loader") : icon_name_;
-    setIcon(name.isEmpty() ? QIcon() : icons::icon(name));
+    setIcon(name.isEmpty() ? QIcon() : theme::icons::icon(name));
 }
 
 }  // namespace tarvintel_ui::components

@@ -5,7 +5,7 @@
 #include "device/files.h"
 #include "base/unicode.h"
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 namespace {
 
 QString trimmed_end(const std::string& text) {
@@ -25,4 +25,4 @@ QString format_kb(uint64_t kb) {
     return QString::fromStdString(tarvintel_core::files::format_size(bytes));
 }
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

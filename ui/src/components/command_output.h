@@ -6,7 +6,7 @@
 
 #include "process/runner.h"
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 
 // The kept output of a device command, as "查看输出" shows it:
 // "stdout:\n…\n\nstderr:\n…", each stream without its trailing white space.
@@ -16,4 +16,4 @@ QString command_output_text(const tarvintel_core::AdbOutput& output);
 // instead of overflowing), written by files::format_size.
 QString format_kb(uint64_t kb);
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

@@ -23,7 +23,7 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
     if (!icon.isEmpty()) {
         auto* picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("empty-state-icon"));
-        icons::set_label_icon(picture, icon, kIconSize, &theme::Palette::muted_foreground);
+        theme::icons::set_label_icon(picture, icon, kIconSize, &theme::Palette::muted_foreground);
         layout->addWidget(picture, 0, Qt::AlignHCenter);
     }
     auto* heading = new QLabel(title, this);

@@ -18,7 +18,7 @@ ErrorBar::ErrorBar(const QString& message, QWidget* trailing, QWidget* parent) :
     row->setSpacing(8);
 
     auto* icon = new QLabel(this);
-    icons::set_label_icon(icon, QStringLiteral("triangle-alert"), 16, &theme::Palette::danger);
+    theme::icons::set_label_icon(icon, QStringLiteral("triangle-alert"), 16, &theme::Palette::danger);
     row->addWidget(icon);
 
     message_ = new QLabel(message, this);

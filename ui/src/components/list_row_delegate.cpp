@@ -2,7 +2,7 @@
 
 #include "theme/theme.h"
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 
 void ListRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -11,4 +11,4 @@ void ListRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
     }
 }
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 
 // The cell look of the long lists: the model's background (the tint of the
 // selected row) always shows; a cell without one is tinted in the muted
@@ -16,4 +16,4 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

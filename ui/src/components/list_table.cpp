@@ -9,7 +9,7 @@
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 namespace {
 
 QString list_style() {
@@ -99,4 +99,4 @@ ListTable* make_list_table(const QString& id, QAbstractItemModel* model, int row
     return table;
 }
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

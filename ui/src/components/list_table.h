@@ -8,7 +8,7 @@
 class QAbstractItemModel;
 class QWidget;
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 
 // A long list that works from the keyboard: it takes the focus (Tab or a
 // click), the arrows, Home, End and the page keys move its current row and
@@ -47,4 +47,4 @@ struct ColumnWidth {
 ListTable* make_list_table(const QString& id, QAbstractItemModel* model, int row_height,
                             const std::vector<ColumnWidth>& widths, QWidget* parent);
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

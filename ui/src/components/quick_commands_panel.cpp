@@ -38,7 +38,7 @@ QLabel* icon_label(const QString& name) {
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("quick-icon"));
     label->setProperty("iconName", name);
-    icons::set_label_icon(label, name, kIconPx, &theme::Palette::muted_foreground);
+    theme::icons::set_label_icon(label, name, kIconPx, &theme::Palette::muted_foreground);
     label->setFixedSize(kIconPx, kIconPx);
     return label;
 }
@@ -199,7 +199,7 @@ QWidget* QuickCommandsPanel::disabled_row(const QuickCommand& command, int numbe
     auto* button = new QPushButton(qs(command.name), rows_->parentWidget());
     button->setObjectName(QStringLiteral("quick-cmd-off:%1").arg(number));
     if (auto icon = quick_command_icon(command.icon)) {
-        button->setIcon(icons::icon(*icon, &theme::Palette::muted_foreground));
+        button->setIcon(theme::icons::icon(*icon, &theme::Palette::muted_foreground));
         button->setProperty("iconName", *icon);
     }
     theme::set_text_size(button, 12);

@@ -52,7 +52,7 @@ QWidget* make_toast(ToastKind kind, const QString& text) {
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto* icon = new QLabel;
-    icons::set_label_icon(icon, kind_icon(kind), 16, kind_colour(kind));
+    theme::icons::set_label_icon(icon, kind_icon(kind), 16, kind_colour(kind));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("toast-text"));

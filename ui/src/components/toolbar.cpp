@@ -13,7 +13,7 @@
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
-namespace tarvintel_ui::pages {
+namespace tarvintel_ui::components {
 namespace {
 
 }  // namespace
@@ -33,7 +33,7 @@ QFrame* make_bar(QWidget* parent, int height) {
 QHBoxLayout* bar_layout(QFrame* bar) { return static_cast<QHBoxLayout*>(bar->layout()); }
 
 QPushButton* tool_button(const QString& id, const QString& icon, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(icons::icon(icon), text, parent);
+    auto* button = new QPushButton(theme::icons::icon(icon), text, parent);
     button->setObjectName(id);
     return button;
 }
@@ -71,4 +71,4 @@ QWidget* vertical_separator(QWidget* parent) {
     return box;
 }
 
-}  // namespace tarvintel_ui::pages
+}  // namespace tarvintel_ui::components

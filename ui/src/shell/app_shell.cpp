@@ -91,7 +91,7 @@ void AppShell::create_pages() {
     add(Route::Devices, devices);
     // The only automatic device-list refresh, started before anything the
     // other pages start.
-    start_soon(devices, [devices] { devices->refresh_devices(); });
+    start_soon(devices, [devices] { devices->reload_devices(); });
     add(Route::Terminal, new pages::terminal::TerminalPage(state, stack, later));
     add(Route::Files, new pages::files::FilesPage(state, stack, later));
     add(Route::Apps, new pages::apps::AppsPage(state, stack, later));

@@ -62,7 +62,7 @@ void NavItem::paintEvent(QPaintEvent*) {
 
     const QColor colour = theme::to_qcolor(active_ || hovered_ ? p.accent : p.muted_foreground);
     const int left = 12;
-    const QPixmap icon = icons::pixmap(QString::fromLatin1(route_icon(route_)), kIconSize, colour);
+    const QPixmap icon = theme::icons::pixmap(QString::fromLatin1(route_icon(route_)), kIconSize, colour);
     painter.drawPixmap(left, (height() - kIconSize) / 2, icon);
     painter.setPen(colour);
     painter.setFont(font());

@@ -109,7 +109,7 @@ void TitleBar::restyle() {
     for (QPushButton* button : {minimize_, maximize_, close_}) {
         QColor hover = theme::colour(&theme::Palette::title_button_hover);
         hover.setAlpha(qRound(button->property("hover_alpha").toDouble() * 255));
-        button->setIcon(icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
+        button->setIcon(theme::icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
         button->setIconSize(QSize(14, 14));
         // "#AARRGGBB" carries the opacity in whole steps of 255, as it was rounded.
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"

@@ -15,7 +15,7 @@
 // namespace.
 static void register_icon_resources() { Q_INIT_RESOURCE(icons); }
 
-namespace tarvintel_ui::icons {
+namespace tarvintel_ui::theme::icons {
 namespace {
 
 // Other names the views use for the same drawings.
@@ -147,4 +147,4 @@ void set_label_icon(QLabel* label, const QString& name, int size, theme::Colour 
     });
 }
 
-}  // namespace tarvintel_ui::icons
+}  // namespace tarvintel_ui::theme::icons

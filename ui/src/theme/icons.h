@@ -15,7 +15,7 @@ class QLabel;
 // buttons it lacks, from ui/resources/icons; all use one colour, chosen when
 // they are drawn. A name without a drawing gives a plain placeholder square,
 // never an empty or broken icon.
-namespace tarvintel_ui::icons {
+namespace tarvintel_ui::theme::icons {
 
 bool exists(const QString& name);
 
@@ -33,4 +33,4 @@ QIcon icon(const QString& name, theme::Colour colour = &theme::Palette::foregrou
 // redraws it on every theme change.
 void set_label_icon(QLabel* label, const QString& name, int size, theme::Colour colour);
 
-}  // namespace tarvintel_ui::icons
+}  // namespace tarvintel_ui::theme::icons

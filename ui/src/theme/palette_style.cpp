@@ -27,6 +27,12 @@ std::optional<Colour> field_named(const QString& name) {
         {"ring", &Palette::ring},
         {"success", &Palette::success},
         {"warning", &Palette::warning},
+        // A segmented choice (tabs side by side on one track): the track, the
+        // chosen segment and its text. The chosen one is filled, as on the
+        // dark base the page colour would read as a gap.
+        {"segment_track", &Palette::muted},
+        {"segment_selected", &Palette::accent},
+        {"segment_selected_foreground", &Palette::accent_foreground},
     };
     for (const auto& [field_name, field] : fields) {
         if (name == QLatin1String(field_name)) return field;

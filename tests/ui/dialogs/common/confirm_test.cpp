@@ -18,7 +18,7 @@
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/view_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 

@@ -152,6 +152,26 @@ TEST_F(DiscoverApiTest, FailuresShowTheClientsTextAndLogIt) {
     }
 }
 
+TEST_F(DiscoverApiTest, ResultsMoveNoField) {
+    std::string entries;
+    for (int host = 1; host <= 12; ++host) {
+        entries += (entries.empty() ? "" : ",") + std::string(R"({"ip": "10.0.0.)") + std::to_string(host) + "\"}";
+    }
+    answer(200, "[" + entries + "]");
+    open_dialog();
+    choose_tab(1);
+    const std::vector<const char*> fields = {"discover-tabs", "discover-api-url", "discover-api-fetch"};
+    const std::vector<QRect> before = placed(fields);
+    const QSize dialog_size = dialog_->size();
+
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tarvintel_test::shown_in(dialog_, QStringLiteral("discover-api-list"), dialog_); },
+                                5000));
+    EXPECT_EQ(placed(fields), before);
+    EXPECT_EQ(dialog_->size(), dialog_size);
+}
+
 TEST_F(DiscoverApiTest, AnEndpointWithNoUsableEntrySaysSo) {
     answer(200, R"([{"ip": "0.0.0.0"}, {"ip": "::1"}, {"ip": "phone.lan"}, 7])");
     open_dialog();

@@ -126,6 +126,25 @@ TEST_F(DiscoverDialogTest, ScanFindsTheListeningLoopbackAddressWithTheChosenTime
     EXPECT_NE(log_since(before).find("[INFO] 局域网扫描完成，发现 1 台设备"), std::string::npos);
 }
 
+// The results have their room below the fields: a long list arriving moves
+// no field and does not resize the dialog.
+TEST_F(DiscoverDialogTest, ScanResultsMoveNoField) {
+    std::vector<Ipv4Address> found;
+    for (int host = 1; host <= 12; ++host) found.push_back(*Ipv4Address::parse("192.168.7." + std::to_string(host)));
+    ScopedScanSeam many{{two_interfaces, [found](std::chrono::milliseconds, std::atomic<size_t>&,
+                                                 std::atomic<size_t>&) { return found; }}};
+    open_dialog();
+    const std::vector<const char*> fields = {"discover-tabs", "discover-scan-timeout", "discover-scan-start"};
+    const std::vector<QRect> before = placed(fields);
+    const QSize dialog_size = dialog_->size();
+
+    QTest::mouseClick(button("discover-scan-start"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tarvintel_test::shown_in(dialog_, QStringLiteral("discover-scan-list"), dialog_); },
+                                5000));
+    EXPECT_EQ(placed(fields), before);
+    EXPECT_EQ(dialog_->size(), dialog_size);
+}
+
 // A scan the test lets finish; it reports two of three probes done first.
 class HeldScanTest : public DiscoverDialogTest {
 protected:
@@ -159,12 +178,12 @@ protected:
 };
 
 TEST_F(HeldScanTest, ProgressIsRedrawnWhileScanningAndASecondStartChangesNothing) {
-    DiscoverDialog* body = open_dialog();
+    open_dialog();
     start_and_wait_for_probe();
     EXPECT_TRUE(find(QStringLiteral("discover-scan-progress"))->isVisible());
     EXPECT_FALSE(button("discover-scan-start")->isEnabled());
     button("discover-scan-start")->click();  // a disabled button takes no click
-    body->start_lan_scan();
+    find<discover::ScanPanel>(QStringLiteral("discover-page-scan"))->start_lan_scan();
     EXPECT_EQ(calls_.count(), 1u);
 
     release_.store(true);

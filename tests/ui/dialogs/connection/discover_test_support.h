@@ -3,17 +3,20 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QTabBar>
 #include <QTest>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/connection/discover_dialog.h"
+#include "dialogs/connection/discover_scan_panel.h"
 #include "dialogs/connection/discover_scan.h"
 #include "fake_adb_scenario.h"
 #include "fake_mdns_browser.h"
@@ -74,6 +77,17 @@ protected:
         return title ? title->text() : QString();
     }
     void choose_tab(int index) { find<QTabBar>(QStringLiteral("discover-tabs"))->setCurrentIndex(index); }
+    // Where each widget sits in the dialog and how large it is, once the
+    // layout has taken in whatever was just shown.
+    std::vector<QRect> placed(const std::vector<const char*>& ids) const {
+        QCoreApplication::sendPostedEvents();
+        std::vector<QRect> result;
+        for (const char* id : ids) {
+            QWidget* widget = find(QString::fromLatin1(id));
+            result.emplace_back(widget->mapTo(dialog_, QPoint(0, 0)), widget->size());
+        }
+        return result;
+    }
     void close_dialog() {
         dialog_->close();
         flush_deletions();

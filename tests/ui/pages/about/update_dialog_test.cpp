@@ -14,6 +14,7 @@
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
+using namespace tarvintel_ui::pages::about;
 using tarvintel_core::UpdateInfo;
 
 namespace {

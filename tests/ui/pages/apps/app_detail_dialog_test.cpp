@@ -21,7 +21,7 @@ using tarvintel_test::fail;
 using tarvintel_test::HttpTestRequest;
 using tarvintel_test::HttpTestServer;
 using tarvintel_test::out;
-using tarvintel_ui::dialogs::AppDetail;
+using tarvintel_ui::pages::apps::AppDetail;
 using tarvintel_ui::dialogs::OutputButton;
 
 namespace {

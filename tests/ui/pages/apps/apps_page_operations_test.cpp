@@ -7,6 +7,7 @@
 
 #include "apps_page_support.h"
 #include "dialogs/common/output_button.h"
+#include "pages/apps/app_operations.h"
 #include "widget_lookup.h"
 
 using tarvintel_test::fail;
@@ -14,6 +15,7 @@ using tarvintel_test::out;
 using tarvintel_ui::components::ShownToast;
 using tarvintel_ui::components::ToastKind;
 using tarvintel_ui::dialogs::top_dialog;
+using tarvintel_ui::pages::apps::AppOperations;
 
 namespace {
 
@@ -23,12 +25,12 @@ const char* const kTwoApps = "package:/data/app/a/base.apk=com.a\npackage:/data/
 class AppsOperationsTest : public AppsPageFixture {
 protected:
     AppsOperationsTest() {
-        previous_picker_ = AppsPage::set_apk_picker([this](QWidget*, std::function<void(std::filesystem::path)> done) {
+        previous_picker_ = AppOperations::set_apk_picker([this](QWidget*, std::function<void(std::filesystem::path)> done) {
             ++picks_;
             pending_pick_ = std::move(done);
         });
     }
-    ~AppsOperationsTest() override { AppsPage::set_apk_picker(previous_picker_); }
+    ~AppsOperationsTest() override { AppOperations::set_apk_picker(previous_picker_); }
 
     void list_two_apps() {
         on_list(kUserList, out(kTwoApps));
@@ -45,7 +47,7 @@ protected:
     }
     bool output_shown() { return output_button()->isVisibleTo(&page()); }
 
-    AppsPage::ApkPicker previous_picker_;
+    AppOperations::ApkPicker previous_picker_;
     int picks_ = 0;
     std::function<void(std::filesystem::path)> pending_pick_;
 };

@@ -298,7 +298,7 @@ TEST_F(DevicesPageTest, NoRecordsShowThreeEmptySections) {
 
 TEST_F(DevicesPageTest, RefreshLogsTheOutcomeAndShowsAFailureInTheErrorBar) {
     fake_.on_sequence({"devices", "-l"}, {tarvintel_test::out("List of devices attached\n")});
-    page().refresh_devices();
+    page().reload_devices();
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("devices-refresh"))->property("loading").toBool());
     ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
     EXPECT_NE(log_text().find("[INFO] 设备刷新完成，无已连接设备"), std::string::npos);
@@ -329,7 +329,7 @@ TEST_F(DevicesPageTest, RefreshNamesTheDeviceAndCollectsItOnlyWhenItBecomesTheOn
     fake_.on({"devices", "-l"}, tarvintel_test::out(kListing));
     page();
     QSignalSpy changed(&state_, &AppState::changed);
-    page().refresh_devices();
+    page().reload_devices();
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("devices-refresh"))->property("loading").toBool());
     EXPECT_EQ(changed.count(), 0);
     ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
@@ -342,7 +342,7 @@ TEST_F(DevicesPageTest, RefreshNamesTheDeviceAndCollectsItOnlyWhenItBecomesTheOn
     EXPECT_EQ(count_calls({"-s", "R58M", "exec-out", "screencap", "-p"}), 1u);
     const size_t collected = device_calls(fake_.calls());
 
-    page().refresh_devices();
+    page().reload_devices();
     ASSERT_TRUE(wait([this] { return !state_.refreshing; }));
     ASSERT_TRUE(job_pool().waitForDone(10000));
     EXPECT_EQ(changed.count(), 2);

@@ -17,7 +17,7 @@ using tarvintel_core::AudioCodec;
 using tarvintel_core::HidMode;
 using tarvintel_core::MirrorSettings;
 using tarvintel_core::VideoCodec;
-using tarvintel_ui::dialogs::MirrorSettingsDialog;
+using tarvintel_ui::pages::mirror::MirrorSettingsDialog;
 
 namespace {
 

@@ -169,10 +169,10 @@ TEST(PerfTexts, CardTexts) {
     } cases[] = {{0, "0 B"}, {1, "1.0 KB"}, {1024, "1.0 MB"}, {1536 * 1024, "1.5 GB"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kb);
-        EXPECT_EQ(pages::format_kb(c.kb), QString::fromUtf8(c.text));
+        EXPECT_EQ(components::format_kb(c.kb), QString::fromUtf8(c.text));
     }
     // kB beyond what 64 bits hold as bytes stay at the largest value.
-    EXPECT_EQ(pages::format_kb(UINT64_MAX), QString::fromStdString(tarvintel_core::files::format_size(UINT64_MAX)));
+    EXPECT_EQ(components::format_kb(UINT64_MAX), QString::fromStdString(tarvintel_core::files::format_size(UINT64_MAX)));
     EXPECT_EQ(percent_text(12.34f), QStringLiteral("12.3%"));
     EXPECT_EQ(percent_text(std::nullopt), QStringLiteral("—"));
     EXPECT_EQ(temperature_text(std::nullopt), QStringLiteral("—"));

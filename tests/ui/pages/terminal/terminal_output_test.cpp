@@ -10,7 +10,7 @@ using tarvintel_ui::pages::terminal::accept_completion;
 using tarvintel_ui::pages::terminal::classify_line;
 using tarvintel_ui::pages::terminal::LineKind;
 using tarvintel_ui::pages::terminal::OutputModel;
-using tarvintel_ui::terminal::OutputSnapshot;
+using tarvintel_ui::pages::terminal::OutputSnapshot;
 
 namespace {
 

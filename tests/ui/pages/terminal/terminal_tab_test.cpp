@@ -10,9 +10,9 @@
 #include "terminal_test_support.h"
 
 using tarvintel_core::TabKind;
-using tarvintel_ui::terminal::kind_debug_text;
-using tarvintel_ui::terminal::tab_title;
-using tarvintel_ui::terminal::TerminalTab;
+using tarvintel_ui::pages::terminal::kind_debug_text;
+using tarvintel_ui::pages::terminal::tab_title;
+using tarvintel_ui::pages::terminal::TerminalTab;
 using terminal_test::wait_until;
 
 namespace {

@@ -21,7 +21,7 @@ using ConfirmAction = std::function<void(QWidget* window)>;
 // "取消", Escape and the window's close button run nothing.
 //
 // The callback captures copies of the data it acts on and reaches the view
-// that asked only through guarded() (forward.h), so a view closed in the
+// that asked only through guarded() (state/guarded.h), so a view closed in the
 // meantime is skipped silently.
 QDialog* confirm(QWidget* from, const QString& title, const QString& message, bool danger,
                  ConfirmAction on_confirm);

@@ -19,10 +19,10 @@
 #include "dialogs/common/form_field.h"
 #include "dialogs/connection/host_port.h"
 #include "dialogs/connection/pairing_dialog.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
@@ -180,7 +180,7 @@ void ConnectDialog::connect_signals() {
     connect(usb_tab_, &QPushButton::clicked, this, [this] { set_mode(0); });
     connect(tcp_tab_, &QPushButton::clicked, this, [this] { set_mode(1); });
     connect(connect_, &QPushButton::clicked, this, [this] { connect_device(); });
-    connect(refresh_usb_, &QPushButton::clicked, this, [this] { refresh_devices(state_); });
+    connect(refresh_usb_, &QPushButton::clicked, this, [this] { reload_devices(state_); });
     connect(discover_, &QPushButton::clicked, this, [this] { start_discovery(); });
 }
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "state/app_state.h"
 #include "state/device_merge.h"
 
@@ -13,7 +13,7 @@ void remember_connected(AppState& state, const std::string& address) {
     sort_devices(state.devices);
     state.save_history(HistorySaveFailure::Logged);
     state.notify();
-    refresh_devices(state);
+    reload_devices(state);
 }
 
 }  // namespace tarvintel_ui::dialogs

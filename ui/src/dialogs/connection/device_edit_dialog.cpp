@@ -14,7 +14,7 @@
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/form_field.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "dialogs/connection/trim_optional_pair.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
@@ -127,7 +127,7 @@ void DeviceEditDialog::save() {
     // next write of the history catches up.
     state_.save_history();
     state_.notify();
-    refresh_devices(state_);
+    reload_devices(state_);
     close_dialog_of(this);
 }
 
@@ -146,7 +146,7 @@ void DeviceEditDialog::disconnect_device() {
                     components::toast(window, ToastKind::Error,
                                       QStringLiteral("断开失败：") + QString::fromStdString(result.error().fmt()));
                 }
-                if (shared) refresh_devices(*shared);
+                if (shared) reload_devices(*shared);
             });
 }
 

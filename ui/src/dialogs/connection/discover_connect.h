@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,10 @@ struct ConnectTarget {
 
     bool operator==(const ConnectTarget&) const = default;
 };
+
+// How a tab asks the dialog to connect: one row's target, or every target
+// of a list (`all`, its "全部连接").
+using ConnectRequest = std::function<void(std::vector<ConnectTarget> targets, bool all)>;
 
 using tarvintel_core::DeviceListing;
 

@@ -19,7 +19,7 @@
 #include "dialogs/common/form_field.h"
 #include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/host_port.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
 #include "state/run_job.h"

@@ -14,7 +14,7 @@
 #include "dialogs/common/footer_row.h"
 #include "dialogs/common/output_button.h"
 #include "dialogs/common/view_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
 #include "components/text_label.h"
 #include "theme/theme.h"

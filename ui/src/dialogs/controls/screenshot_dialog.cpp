@@ -35,7 +35,7 @@ using tarvintel_core::LogLevel;
 using components::text_label;
 
 QPushButton* icon_button(const char* id, const char* icon, const QString& label) {
-    auto* button = new QPushButton(icons::icon(QString::fromLatin1(icon)), label);
+    auto* button = new QPushButton(theme::icons::icon(QString::fromLatin1(icon)), label);
     button->setObjectName(QString::fromLatin1(id));
     return button;
 }
@@ -210,7 +210,7 @@ void ScreenshotDialog::refresh() {
     const std::optional<std::string>& serial = state_.active_serial;
     device_text_->setText(QStringLiteral("设备：%1").arg(serial ? QString::fromStdString(*serial) : QStringLiteral("未选择设备")));
     capture_->setEnabled(serial.has_value() && !busy_);
-    capture_->setIcon(icons::icon(busy_ ? QStringLiteral("loader") : QStringLiteral("camera")));
+    capture_->setIcon(theme::icons::icon(busy_ ? QStringLiteral("loader") : QStringLiteral("camera")));
     auto_switch_->setChecked(config_.enabled);
 
     previews_->setCurrentWidget(last_shot_ ? shot_preview_ : empty_preview_);

@@ -143,11 +143,11 @@ void AboutPage::build_ui() {
     }
     blocks->addWidget(section(QStringLiteral("开源许可"), licence_rows, scroll));
 
-    auto* visit = new QPushButton(icons::icon(QStringLiteral("arrow-right")), QStringLiteral("访问"));
+    auto* visit = new QPushButton(theme::icons::icon(QStringLiteral("arrow-right")), QStringLiteral("访问"));
     visit->setObjectName(QStringLiteral("about-homepage"));
     connect(visit, &QPushButton::clicked, this,
-            [] { components::open_web_address(QString::fromUtf8(dialogs::kHomepageUrl)); });
-    blocks->addWidget(section(QStringLiteral("官网"), {info_row(QString::fromUtf8(dialogs::kHomepageUrl), visit, nullptr)},
+            [] { components::open_web_address(QString::fromUtf8(kHomepageUrl)); });
+    blocks->addWidget(section(QStringLiteral("官网"), {info_row(QString::fromUtf8(kHomepageUrl), visit, nullptr)},
                               scroll));
 
     auto* folder = components::text_label(QString::fromStdString(tarvintel_core::data_dir().string()), 12, theme::TextRole::Muted, nullptr);
@@ -216,7 +216,7 @@ void AboutPage::apply_update_result(const tarvintel_core::Result<tarvintel_core:
         update_state_ = Available{result->version_code};
         if (!update_dialog_shown_) {
             update_dialog_shown_ = true;
-            dialogs::show_update_dialog(this, *result);
+            show_update_dialog(this, *result);
         }
     }
     refresh_status();

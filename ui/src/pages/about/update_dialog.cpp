@@ -3,13 +3,13 @@
 #include "components/safe_open.h"
 #include "dialogs/common/message_dialog.h"
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::about {
 
 QDialog* open_update_dialog(QWidget* from, const QString& link, const QString& message) {
-    const MessageDialogContent content{QStringLiteral("发现新版本"), message, QStringLiteral("前往官网"), QStringLiteral("稍后"),
-                                 ButtonStyle::Primary};
+    const dialogs::MessageDialogContent content{QStringLiteral("发现新版本"), message, QStringLiteral("前往官网"), QStringLiteral("稍后"),
+                                 dialogs::ButtonStyle::Primary};
     // The link comes from the update document: only a web address is opened.
-    return open_message_dialog(from, content, [link] { components::open_web_address(link); });
+    return dialogs::open_message_dialog(from, content, [link] { components::open_web_address(link); });
 }
 
 QString update_link(const tarvintel_core::UpdateInfo& info) {
@@ -29,4 +29,4 @@ QDialog* show_update_dialog(QWidget* from, const tarvintel_core::UpdateInfo& inf
     return open_update_dialog(from, update_link(info), update_message(info));
 }
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::about

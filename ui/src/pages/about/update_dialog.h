@@ -7,7 +7,7 @@
 class QDialog;
 class QWidget;
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::about {
 
 // The maker's homepage: the about page's "访问" and the update link when the
 // update document names no download address. Fixed at build time
@@ -29,4 +29,4 @@ QString update_message(const tarvintel_core::UpdateInfo& info);
 // open_update_dialog with the link and message of `info`.
 QDialog* show_update_dialog(QWidget* from, const tarvintel_core::UpdateInfo& info);
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::about

@@ -20,7 +20,7 @@
 #include "state/run_job.h"
 #include "theme/theme.h"
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::apps {
 namespace {
 
 using tarvintel_core::Result;
@@ -49,7 +49,7 @@ QLabel* info_row(QVBoxLayout* column, const QString& label, const QString& id, Q
 AppDetail* AppDetail::open(QWidget* from, AppState& state, std::string serial, std::string package) {
     auto* detail = new AppDetail(state, std::move(serial), std::move(package));
     detail->initial_load();
-    open_view_dialog(from, QStringLiteral("应用详情"), kDialogWidth, detail);
+    dialogs::open_view_dialog(from, QStringLiteral("应用详情"), kDialogWidth, detail);
     return detail;
 }
 
@@ -112,7 +112,7 @@ void AppDetail::build_ui() {
         text_label(QString(), 12, theme::TextRole::Muted, status_row_, {.id = QStringLiteral("detail-status")});
     status_label_->setWordWrap(true);
     status_layout->addWidget(status_label_, 1);
-    output_button_ = new OutputButton(QStringLiteral("detail-view-output"), status_row_);
+    output_button_ = new dialogs::OutputButton(QStringLiteral("detail-view-output"), status_row_);
     status_layout->addWidget(output_button_);
     column->addWidget(status_row_);
 }
@@ -237,4 +237,4 @@ void AppDetail::apply_permission_result(Result<QString> result, const std::strin
     load_permissions();
 }
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::apps

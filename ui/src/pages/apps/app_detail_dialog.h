@@ -22,8 +22,10 @@ class AppState;
 }
 
 namespace tarvintel_ui::dialogs {
-
 class OutputButton;
+}
+
+namespace tarvintel_ui::pages::apps {
 
 // The body of the "应用详情" dialog: one app of the device it was opened for,
 // with its version, uid and the permissions it requests, each with a switch
@@ -79,7 +81,7 @@ private:
     QLabel* error_label_ = nullptr;
     QWidget* status_row_ = nullptr;
     QLabel* status_label_ = nullptr;
-    OutputButton* output_button_ = nullptr;
+    dialogs::OutputButton* output_button_ = nullptr;
 };
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::apps

@@ -5,7 +5,7 @@
 #include "store/app_log.h"
 #include "components/command_output.h"
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::apps {
 
 using tarvintel_core::Result;
 
@@ -35,7 +35,7 @@ Result<QString> change_permission(const std::string& adb_path, const std::option
     const auto ran = grant ? tarvintel_core::adb_grant_permission(adb_path, serial, package, permission)
                            : tarvintel_core::adb_revoke_permission(adb_path, serial, package, permission);
     if (!ran) return ran.error();
-    return pages::command_output_text(*ran);
+    return components::command_output_text(*ran);
 }
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::apps

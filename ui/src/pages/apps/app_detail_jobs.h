@@ -13,7 +13,7 @@
 
 // The background work of the app detail dialog: through the device agent
 // when a session is given, else over adb.
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::apps {
 
 struct AppDetailData {
     std::optional<std::string> version_name;
@@ -35,4 +35,4 @@ tarvintel_core::Result<QString> change_permission(const std::string& adb_path, c
                                                   const std::string& serial, const std::string& package,
                                                   const std::string& permission, bool grant);
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::apps

@@ -50,7 +50,7 @@ void AppsContent::build_ui() {
 }
 
 QWidget* AppsContent::build_table() {
-    auto* table = new ListTable;
+    auto* table = new components::ListTable;
     table_ = table;
     table_->setObjectName(QStringLiteral("apps-list"));
     model_ = new AppListModel(table_);
@@ -86,8 +86,8 @@ QWidget* AppsContent::build_table() {
 
     const auto report_row = [this](const QModelIndex& index) { emit row_clicked(index.row()); };
     connect(table_, &QTableView::clicked, this, report_row);
-    connect(table, &ListTable::row_moved, this, report_row);
-    connect(table, &ListTable::row_entered, this, report_row);
+    connect(table, &components::ListTable::row_moved, this, report_row);
+    connect(table, &components::ListTable::row_entered, this, report_row);
     connect(table_, &QTableView::entered, this, [this](const QModelIndex& index) {
         delegate_->set_hovered_row(index.row());
         table_->viewport()->update();

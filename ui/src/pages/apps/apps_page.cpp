@@ -1,8 +1,5 @@
 #include "pages/apps/apps_page.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "adb/apps.h"
@@ -10,15 +7,13 @@
 #include "agent/image.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
-#include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "pages/apps/app_detail_dialog.h"
-#include "dialogs/common/output_button.h"
+#include "pages/apps/app_operations.h"
 #include "pages/apps/apps_content.h"
 #include "pages/apps/apps_top_bar.h"
 #include "pages/apps/separator.h"
 #include "state/run_job.h"
-#include "theme/theme.h"
 
 namespace tarvintel_ui::pages::apps {
 namespace {
@@ -38,12 +33,17 @@ QString agent_status_label(AgentStatus status) {
 
 }  // namespace
 
-AppsPage::AppsPage(AppState& state, QWidget* parent, PageBuild build) : DeferredPage(build, parent), state_(state) {
+AppsPage::AppsPage(AppState& state, QWidget* parent, PageBuild build)
+    : DeferredPage(build, parent), state_(state), operations_(new AppOperations(state, status_, this)) {
     setObjectName(QStringLiteral("apps-page"));
     connect(&state_, &AppState::changed, this, [this] {
         on_device_changed();
         refresh();
     });
+    connect(operations_, &AppOperations::changed, this, [this] { refresh(); });
+    connect(operations_, &AppOperations::error_changed, this,
+            [this](const std::optional<QString>& error) { error_ = error; });
+    connect(operations_, &AppOperations::reload_wanted, this, [this] { reload(); });
     build_when_due();
     on_device_changed();
     refresh();
@@ -64,37 +64,7 @@ void AppsPage::build_ui() {
     root->addWidget(top_bar_);
     root->addWidget(separator(this));
 
-    status_bar_ = new QWidget(this);
-    status_bar_->setObjectName(QStringLiteral("apps-status-bar"));
-    auto* status_column = new QVBoxLayout(status_bar_);
-    status_column->setContentsMargins(0, 0, 0, 0);
-    status_column->setSpacing(0);
-    auto* status_row = new QHBoxLayout;
-    status_column->addLayout(status_row);
-    status_row->setContentsMargins(16, 6, 16, 6);
-    status_row->setSpacing(10);
-    progress_box_ = new QWidget(status_bar_);
-    progress_box_->setFixedWidth(120);
-    auto* progress_layout = new QHBoxLayout(progress_box_);
-    progress_layout->setContentsMargins(0, 0, 0, 0);
-    progress_ = new QProgressBar(progress_box_);
-    progress_->setObjectName(QStringLiteral("apps-progress"));
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(6);
-    progress_layout->addWidget(progress_);
-    status_row->addWidget(progress_box_);
-    status_label_ = new components::ElidedLabel(QString(), status_bar_);
-    status_label_->setObjectName(QStringLiteral("apps-status"));
-    theme::set_text_size(status_label_, 12);
-    theme::set_text_role(status_label_, theme::TextRole::Accent);
-    status_row->addWidget(status_label_);
-    output_button_ = new dialogs::OutputButton(QStringLiteral("apps-view-output"), status_bar_);
-    output_button_->setProperty("variant", QStringLiteral("ghost"));
-    theme::set_text_size(output_button_, 12);
-    status_row->addWidget(output_button_);
-    status_row->addStretch(1);
-    status_column->addWidget(separator(status_bar_));
+    status_bar_ = new AppsStatusBar(this);
     root->addWidget(status_bar_);
 
     auto* error_box = new QWidget(this);
@@ -145,11 +115,11 @@ void AppsPage::refresh() {
     bar.enable_loading = deploying;
     bar.disable_disabled = !state_.agent_session.has_value();
     bar.refresh_loading = loading_;
-    bar.install_disabled = !has_device || busy_;
-    bar.install_loading = busy_;
+    bar.install_disabled = !has_device || status_.busy;
+    bar.install_loading = status_.busy;
     top_bar_->show_state(bar);
 
-    refresh_status();
+    status_bar_->show_status(status_);
     error_bar_->set_message(error_.value_or(QString()));
     error_bar_->parentWidget()->setVisible(error_.has_value());
 
@@ -164,22 +134,6 @@ void AppsPage::refresh() {
         view = ContentView::Empty;
     }
     content_->show_view(view, filter_);
-}
-
-void AppsPage::refresh_status() {
-    if (!built()) return;
-    status_bar_->setVisible(busy_ || status_.has_value() || last_output_.has_value());
-    progress_box_->setVisible(busy_);
-    status_label_->setVisible(status_.has_value());
-    status_label_->set_full_text(status_.value_or(QString()));
-    theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
-    output_button_->setVisible(last_output_.has_value());
-    if (last_output_) output_button_->set_output(last_output_->first, last_output_->second);
-}
-
-void AppsPage::set_status(QString text, bool failed) {
-    status_ = std::move(text);
-    status_failed_ = failed;
 }
 
 void AppsPage::refresh_rows() {
@@ -343,7 +297,93 @@ std::optional<std::string> AppsPage::require_device() {
 void AppsPage::open_detail(const std::string& package) {
     const std::optional<std::string> serial = require_device();
     if (!serial) return;
-    dialogs::AppDetail::open(this, state_, *serial, package);
+    AppDetail::open(this, state_, *serial, package);
+}
+
+void AppsPage::pick_apk() {
+    if (status_.busy) return;
+    const std::optional<std::string> serial = require_device();
+    if (!serial) return;
+    operations_->pick_and_install(*serial);
+}
+
+void AppsPage::confirm_uninstall(const std::string& package, const QString& display_name) {
+    const std::optional<std::string> serial = require_device();
+    if (!serial) return;
+    operations_->confirm_uninstall(*serial, package, display_name);
+}
+
+void AppsPage::confirm_clear_data(const std::string& package, const QString& display_name) {
+    const std::optional<std::string> serial = require_device();
+    if (!serial) return;
+    operations_->confirm_clear_data(*serial, package, display_name);
+}
+
+// ---- the device agent ----
+
+void AppsPage::enable_agent() {
+    const std::optional<std::string> serial = require_device();
+    if (!serial) return;
+    state_.agent_status = AgentStatus::Deploying;
+    state_.notify();
+    error_.reset();
+    status_.set(QStringLiteral("正在部署助手…"));
+    loading_ = true;
+    refresh();
+    run_job(this, [adb = state_.adb_path.string(), serial = *serial] { return deploy_agent_job(adb, serial); },
+            [this, serial = *serial](Result<AgentDeployment> result) {
+                // An agent of the device selected before belongs to no page now.
+                if (state_.active_serial != serial) return;
+                if (result) {
+                    apply_agent_ready(std::move(*result));
+                } else {
+                    apply_agent_failed(result.error());
+                }
+            });
+}
+
+void AppsPage::apply_agent_ready(AgentDeployment deployment) {
+    state_.agent_session = std::move(deployment.session);
+    state_.agent_status = AgentStatus::Ready;
+    state_.notify();
+    from_agent_ = true;
+    loading_ = false;
+    set_rows_from_agent(deployment.apps);
+    error_.reset();
+    status_.set(QStringLiteral("助手已就绪，当前分段 %1 个应用").arg(rows_.size()));
+    refresh_rows();
+    refresh();
+}
+
+void AppsPage::apply_agent_failed(const tarvintel_core::CoreError& error) {
+    state_.agent_status = AgentStatus::Failed;
+    state_.notify();
+    loading_ = false;
+    const std::string text = error.fmt();
+    error_ = QString::fromStdString(text);
+    // Without the image nothing ran on the device, so it has no log to read.
+    if (tarvintel_core::agent::embedded_image()) error_ = *error_ + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）");
+    status_.set(QStringLiteral("助手部署失败"), true);
+    tarvintel_core::app_log(LogLevel::Error, "助手部署失败：" + text);
+    refresh();
+}
+
+void AppsPage::disable_agent() {
+    const std::optional<std::string> serial = state_.active_serial;
+    if (!serial) return;
+    status_.set(QStringLiteral("正在停用助手…"));
+    refresh();
+    run_job(this, [adb = state_.adb_path.string(), serial = *serial] { tarvintel_core::agent::stop(adb, serial); },
+            [this] { apply_agent_stopped(); });
+}
+
+void AppsPage::apply_agent_stopped() {
+    state_.agent_session.reset();
+    state_.agent_status = AgentStatus::NotDeployed;
+    state_.notify();
+    from_agent_ = false;
+    status_.set(QStringLiteral("已停用助手"));
+    reload();
 }
 
 }  // namespace tarvintel_ui::pages::apps

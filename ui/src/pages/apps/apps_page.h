@@ -3,35 +3,26 @@
 #include <QString>
 #include "pages/deferred_page.h"
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pages/apps/app_list_delegate.h"
 #include "pages/apps/app_list_jobs.h"
 #include "pages/apps/app_row.h"
+#include "pages/apps/apps_status_bar.h"
 #include "base/result.h"
-#include "process/runner.h"
-
-class QLabel;
-class QProgressBar;
 
 namespace tarvintel_ui {
 class AppState;
 }
 namespace tarvintel_ui::components {
-class ElidedLabel;
 class ErrorBar;
-}
-namespace tarvintel_ui::dialogs {
-class OutputButton;
 }
 
 namespace tarvintel_ui::pages::apps {
 
+class AppOperations;
 class AppsContent;
 class AppsTopBar;
 
@@ -42,12 +33,6 @@ class AppsPage : public DeferredPage {
     Q_OBJECT
 public:
     AppsPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
-
-    // Lets the user choose an APK; calls `on_picked` with the path, or never
-    // when cancelled. Replaceable (tests); an empty function restores the
-    // file dialog. Returns the previous picker.
-    using ApkPicker = std::function<void(QWidget* from, std::function<void(std::filesystem::path)> on_picked)>;
-    static ApkPicker set_apk_picker(ApkPicker picker);
 
     void reload();
     void set_filter(AppFilter filter);
@@ -60,18 +45,12 @@ public:
     void open_detail(const std::string& package);
 
 private:
-    using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
-
     void build() override;
     void build_ui();
     void connect_signals();
     void refresh();
     void refresh_rows();
-    void refresh_status();
-    // The status line's text; a failure is drawn in the error colour.
-    void set_status(QString text, bool failed = false);
 
-    // The list (apps_page.cpp).
     void on_query_changed(const QString& text);
     void on_device_changed();
     // `adb_filter` is the tab of an adb load, none for an agent load.
@@ -83,20 +62,10 @@ private:
     // "请先连接设备" into the error bar when no device is selected.
     std::optional<std::string> require_device();
 
-    // The device agent (apps/apps_agent.cpp).
+    // The device agent.
     void apply_agent_ready(AgentDeployment deployment);
     void apply_agent_failed(const tarvintel_core::CoreError& error);
     void apply_agent_stopped();
-
-    // Install, uninstall and clear data (apps/apps_operations.cpp).
-    void on_apk_picked(const std::filesystem::path& path, const std::string& serial);
-    void install_apk(const std::filesystem::path& path, const std::string& serial);
-    void apply_install_result(tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& name);
-    void on_uninstall_confirmed(const std::string& adb_path, const std::string& serial, const std::string& package);
-    void on_clear_data_confirmed(const std::string& adb_path, const std::string& serial, const std::string& package);
-    void run_op(const QString& title, bool reload_after, OpJob job);
-    void apply_op_result(tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& title,
-                         bool reload_after);
 
     AppState& state_;
 
@@ -107,20 +76,14 @@ private:
     std::vector<AppRow> agent_rows_;
     bool from_agent_ = false;
     bool loading_ = false;
-    bool busy_ = false;
     std::optional<std::string> selected_;
     std::optional<QString> error_;
-    std::optional<QString> status_;
-    bool status_failed_ = false;
-    std::optional<std::pair<QString, QString>> last_output_;
+    OpStatus status_;
     int shown_count_ = 0;  // rows that pass the search, as last shown
 
+    AppOperations* operations_ = nullptr;
     AppsTopBar* top_bar_ = nullptr;
-    QWidget* status_bar_ = nullptr;
-    QWidget* progress_box_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    components::ElidedLabel* status_label_ = nullptr;
-    dialogs::OutputButton* output_button_ = nullptr;
+    AppsStatusBar* status_bar_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     AppsContent* content_ = nullptr;
 };

@@ -115,7 +115,7 @@ void DeviceRowDelegate::paint_device(QPainter* painter, const QStyleOptionViewIt
                                       lower.width()));
     const QRect icon(detail.left() + (kDetailSize - kIconSize) / 2, detail.top() + (kDetailSize - kIconSize) / 2,
                      kIconSize, kIconSize);
-    painter->drawPixmap(icon, icons::pixmap(QStringLiteral("ellipsis"), kIconSize, to_qcolor(p.foreground)));
+    painter->drawPixmap(icon, theme::icons::pixmap(QStringLiteral("ellipsis"), kIconSize, to_qcolor(p.foreground)));
 }
 
 QSize DeviceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -17,14 +17,14 @@
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "device/overview.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"
 #include "dialogs/connection/device_edit_dialog.h"
 #include "dialogs/connection/discover_dialog.h"
 #include "dialogs/common/output_dialog.h"
 #include "dialogs/controls/power_dialog.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "dialogs/controls/screenshot_dialog.h"
 #include "dialogs/controls/virtual_remote_dialog.h"
 #include "pages/devices/apk_install.h"
@@ -151,7 +151,7 @@ void DevicesPage::connect_signals() {
         refresh_header();
         refresh_bars();
     });
-    connect(refresh_button_, &QPushButton::clicked, this, [this] { refresh_devices(); });
+    connect(refresh_button_, &QPushButton::clicked, this, [this] { reload_devices(); });
     connect(connect_button_, &QPushButton::clicked, this,
             [this] { dialogs::ConnectDialog::open(window_for_dialogs(), state_, false); });
     connect(discover_button_, &QPushButton::clicked, this,
@@ -241,7 +241,7 @@ void DevicesPage::report(const PageNotice& notice) {
 // The result's one notification reaches the observer, which collects the
 // selected device only when it is newly selected or back online: a refresh
 // that leaves the selection as it was starts no device work.
-void DevicesPage::refresh_devices() {
+void DevicesPage::reload_devices() {
     mark_refreshing(state_);
     const std::string adb_path = state_.adb_path.string();
     // The state takes the result even when the page is gone by then.

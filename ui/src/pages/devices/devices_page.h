@@ -50,7 +50,7 @@ public:
 
     // Lists the devices through adb in the background, merges and logs the
     // result.
-    void refresh_devices();
+    void reload_devices();
 
     // Selects an online device, or reconnects a network device.
     void on_row_clicked(const std::string& serial);

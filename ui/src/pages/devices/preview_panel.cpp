@@ -37,7 +37,7 @@ constexpr Tint palette_tint(theme::Colour field) { return {field}; }
 
 QLabel* icon_label(const QString& icon, int px, Tint tint, QWidget* parent) {
     auto* label = new QLabel(parent);
-    theme::follow_palette(label, [label, icon, px, tint] { label->setPixmap(icons::pixmap(icon, px, tint.colour())); });
+    theme::follow_palette(label, [label, icon, px, tint] { label->setPixmap(theme::icons::pixmap(icon, px, tint.colour())); });
     label->setFixedSize(px, px);
     return label;
 }

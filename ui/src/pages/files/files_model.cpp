@@ -77,9 +77,9 @@ QVariant FilesModel::display(const FileEntry& entry, int column) const {
 
 QVariant FilesModel::decoration(const FileEntry& entry) const {
     // The icons draw in the palette current at paint time.
-    static const QIcon folder = icons::icon(QStringLiteral("folder"), &theme::Palette::accent);
-    static const QIcon link = icons::icon(QStringLiteral("file"), &theme::Palette::muted_foreground);
-    static const QIcon file = icons::icon(QStringLiteral("file-text"), &theme::Palette::muted_foreground);
+    static const QIcon folder = theme::icons::icon(QStringLiteral("folder"), &theme::Palette::accent);
+    static const QIcon link = theme::icons::icon(QStringLiteral("file"), &theme::Palette::muted_foreground);
+    static const QIcon file = theme::icons::icon(QStringLiteral("file-text"), &theme::Palette::muted_foreground);
     if (entry.is_dir) return folder;
     return entry.is_link ? link : file;
 }

@@ -9,9 +9,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+
 #include "adb/files.h"
+#include "base/unicode.h"
 #include "store/app_log.h"
 #include "state/app_state.h"
+#include "state/guarded.h"
+#include "components/command_output.h"
+#include "dialogs/common/confirmations.h"
+#include "pages/files/local_paths.h"
 #include "components/busy_button.h"
 #include "components/empty_state.h"
 #include "components/elided_label.h"
@@ -31,9 +40,30 @@
 
 namespace tarvintel_ui::pages::files {
 
+using tarvintel_core::AdbOutput;
 using tarvintel_core::CoreError;
 using tarvintel_core::Result;
 using tarvintel_core::files::FileEntry;
+using tarvintel_core::files::join_path;
+
+namespace {
+
+std::string trimmed(const QString& text) {
+    const std::string bytes = text.toStdString();
+    return std::string(tarvintel_core::unicode::trim(bytes));
+}
+
+// Why a typed name may not be created or renamed to, none when it may. "."
+// and ".." name the folder itself and its parent: a rename to them would
+// move the entry out of sight instead.
+std::optional<QString> name_refusal(const std::string& name) {
+    if (name.empty()) return QStringLiteral("名称不能为空");
+    if (name.find('/') != std::string::npos) return QStringLiteral("名称不能包含 /");
+    if (name == "." || name == "..") return QStringLiteral("名称不能为 . 或 ..");
+    return std::nullopt;
+}
+
+}  // namespace
 
 FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build)
     : DeferredPage(build, parent), state_(state) {
@@ -47,7 +77,7 @@ FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build)
 void FilesPage::build() {
     build_ui();
     connect_signals();
-    render();
+    refresh();
 }
 
 void FilesPage::build_ui() {
@@ -55,35 +85,35 @@ void FilesPage::build_ui() {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    QFrame* nav = make_bar(this, 48);
+    QFrame* nav = components::make_bar(this, 48);
     crumbs_ = new BreadcrumbBar(nav);
-    up_ = tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
+    up_ = components::tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
     refresh_ = new components::BusyButton(QStringLiteral("files-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), nav);
-    new_folder_ = tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"), QStringLiteral("新建文件夹"), nav);
-    bar_layout(nav)->addWidget(crumbs_, 1);
-    bar_layout(nav)->addWidget(up_);
-    bar_layout(nav)->addWidget(refresh_);
-    bar_layout(nav)->addWidget(new_folder_);
+    new_folder_ = components::tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"), QStringLiteral("新建文件夹"), nav);
+    components::bar_layout(nav)->addWidget(crumbs_, 1);
+    components::bar_layout(nav)->addWidget(up_);
+    components::bar_layout(nav)->addWidget(refresh_);
+    components::bar_layout(nav)->addWidget(new_folder_);
     root->addWidget(nav);
 
-    QFrame* actions = make_bar(this, 46);
+    QFrame* actions = components::make_bar(this, 46);
     upload_input_ = new QLineEdit(actions);
     upload_input_->setObjectName(QStringLiteral("files-upload-path"));
     upload_input_->setPlaceholderText(QStringLiteral("本地文件路径，例如 /tmp/a.txt"));
     upload_input_->setFixedWidth(240);
     upload_ = new components::BusyButton(QStringLiteral("files-upload"), QStringLiteral("上传"), QStringLiteral("arrow-up"), actions);
-    download_ = tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"), QStringLiteral("下载"), actions);
-    rename_ = tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"), QStringLiteral("重命名"), actions);
-    delete_ = tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"), actions);
+    download_ = components::tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"), QStringLiteral("下载"), actions);
+    rename_ = components::tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"), QStringLiteral("重命名"), actions);
+    delete_ = components::tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"), actions);
     delete_->setProperty("variant", QStringLiteral("danger"));
-    progress_ = progress_box(QStringLiteral("files-progress"), 160, actions);
-    status_label_ = status_label(QStringLiteral("files-status"), 320, actions);
+    progress_ = components::progress_box(QStringLiteral("files-progress"), 160, actions);
+    status_label_ = components::status_label(QStringLiteral("files-status"), 320, actions);
     details_ = new dialogs::OutputButton(QStringLiteral("files-details"), actions);
-    QHBoxLayout* action_row = bar_layout(actions);
+    QHBoxLayout* action_row = components::bar_layout(actions);
     action_row->addWidget(components::text_label(QStringLiteral("本地路径"), 12, theme::TextRole::Muted, actions));
     action_row->addWidget(upload_input_);
     action_row->addWidget(upload_);
-    action_row->addWidget(vertical_separator(actions));
+    action_row->addWidget(components::vertical_separator(actions));
     action_row->addWidget(download_);
     action_row->addWidget(rename_);
     action_row->addWidget(delete_);
@@ -93,31 +123,13 @@ void FilesPage::build_ui() {
     action_row->addWidget(details_);
     root->addWidget(actions);
 
-    prompt_bar_ = make_bar(this, 46);
-    prompt_bar_->setObjectName(QStringLiteral("files-prompt"));
-    theme::set_palette_style_sheet(prompt_bar_, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
-                                                               " background: {accent@0.1}; }"));
-    prompt_label_ = components::text_label(QString(), 12, theme::TextRole::Normal, prompt_bar_);
-    name_input_ = new QLineEdit(prompt_bar_);
-    name_input_->setObjectName(QStringLiteral("files-name"));
-    name_input_->setPlaceholderText(QStringLiteral("名称"));
-    name_input_->setFixedWidth(240);
-    prompt_ok_ = new QPushButton(QStringLiteral("确定"), prompt_bar_);
-    prompt_ok_->setObjectName(QStringLiteral("files-prompt-ok"));
-    prompt_ok_->setProperty("variant", QStringLiteral("primary"));
-    prompt_cancel_ = new QPushButton(QStringLiteral("取消"), prompt_bar_);
-    prompt_cancel_->setObjectName(QStringLiteral("files-prompt-cancel"));
-    for (QWidget* item : {static_cast<QWidget*>(prompt_label_), static_cast<QWidget*>(name_input_),
-                          static_cast<QWidget*>(prompt_ok_), static_cast<QWidget*>(prompt_cancel_)}) {
-        bar_layout(prompt_bar_)->addWidget(item);
-    }
-    bar_layout(prompt_bar_)->addStretch(1);
+    prompt_bar_ = new NamePrompt(this);
     root->addWidget(prompt_bar_);
 
     error_bar_ = new components::ErrorBar(QString(), nullptr, this);
     root->addWidget(error_bar_);
 
-    list_ = make_list_table(QStringLiteral("files-list"), model_, 30,
+    list_ = components::make_list_table(QStringLiteral("files-list"), model_, 30,
                             {{FilesModel::Name, 0}, {FilesModel::Size, 90}, {FilesModel::Permissions, 120},
                              {FilesModel::Modified, 150}},
                             this);
@@ -142,24 +154,23 @@ void FilesPage::build_ui() {
 void FilesPage::connect_signals() {
     connect(crumbs_, &BreadcrumbBar::crumb_clicked, this, [this](const std::string& path) { navigate_to(path); });
     connect(up_, &QPushButton::clicked, this, [this] { go_up(); });
-    connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
+    connect(refresh_, &components::BusyButton::triggered, this, [this] { reload(); });
     connect(new_folder_, &QPushButton::clicked, this, [this] { begin_new_folder(); });
     connect(upload_, &components::BusyButton::triggered, this, [this] { upload(); });
     connect(download_, &QPushButton::clicked, this, [this] { download_selected(); });
     connect(rename_, &QPushButton::clicked, this, [this] { prompt_rename(); });
     connect(delete_, &QPushButton::clicked, this, [this] { delete_selected(); });
-    connect(prompt_ok_, &QPushButton::clicked, this, [this] { confirm_prompt(); });
-    connect(prompt_cancel_, &QPushButton::clicked, this, [this] { cancel_prompt(); });
-    connect(name_input_, &QLineEdit::returnPressed, this, [this] { confirm_prompt(); });
+    connect(prompt_bar_, &NamePrompt::confirmed, this, [this] { confirm_prompt(); });
+    connect(prompt_bar_, &NamePrompt::cancelled, this, [this] { cancel_prompt(); });
     const auto activate_at = [this](const QModelIndex& index) {
         if (index.isValid()) activate_entry(static_cast<size_t>(index.row()));
     };
     connect(list_, &QTableView::clicked, this, activate_at);
-    connect(list_, &ListTable::row_entered, this, activate_at);
-    connect(list_, &ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
+    connect(list_, &components::ListTable::row_entered, this, activate_at);
+    connect(list_, &components::ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
 }
 
-void FilesPage::render() {
+void FilesPage::refresh() {
     model_->set_selected(selected_);
     if (!built()) return;
     crumbs_->show_path(current_path_);
@@ -175,14 +186,13 @@ void FilesPage::render() {
     theme::set_text_role(status_label_, status_failed_ ? theme::TextRole::Danger : theme::TextRole::Accent);
     details_->setVisible(last_output_.has_value());
     if (last_output_) details_->set_output(last_output_->first, last_output_->second);
-    prompt_bar_->setVisible(prompt_ != PromptMode::None);
-    prompt_label_->setText(prompt_ == PromptMode::Rename ? QStringLiteral("新名称") : QStringLiteral("新建文件夹名称"));
+    prompt_bar_->show_mode(prompt_);
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
-    render_content();
+    refresh_content();
 }
 
-void FilesPage::render_content() {
+void FilesPage::refresh_content() {
     const bool has_device = state_.active_serial.has_value();
     if (!entries_.empty() && has_device) {
         content_->setCurrentWidget(list_);
@@ -201,7 +211,7 @@ void FilesPage::render_content() {
 // redraw, so a long listing is not rebuilt for a status change.
 void FilesPage::show_entries() {
     model_->set_entries(entries_);
-    render();
+    refresh();
 }
 
 void FilesPage::clear_listing() {
@@ -223,17 +233,17 @@ void FilesPage::on_device_changed() {
     serial_ = active;
     current_path_ = "/sdcard";
     prompt_ = PromptMode::None;
-    refresh();
+    reload();
 }
 
-void FilesPage::refresh() {
+void FilesPage::reload() {
     if (!state_.active_serial) {
         clear_listing();
         return;
     }
     loading_ = true;
     error_.reset();
-    render();
+    refresh();
     run_job(this,
             [adb = state_.adb_path.string(), serial = *state_.active_serial, dir = current_path_] {
                 return tarvintel_core::adb_list_dir(adb, serial, dir);
@@ -267,7 +277,7 @@ void FilesPage::activate_entry(size_t index) {
     const FileEntry& entry = entries_[index];
     if (!entry.is_dir) {
         selected_ = index;
-        render();
+        refresh();
         return;
     }
     if (entry.name == ".") {
@@ -282,7 +292,7 @@ void FilesPage::activate_entry(size_t index) {
 void FilesPage::move_to_entry(size_t index) {
     if (index >= entries_.size()) return;
     selected_ = entries_[index].is_dir ? std::nullopt : std::optional<size_t>(index);
-    render();
+    refresh();
 }
 
 void FilesPage::navigate_to(const std::string& path) { open_folder(path); }
@@ -292,7 +302,162 @@ void FilesPage::go_up() { open_folder(tarvintel_core::files::parent_dir(current_
 void FilesPage::open_folder(std::string path) {
     current_path_ = std::move(path);
     selected_.reset();
+    reload();
+}
+
+// ---- file operations: upload, download, new folder, rename, delete ----
+
+const FileEntry* FilesPage::selected_entry() const {
+    if (!selected_ || *selected_ >= entries_.size()) return nullptr;
+    return &entries_[*selected_];
+}
+
+void FilesPage::set_status(QString text) {
+    status_ = std::move(text);
+    status_failed_ = true;
     refresh();
+}
+
+std::optional<std::pair<std::string, std::string>> FilesPage::device_or_error() {
+    if (!state_.active_serial) {
+        error_ = QStringLiteral("请先连接设备");
+        refresh();
+        return std::nullopt;
+    }
+    return std::make_pair(state_.adb_path.string(), *state_.active_serial);
+}
+
+void FilesPage::upload() {
+    const std::string local = trimmed(upload_input_->text());
+    if (local.empty()) return set_status(QStringLiteral("请先填写要上传的本地文件路径"));
+    const std::optional<std::string> name = upload_file_name(local);
+    if (!name) return set_status(QStringLiteral("无法从本地路径解析文件名"));
+    const std::string remote = join_path(current_path_, *name);
+    const auto device = device_or_error();
+    if (!device) return;
+    run_op(QStringLiteral("上传"), true, [adb = device->first, serial = device->second, local, remote] {
+        return tarvintel_core::adb_push(adb, serial, std::filesystem::path(local), remote);
+    });
+}
+
+void FilesPage::download_selected() {
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return set_status(QStringLiteral("请先选择要下载的文件"));
+    if (entry->is_dir) return set_status(QStringLiteral("不能下载目录"));
+    // Checked against a stand-in folder here, so a refusal needs no job.
+    if (!download_target("/", entry->name)) {
+        return set_status(QStringLiteral("不能下载名为 %1 的条目").arg(QString::fromStdString(entry->name)));
+    }
+    const std::string remote = join_path(current_path_, entry->name);
+    const auto device = device_or_error();
+    if (!device) return;
+    auto saved_to = std::make_shared<QString>();
+    run_op(QStringLiteral("下载"), false,
+           [adb = device->first, serial = device->second, remote, name = entry->name, saved_to]() -> Result<AdbOutput> {
+               auto folder = ensure_download_dir();
+               if (!folder) return folder.error();
+               const std::filesystem::path local = *download_target(*folder, name);
+               *saved_to = QString::fromStdString(local.string());
+               return tarvintel_core::adb_pull_entry(adb, serial, remote, local);
+           },
+           saved_to);
+}
+
+void FilesPage::begin_new_folder() {
+    prompt_ = PromptMode::NewFolder;
+    refresh();
+    prompt_bar_->ask(QString());
+}
+
+void FilesPage::prompt_rename() {
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return set_status(QStringLiteral("请先选择要重命名的文件或目录"));
+    prompt_ = PromptMode::Rename;
+    refresh();
+    prompt_bar_->ask(QString::fromStdString(entry->name));
+}
+
+void FilesPage::cancel_prompt() {
+    prompt_ = PromptMode::None;
+    refresh();
+}
+
+void FilesPage::confirm_prompt() {
+    if (prompt_ == PromptMode::None) return;
+    const std::string name = trimmed(prompt_bar_->name());
+    if (const std::optional<QString> refusal = name_refusal(name)) return set_status(*refusal);
+    const PromptMode mode = prompt_;
+    prompt_ = PromptMode::None;
+    const auto device = device_or_error();
+    if (!device) return;
+    const std::string target = join_path(current_path_, name);
+    if (mode == PromptMode::NewFolder) {
+        run_op(QStringLiteral("新建文件夹"), true, [adb = device->first, serial = device->second, target] {
+            return tarvintel_core::adb_mkdir(adb, serial, target);
+        });
+        return;
+    }
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return refresh();
+    run_op(QStringLiteral("重命名"), true,
+           [adb = device->first, serial = device->second, from = join_path(current_path_, entry->name), target] {
+               return tarvintel_core::adb_move_entry(adb, serial, from, target);
+           });
+}
+
+void FilesPage::delete_selected() {
+    const FileEntry* entry = selected_entry();
+    if (entry == nullptr) return set_status(QStringLiteral("请先选择要删除的文件或目录"));
+    std::string path = join_path(current_path_, entry->name);
+    const bool recursive = entry->is_dir;
+    const auto device = device_or_error();
+    if (!device) return;
+    dialogs::confirm_delete_file(this, QString::fromStdString(entry->name),
+                                 guarded(this, [this, adb = device->first, serial = device->second,
+                                                path = std::move(path), recursive](QWidget*) {
+                                     on_delete_confirmed(adb, serial, path, recursive);
+                                 }));
+}
+
+void FilesPage::on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive) {
+    run_op(QStringLiteral("删除"), true,
+           [adb = std::move(adb), serial = std::move(serial), path = std::move(path), recursive] {
+               return tarvintel_core::adb_remove_entry(adb, serial, path, recursive);
+           });
+}
+
+void FilesPage::run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail) {
+    busy_ = true;
+    status_ = name + QStringLiteral("…");
+    status_failed_ = false;
+    last_output_.reset();
+    refresh();
+    run_job(this, std::move(job), [this, name, list_again, done_detail](Result<AdbOutput> result) {
+        apply_op_result(name, list_again, std::move(result), done_detail ? *done_detail : QString());
+    });
+}
+
+void FilesPage::apply_op_result(const QString& name, bool list_again, Result<AdbOutput> result,
+                                const QString& done_detail) {
+    busy_ = false;
+    if (!result) {
+        status_ = QStringLiteral("%1 失败：%2").arg(name, QString::fromStdString(result.error().fmt()));
+        status_failed_ = true;
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Error, status_->toStdString());
+        refresh();
+        return;
+    }
+    last_output_ = std::make_pair(name, components::command_output_text(*result));
+    status_failed_ = result->exit_code != 0;
+    if (result->exit_code == 0) {
+        status_ = done_detail.isEmpty() ? QStringLiteral("%1 完成").arg(name)
+                                        : QStringLiteral("%1 完成：%2").arg(name, done_detail);
+    } else {
+        status_ = QStringLiteral("%1 失败（退出码 %2）").arg(name).arg(result->exit_code);
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, status_->toStdString());
+    }
+    refresh();
+    if (list_again) reload();
 }
 
 }  // namespace tarvintel_ui::pages::files

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/files.h"
+#include "pages/files/name_prompt.h"
 #include "base/result.h"
 #include "process/runner.h"
 
@@ -23,13 +24,11 @@ class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
-namespace pages {
-class ListTable;
-}
 namespace components {
 class BusyButton;
 class ElidedLabel;
 class ErrorBar;
+class ListTable;
 }  // namespace components
 namespace dialogs {
 class OutputButton;
@@ -40,8 +39,6 @@ namespace tarvintel_ui::pages::files {
 
 class BreadcrumbBar;
 class FilesModel;
-
-enum class PromptMode : uint8_t { None = 0, NewFolder = 1, Rename = 2 };
 
 // The remote file manager: one folder of the active device at a time, as
 // its "ls -la" lists it, with upload, download, new folder, rename and
@@ -54,7 +51,7 @@ public:
 
     // Navigation and listing.
     void on_device_changed();
-    void refresh();
+    void reload();
     void activate_entry(size_t index);
     // The keyboard's current row: a file becomes the selection, a folder
     // clears it (Enter opens it).
@@ -81,15 +78,14 @@ public:
     bool busy() const { return busy_; }
 
 private:
-    void focus_name_input();
     using OpJob = std::function<tarvintel_core::Result<tarvintel_core::AdbOutput>()>;
 
     void build() override;
     void build_ui();
     void connect_signals();
     // Writes the state into the widgets.
-    void render();
-    void render_content();
+    void refresh();
+    void refresh_content();
     void show_entries();
 
     void clear_listing();
@@ -133,14 +129,10 @@ private:
     QWidget* progress_ = nullptr;
     components::ElidedLabel* status_label_ = nullptr;
     dialogs::OutputButton* details_ = nullptr;
-    QFrame* prompt_bar_ = nullptr;
-    QLabel* prompt_label_ = nullptr;
-    QLineEdit* name_input_ = nullptr;
-    QPushButton* prompt_ok_ = nullptr;
-    QPushButton* prompt_cancel_ = nullptr;
+    NamePrompt* prompt_bar_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    ListTable* list_ = nullptr;
+    components::ListTable* list_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_view_ = nullptr;
     QWidget* failed_view_ = nullptr;

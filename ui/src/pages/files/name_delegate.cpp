@@ -11,7 +11,7 @@ namespace tarvintel_ui::pages::files {
 void NameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString target = index.data(FilesModel::LinkTargetRole).toString();
     if (target.isEmpty()) {
-        ListRowDelegate::paint(painter, option, index);
+        components::ListRowDelegate::paint(painter, option, index);
         return;
     }
     QStyleOptionViewItem item(option);

@@ -6,10 +6,10 @@ namespace tarvintel_ui::pages::files {
 
 // Draws the name cell as usual and, for a symbolic link, "→ target" after
 // the name in the muted colour.
-class NameDelegate : public ListRowDelegate {
+class NameDelegate : public components::ListRowDelegate {
     Q_OBJECT
 public:
-    using ListRowDelegate::ListRowDelegate;
+    using components::ListRowDelegate::ListRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

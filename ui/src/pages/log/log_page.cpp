@@ -55,7 +55,7 @@ uint64_t size_on_disk(const std::string& name) {
 }
 
 QPushButton* tool_button(const QString& id, const QString& icon, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(icons::icon(icon), text, parent);
+    auto* button = new QPushButton(theme::icons::icon(icon), text, parent);
     button->setObjectName(id);
     return button;
 }

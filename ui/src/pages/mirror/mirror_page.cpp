@@ -15,7 +15,7 @@
 #include "components/error_bar.h"
 #include "pages/mirror/mirror_settings_dialog.h"
 #include "dialogs/common/output_dialog.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "theme/icons.h"
 #include "process/locations.h"
 #include "state/run_job.h"
@@ -41,7 +41,7 @@ QPushButton* small_button(const char* id, const QString& icon, const QString& la
     button->setObjectName(QString::fromLatin1(id));
     const bool filled = variant != nullptr && (qstrcmp(variant, "primary") == 0 || qstrcmp(variant, "danger") == 0);
     if (!icon.isEmpty()) {
-        button->setIcon(icons::icon(icon, filled ? &theme::Palette::accent_foreground : &theme::Palette::foreground));
+        button->setIcon(theme::icons::icon(icon, filled ? &theme::Palette::accent_foreground : &theme::Palette::foreground));
     }
     if (variant != nullptr) button->setProperty("variant", variant);
     theme::set_text_size(button, 12);
@@ -222,7 +222,7 @@ void MirrorPage::apply_version(const launcher::ScrcpyResult<std::string>& result
 }
 
 void MirrorPage::open_settings() {
-    dialogs::MirrorSettingsDialog::open(this, settings_, guarded(this, [this](const tarvintel_core::MirrorSettings& s) {
+    MirrorSettingsDialog::open(this, settings_, guarded(this, [this](const tarvintel_core::MirrorSettings& s) {
         apply_settings(s);
     }));
 }

@@ -23,7 +23,7 @@
 #include "theme/theme.h"
 #include "base/unicode.h"
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::mirror {
 namespace {
 
 using tarvintel_core::AudioCodec;
@@ -72,7 +72,7 @@ std::string trimmed_utf8(const QString& text) {
 QDialog* MirrorSettingsDialog::open(QWidget* window, MirrorSettings settings, OnSave on_save) {
     auto* body = new MirrorSettingsDialog(settings);
     if (on_save) body->on_save_ = std::move(on_save);
-    return open_view_dialog(window, QStringLiteral("投屏设置"), kWidth, body);
+    return dialogs::open_view_dialog(window, QStringLiteral("投屏设置"), kWidth, body);
 }
 
 std::optional<uint32_t> MirrorSettingsDialog::read_number(const QString& text) {
@@ -162,22 +162,22 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->setSpacing(kGap);
 
     column->addWidget(components::text_label(QStringLiteral("视频 / 音频"), 12, theme::TextRole::Muted));
-    column->addWidget(form_field_radio(QStringLiteral("视频编码器"),
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("视频编码器"),
         radio_group(QStringLiteral("mirror-video-codec"), {QStringLiteral("H.264"), QStringLiteral("H.265"), QStringLiteral("AV1")}, video_codec_)));
     audio_enabled_ = check_box(QStringLiteral("mirror-audio-enabled"), QStringLiteral("启用音频"));
     column->addWidget(audio_enabled_);
-    column->addWidget(form_field_radio(QStringLiteral("音频编码器（启用音频时生效）"),
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("音频编码器（启用音频时生效）"),
         radio_group(QStringLiteral("mirror-audio-codec"), {QStringLiteral("Opus"), QStringLiteral("AAC")}, audio_codec_)));
     column->addWidget(rule());
 
     column->addWidget(components::text_label(QStringLiteral("画面参数"), 12, theme::TextRole::Muted));
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(kGap);
-    numbers->addWidget(form_field(QStringLiteral("最大分辨率（长边像素）"), input(MaxSize, number_text(s.max_size), unlimited)), 1);
-    numbers->addWidget(form_field(QStringLiteral("码率（Mbps）"), input(BitRate, number_text(s.bit_rate_mbps), unlimited)), 1);
-    numbers->addWidget(form_field(QStringLiteral("最大帧率（fps）"), input(MaxFps, number_text(s.max_fps), unlimited)), 1);
+    numbers->addWidget(dialogs::form_field(QStringLiteral("最大分辨率（长边像素）"), input(MaxSize, number_text(s.max_size), unlimited)), 1);
+    numbers->addWidget(dialogs::form_field(QStringLiteral("码率（Mbps）"), input(BitRate, number_text(s.bit_rate_mbps), unlimited)), 1);
+    numbers->addWidget(dialogs::form_field(QStringLiteral("最大帧率（fps）"), input(MaxFps, number_text(s.max_fps), unlimited)), 1);
     column->addLayout(numbers);
-    column->addWidget(form_field(QStringLiteral("虚拟显示器（如 1920x1080/240）"),
+    column->addWidget(dialogs::form_field(QStringLiteral("虚拟显示器（如 1920x1080/240）"),
         input(NewDisplay, stored_text(s.new_display), QStringLiteral("如 1920x1080/240，留空不使用"))));
     column->addWidget(rule());
 
@@ -192,20 +192,20 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->addWidget(rule());
 
     column->addWidget(components::text_label(QStringLiteral("窗口与录制"), 12, theme::TextRole::Muted));
-    column->addWidget(form_field(QStringLiteral("窗口标题"),
+    column->addWidget(dialogs::form_field(QStringLiteral("窗口标题"),
         input(WindowTitle, stored_text(s.window_title), QStringLiteral("窗口标题，留空用默认"))));
-    column->addWidget(form_field(QStringLiteral("录制路径（留空则不录制）"),
+    column->addWidget(dialogs::form_field(QStringLiteral("录制路径（留空则不录制）"),
         input(RecordPath, stored_text(s.record_path), QStringLiteral("如 ~/shots/a.mp4，留空不录制"))));
-    column->addWidget(form_field_radio(QStringLiteral("录制格式（仅录制时生效）"),
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("录制格式（仅录制时生效）"),
         radio_group(QStringLiteral("mirror-record-format"), {QStringLiteral("MP4"), QStringLiteral("MKV")}, record_format_)));
     column->addWidget(rule());
 
     column->addWidget(components::text_label(QStringLiteral("端口与输入模式"), 12, theme::TextRole::Muted));
-    column->addWidget(form_field(QStringLiteral("固定端口"),
+    column->addWidget(dialogs::form_field(QStringLiteral("固定端口"),
         input(Port, s.port ? QString::number(*s.port) : QString(), QStringLiteral("不指定"))));
-    column->addWidget(form_field_radio(QStringLiteral("键盘模式"), radio_group(QStringLiteral("mirror-keyboard"), hid_modes, keyboard_)));
-    column->addWidget(form_field_radio(QStringLiteral("鼠标模式"), radio_group(QStringLiteral("mirror-mouse"), hid_modes, mouse_)));
-    column->addWidget(form_field_radio(QStringLiteral("手柄模式"), radio_group(QStringLiteral("mirror-gamepad"), hid_modes, gamepad_)));
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("键盘模式"), radio_group(QStringLiteral("mirror-keyboard"), hid_modes, keyboard_)));
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("鼠标模式"), radio_group(QStringLiteral("mirror-mouse"), hid_modes, mouse_)));
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("手柄模式"), radio_group(QStringLiteral("mirror-gamepad"), hid_modes, gamepad_)));
 
     column->addWidget(components::text_label(QStringLiteral("提示：数字输入留空或非法时按「不限制」处理。"), 11,
                                              theme::TextRole::Muted));
@@ -252,7 +252,7 @@ void MirrorSettingsDialog::connect_signals() {
     };
     on_click("mirror-settings-reset", [this] { reset_defaults(); });
     on_click("mirror-settings-save", [this] { save(); });
-    on_click("mirror-settings-cancel", [this] { close_dialog_of(this); });
+    on_click("mirror-settings-cancel", [this] { dialogs::close_dialog_of(this); });
 }
 
 void MirrorSettingsDialog::refresh() {
@@ -335,7 +335,7 @@ MirrorSettings MirrorSettingsDialog::collect() const {
 
 void MirrorSettingsDialog::save() {
     on_save_(collect());
-    close_dialog_of(this);
+    dialogs::close_dialog_of(this);
 }
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::mirror

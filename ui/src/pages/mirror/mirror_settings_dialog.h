@@ -12,7 +12,7 @@ class QCheckBox;
 class QDialog;
 class QLineEdit;
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui::pages::mirror {
 
 // "投屏设置": edits a copy of the mirroring options. Only "保存" hands one
 // complete record to `on_save` (then closes); reset, cancel and closing the
@@ -75,4 +75,4 @@ private:
     std::vector<QCheckBox*> behaviour_;
 };
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui::pages::mirror

@@ -289,9 +289,9 @@ void PerfPage::refresh_cards() {
         // Old kernels without MemAvailable count free, buffers and cache as available.
         const uint64_t total = last_meminfo_->mem_total;
         const uint64_t available = tarvintel_core::available_memory_kb(*last_meminfo_);
-        const QString used = format_kb(total > available ? total - available : 0);
+        const QString used = components::format_kb(total > available ? total - available : 0);
         used_card_->set_value(used);
-        mem_card_->set_detail(QStringLiteral("已用 %1 / 共 %2").arg(used, format_kb(total)));
+        mem_card_->set_detail(QStringLiteral("已用 %1 / 共 %2").arg(used, components::format_kb(total)));
     } else {
         used_card_->set_value(kNone);
         mem_card_->set_detail(std::nullopt);

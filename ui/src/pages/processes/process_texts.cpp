@@ -16,7 +16,7 @@ QString memory_text(const std::optional<tarvintel_core::process::MemInfo>& memin
     const float percent =
         total == 0 ? 0.0f : static_cast<float>(static_cast<double>(used) / static_cast<double>(total) * 100.0);
     return QStringLiteral("已用 %1 / 共 %2（%3%）")
-        .arg(format_kb(used), format_kb(total), QString::number(static_cast<double>(percent), 'f', 0));
+        .arg(components::format_kb(used), components::format_kb(total), QString::number(static_cast<double>(percent), 'f', 0));
 }
 
 QString user_text(const tarvintel_core::process::ProcessEntry& row) {
@@ -24,7 +24,7 @@ QString user_text(const tarvintel_core::process::ProcessEntry& row) {
 }
 
 QString memory_cell(const tarvintel_core::process::ProcessEntry& row) {
-    return row.rss_kb ? format_kb(*row.rss_kb) : kNone;
+    return row.rss_kb ? components::format_kb(*row.rss_kb) : kNone;
 }
 
 QString cpu_cell(const tarvintel_core::process::ProcessEntry& row) {
@@ -33,7 +33,7 @@ QString cpu_cell(const tarvintel_core::process::ProcessEntry& row) {
 
 QString kb_detail(const std::optional<uint64_t>& kb) {
     if (!kb) return kNone;
-    return QStringLiteral("%1 KB（%2）").arg(QString::number(*kb), format_kb(*kb));
+    return QStringLiteral("%1 KB（%2）").arg(QString::number(*kb), components::format_kb(*kb));
 }
 
 QString cpu_detail(const std::optional<float>& cpu) {

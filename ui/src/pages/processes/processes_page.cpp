@@ -25,12 +25,20 @@
 #include "pages/processes/process_texts.h"
 #include "components/text_label.h"
 #include "components/toolbar.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/output_dialog.h"
+#include "dialogs/common/view_dialog.h"
+#include "pages/processes/process_detail.h"
+#include "components/command_output.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::processes {
 
+using tarvintel_core::AdbOutput;
+using tarvintel_core::Result;
 using tarvintel_core::process::ProcessEntry;
 using tarvintel_core::process::ProcessSortKey;
 
@@ -64,7 +72,7 @@ ProcessesPage::ProcessesPage(AppState& state, QWidget* parent, PageBuild build)
 void ProcessesPage::build() {
     build_ui();
     connect_signals();
-    render();
+    refresh();
 }
 
 void ProcessesPage::build_ui() {
@@ -79,8 +87,8 @@ void ProcessesPage::build_ui() {
 }
 
 void ProcessesPage::build_header_bar() {
-    QFrame* bar = make_bar(this, 48);
-    QHBoxLayout* row = bar_layout(bar);
+    QFrame* bar = components::make_bar(this, 48);
+    QHBoxLayout* row = components::bar_layout(bar);
     row->addWidget(components::text_label(QStringLiteral("进程"), 15, theme::TextRole::Normal, bar));
     count_ = components::text_label(QString(), 12, theme::TextRole::Muted, bar);
     count_->setObjectName(QStringLiteral("proc-count"));
@@ -108,14 +116,14 @@ void ProcessesPage::build_header_bar() {
 }
 
 void ProcessesPage::build_action_bar() {
-    QFrame* bar = make_bar(this, 46);
-    QHBoxLayout* row = bar_layout(bar);
+    QFrame* bar = components::make_bar(this, 46);
+    QHBoxLayout* row = components::bar_layout(bar);
     memory_ = components::text_label(QString(), 12, theme::TextRole::Muted, bar);
     memory_->setObjectName(QStringLiteral("proc-memory"));
     row->addWidget(memory_);
     row->addStretch(1);
-    detail_ = tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
-    kill_ = tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
+    detail_ = components::tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
+    kill_ = components::tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
     kill_->setProperty("variant", QStringLiteral("danger"));
     row->addWidget(detail_);
     row->addWidget(kill_);
@@ -133,8 +141,8 @@ QWidget* ProcessesPage::build_kill_feedback(QWidget* bar) {
     auto* row = new QHBoxLayout(room);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kFeedbackSpacing);
-    progress_ = progress_box(QStringLiteral("proc-progress"), kProgressWidth, room);
-    status_label_ = status_label(QStringLiteral("proc-status"), kStatusMaxWidth, room);
+    progress_ = components::progress_box(QStringLiteral("proc-progress"), kProgressWidth, room);
+    status_label_ = components::status_label(QStringLiteral("proc-status"), kStatusMaxWidth, room);
     view_output_ = new dialogs::OutputButton(QStringLiteral("proc-view-output"), room);
     view_output_->setProperty("variant", QStringLiteral("ghost"));
     theme::set_palette_style_sheet(view_output_, small_button_style());
@@ -147,7 +155,7 @@ QWidget* ProcessesPage::build_kill_feedback(QWidget* bar) {
 }
 
 void ProcessesPage::build_content() {
-    list_ = make_list_table(QStringLiteral("proc-list"), model_, 32,
+    list_ = components::make_list_table(QStringLiteral("proc-list"), model_, 32,
                             {{ProcessModel::Pid, 90}, {ProcessModel::User, 110}, {ProcessModel::Memory, 100},
                              {ProcessModel::Cpu, 80}, {ProcessModel::Name, 0}},
                             this);
@@ -171,7 +179,7 @@ void ProcessesPage::connect_signals() {
         connect(sort_buttons_[key], &QPushButton::clicked, this,
                 [this, key] { set_sort_key(static_cast<ProcessSortKey>(key)); });
     }
-    connect(refresh_, &components::BusyButton::triggered, this, [this] { refresh(); });
+    connect(refresh_, &components::BusyButton::triggered, this, [this] { reload(); });
     connect(detail_, &QPushButton::clicked, this, [this] { open_detail(); });
     connect(kill_, &QPushButton::clicked, this, [this] { confirm_kill(); });
     const auto select_at = [this](const QModelIndex& index) {
@@ -179,11 +187,11 @@ void ProcessesPage::connect_signals() {
         if (pid.isValid()) select_row(pid.toUInt());
     };
     connect(list_, &QTableView::clicked, this, select_at);
-    connect(list_, &ListTable::row_moved, this, select_at);
-    connect(list_, &ListTable::row_entered, this, select_at);
+    connect(list_, &components::ListTable::row_moved, this, select_at);
+    connect(list_, &components::ListTable::row_entered, this, select_at);
 }
 
-void ProcessesPage::render() {
+void ProcessesPage::refresh() {
     model_->set_selected_pid(selected_pid_);
     if (!built()) return;
     count_->setText(QStringLiteral("%1 个").arg(rows_.size()));
@@ -202,10 +210,10 @@ void ProcessesPage::render() {
     if (output_) view_output_->set_output(output_->first, output_->second);
     error_bar_->setVisible(error_.has_value());
     error_bar_->set_message(error_.value_or(QString()));
-    render_content(model_->rows().size());
+    refresh_content(model_->rows().size());
 }
 
-void ProcessesPage::render_content(size_t shown_count) {
+void ProcessesPage::refresh_content(size_t shown_count) {
     if (!state_.active_serial) {
         content_->setCurrentWidget(no_device_);
     } else if (loading_ && rows_.empty()) {
@@ -221,7 +229,7 @@ void ProcessesPage::render_content(size_t shown_count) {
 
 void ProcessesPage::show_rows() {
     model_->set_rows(tarvintel_core::process::filter_processes(rows_, query_.toStdString()));
-    render();
+    refresh();
 }
 
 void ProcessesPage::on_device_changed() {
@@ -233,7 +241,7 @@ void ProcessesPage::on_device_changed() {
         return;
     }
     serial_ = active;
-    refresh();
+    reload();
 }
 
 void ProcessesPage::clear_list() {
@@ -245,14 +253,14 @@ void ProcessesPage::clear_list() {
     show_rows();
 }
 
-void ProcessesPage::refresh() {
+void ProcessesPage::reload() {
     if (!state_.active_serial) {
         clear_list();
         return;
     }
     loading_ = true;
     error_.reset();
-    render();
+    refresh();
     const std::string serial = *state_.active_serial;
     run_job(this,
             [adb = state_.adb_path.string(), serial] {
@@ -294,7 +302,7 @@ void ProcessesPage::apply_load_result(LoadResult result) {
 
 void ProcessesPage::set_sort_key(ProcessSortKey key) {
     if (key == sort_key_) {
-        render();  // a click on the checked button unchecked it
+        refresh();  // a click on the checked button unchecked it
         return;
     }
     sort_key_ = key;
@@ -304,12 +312,96 @@ void ProcessesPage::set_sort_key(ProcessSortKey key) {
 
 void ProcessesPage::select_row(uint32_t pid) {
     selected_pid_ = pid;
-    render();
+    refresh();
 }
 
 void ProcessesPage::on_search_changed(const QString& text) {
     query_ = text;
     show_rows();
+}
+
+// ---- the selected process: ending it (after a confirmation), its details ----
+
+const ProcessEntry* ProcessesPage::selected_row() const {
+    if (!selected_pid_) return nullptr;
+    for (const ProcessEntry& row : rows_) {
+        if (row.pid == *selected_pid_) return &row;
+    }
+    return nullptr;
+}
+
+void ProcessesPage::confirm_kill() {
+    const ProcessEntry* row = selected_row();
+    if (row == nullptr) {
+        status_ = QStringLiteral("请先选择要结束的进程");
+        status_failed_ = true;
+        refresh();
+        return;
+    }
+    if (!state_.active_serial) {
+        error_ = QStringLiteral("请先连接设备");
+        refresh();
+        return;
+    }
+    dialogs::confirm_kill_process(
+        this, QString::fromStdString(row->name), static_cast<int32_t>(row->pid),
+        guarded(this, [this, adb = state_.adb_path.string(), serial = *state_.active_serial, pid = row->pid,
+                       name = row->name](QWidget*) { kill_selected(adb, serial, pid, name); }));
+}
+
+void ProcessesPage::kill_selected(std::string adb, std::string serial, uint32_t pid, std::string name) {
+    killing_ = true;
+    status_ = QStringLiteral("正在终止进程 %1（PID %2）…").arg(QString::fromStdString(name), QString::number(pid));
+    status_failed_ = false;
+    output_.reset();
+    refresh();
+    const QString command = QStringLiteral("kill -9 %1").arg(pid);
+    run_job(this,
+            [adb = std::move(adb), serial = std::move(serial), pid] {
+                return tarvintel_core::adb_kill_process(adb, serial, pid);
+            },
+            [this, command, name = std::move(name), pid](Result<AdbOutput> result) {
+                apply_kill_result(std::move(result), command, name, pid);
+            });
+}
+
+void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& command, const std::string& name,
+                                      uint32_t pid) {
+    killing_ = false;
+    bool failed = true;
+    if (!result) {
+        const QString text = QString::fromStdString(result.error().fmt());
+        output_ = std::make_pair(command, text);
+        status_ = QStringLiteral("终止失败：%1").arg(text);
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Error, "终止进程失败：" + text.toStdString());
+    } else {
+        output_ = std::make_pair(command, components::command_output_text(*result));
+        if (result->exit_code != 0) {
+            status_ = QStringLiteral("终止失败（退出码 %1）").arg(result->exit_code);
+            tarvintel_core::app_log(tarvintel_core::LogLevel::Warn,
+                                    "终止进程失败（退出码 " + std::to_string(result->exit_code) + "）");
+        } else {
+            status_ = QStringLiteral("已终止进程 %1（PID %2）").arg(QString::fromStdString(name), QString::number(pid));
+            failed = false;
+        }
+    }
+    status_failed_ = failed;
+    refresh();
+    if (failed && window() != nullptr && window()->isVisible()) {
+        dialogs::open_output_dialog(this, output_->first, output_->second);
+    }
+    reload();
+}
+
+void ProcessesPage::open_detail() {
+    const ProcessEntry* row = selected_row();
+    if (row == nullptr) {
+        status_ = QStringLiteral("请先选择要查看的进程");
+        status_failed_ = true;
+        refresh();
+        return;
+    }
+    dialogs::open_view_dialog(this, QStringLiteral("进程详情"), 460, new ProcessDetail(*row));
 }
 
 }  // namespace tarvintel_ui::pages::processes

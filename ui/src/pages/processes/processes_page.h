@@ -21,13 +21,11 @@ class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
-namespace pages {
-class ListTable;
-}
 namespace components {
 class BusyButton;
 class ElidedLabel;
 class ErrorBar;
+class ListTable;
 }  // namespace components
 namespace dialogs {
 class OutputButton;
@@ -47,7 +45,7 @@ public:
     ProcessesPage(AppState& state, QWidget* parent = nullptr, PageBuild build = PageBuild::Now);
 
     void on_device_changed();
-    void refresh();
+    void reload();
     void set_sort_key(tarvintel_core::process::ProcessSortKey key);
     void select_row(uint32_t pid);
     void on_search_changed(const QString& text);
@@ -77,8 +75,8 @@ private:
     QWidget* build_kill_feedback(QWidget* bar);
     void build_content();
     void connect_signals();
-    void render();
-    void render_content(size_t shown_count);
+    void refresh();
+    void refresh_content(size_t shown_count);
     // The model gets the filtered rows again after rows or query changed.
     void show_rows();
 
@@ -117,7 +115,7 @@ private:
     dialogs::OutputButton* view_output_ = nullptr;
     components::ErrorBar* error_bar_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    ListTable* list_ = nullptr;
+    components::ListTable* list_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_view_ = nullptr;
     QWidget* no_match_ = nullptr;

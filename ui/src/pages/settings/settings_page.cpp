@@ -1,19 +1,25 @@
 #include "pages/settings/settings_page.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
+#include "state/guarded.h"
+#include "components/file_picker.h"
+#include "components/safe_open.h"
 #include "components/toast_host.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/reload_devices.h"
 #include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
+#include "pages/settings/settings_form.h"
 #include "pages/settings/settled_input.h"
 #include "pages/settings/settings_writer.h"
 #include "store/app_log.h"
@@ -22,9 +28,19 @@
 
 namespace tarvintel_ui::pages::settings {
 
+namespace fs = std::filesystem;
 using tarvintel_core::Settings;
 using tarvintel_core::Skin;
 using tarvintel_core::ThemePreference;
+
+namespace {
+
+bool is_existing_dir(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+}  // namespace
 
 SettingsPage::SettingsPage(AppState& state, QWidget* parent, PageBuild build)
     : DeferredPage(build, parent), state_(state), settings_(state.settings) {
@@ -53,6 +69,26 @@ SettingsPage::~SettingsPage() {
     }
 }
 
+void SettingsPage::build_ui() {
+    // The inputs first, in the order the page creates them.
+    accent_input_ = make_input(QStringLiteral("settings-accent"), QString::fromStdString(settings_.accent.value_or("")),
+                               QStringLiteral("#RRGGBB（留空用默认品牌蓝）"));
+    font_scale_input_ =
+        make_input(QStringLiteral("settings-font-scale"), number_text(settings_.font_scale), QStringLiteral("0.8 – 1.5"));
+    terminal_font_size_input_ = make_input(QStringLiteral("settings-terminal-font-size"),
+                                           number_text(settings_.terminal_font_size), QStringLiteral("10 – 24"));
+    history_days_input_ = make_input(QStringLiteral("settings-history-days"), QString::number(settings_.history_days),
+                                     QStringLiteral("0 = 不清理"));
+    adb_path_input_ = make_input(QStringLiteral("settings-adb-path"),
+                                 QString::fromStdString(settings_.adb_path.value_or("")),
+                                 QStringLiteral("如 /usr/bin/%1，留空自动查找").arg(tarvintel_core::kAdbExecutable));
+    form_ = new SettingsForm(
+        {accent_input_, font_scale_input_, terminal_font_size_input_, history_days_input_, adb_path_input_}, this);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(form_);
+}
+
 QLineEdit* SettingsPage::make_input(const QString& id, const QString& initial_text, const QString& placeholder) {
     auto* input = new QLineEdit(initial_text, this);
     input->setObjectName(id);
@@ -62,19 +98,21 @@ QLineEdit* SettingsPage::make_input(const QString& id, const QString& initial_te
 
 void SettingsPage::connect_signals() {
     connect_settled_inputs();
-    connect(theme_group_, &QButtonGroup::idClicked, this, [this](int index) { set_theme(theme_from_index(index)); });
-    for (size_t i = 0; i < swatches_.size(); ++i) {
-        connect(swatches_[i], &QPushButton::clicked, this, [this, skin = static_cast<Skin>(i)] { set_skin(skin); });
-    }
-    connect(always_on_top_, &QCheckBox::clicked, this, [this](bool on) { set_always_on_top(on); });
-    connect(findChild<QPushButton*>(QStringLiteral("settings-pick-adb")), &QPushButton::clicked, this,
-            [this] { pick_adb_path(); });
-    connect(findChild<QPushButton*>(QStringLiteral("settings-clear-history")), &QPushButton::clicked, this,
-            [this] { open_clear_history_confirm(); });
-    connect(findChild<QPushButton*>(QStringLiteral("settings-open-config-dir")), &QPushButton::clicked, this,
-            [this] { open_config_dir(); });
-    connect(findChild<QPushButton*>(QStringLiteral("settings-reset")), &QPushButton::clicked, this,
-            [this] { open_reset_confirm(); });
+    connect(form_, &SettingsForm::theme_chosen, this, [this](int index) { set_theme(theme_from_index(index)); });
+    connect(form_, &SettingsForm::skin_chosen, this, [this](Skin skin) { set_skin(skin); });
+    connect(form_, &SettingsForm::always_on_top_clicked, this, [this](bool on) { set_always_on_top(on); });
+    connect(form_, &SettingsForm::pick_adb_clicked, this, [this] { pick_adb_path(); });
+    connect(form_, &SettingsForm::clear_history_clicked, this, [this] { open_clear_history_confirm(); });
+    connect(form_, &SettingsForm::open_config_dir_clicked, this, [this] { open_config_dir(); });
+    connect(form_, &SettingsForm::reset_clicked, this, [this] { open_reset_confirm(); });
+}
+
+void SettingsPage::refresh() {
+    if (built()) form_->refresh(settings_, accent_invalid_);
+}
+
+void SettingsPage::refresh_adb_status() {
+    if (built()) form_->refresh_adb_status(settings_);
 }
 
 void SettingsPage::connect_settled_inputs() {
@@ -203,7 +241,7 @@ void SettingsPage::apply_written_adb_path(const WrittenSettings& written) {
         state_.notify();
         refresh_adb_status();
     }
-    if (written.notice.refresh_devices) dialogs::refresh_devices(state_);
+    if (written.notice.reload_devices) dialogs::reload_devices(state_);
     if (written.error) return report_save_failure(*written.error);
     show_settings_toast(written.notice.toast);
 }
@@ -253,6 +291,68 @@ void SettingsPage::report_save_failure(const std::string& error) {
     const std::string text = "保存设置失败：" + error;
     tarvintel_core::app_log(tarvintel_core::LogLevel::Error, text);
     components::toast(this, components::ToastKind::Error, QString::fromStdString(text));
+}
+
+// ---- the actions behind the buttons ----
+
+std::optional<fs::path> SettingsPage::adb_picker_start_dir() const {
+    if (settings_.adb_path) {
+        const fs::path parent = fs::path(*settings_.adb_path).parent_path();
+        if (is_existing_dir(parent)) return parent;
+    }
+    const fs::path beside_exe = tarvintel_core::exe_dir() / "bin";
+    if (is_existing_dir(beside_exe)) return beside_exe;
+    return std::nullopt;
+}
+
+void SettingsPage::pick_adb_path() {
+    // Opened without blocking; every click gets a dialog of its own. A choice
+    // made after the page is gone reaches nothing.
+    QFileDialog* picker = components::file_picker(window(), QStringLiteral("选择 adb 可执行文件"), QStringLiteral("可执行文件 (*)"));
+    picker->setObjectName(QStringLiteral("settings-adb-picker"));
+    if (const auto start = adb_picker_start_dir()) picker->setDirectory(QString::fromStdString(start->string()));
+    connect(picker, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { set_adb_path(fs::path(file.toStdString())); });
+    picker->open();
+}
+
+void SettingsPage::set_adb_path(const fs::path& path) {
+    const QString text = QString::fromStdString(path.string());  // invalid bytes become U+FFFD
+    adb_path_input_->setText(text);
+    if (adb_path_edits_) (void)adb_path_edits_->take_pending();
+    settings_.adb_path = text.toStdString();
+    adopt_unedited_keys();
+    tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "已设置 adb 路径：" + text.toStdString());
+    // The devices are listed again once the new path is written and resolved.
+    save_and_apply({QStringLiteral("已设置 adb 路径"), true, true});
+}
+
+void SettingsPage::open_config_dir() {
+    const fs::path dir = tarvintel_core::data_dir();
+    std::error_code ignored;
+    fs::create_directories(dir, ignored);
+    const QString failure = components::open_local_path_reporting(QString::fromStdString(dir.string()));
+    if (!failure.isEmpty()) {
+        components::toast(this, components::ToastKind::Error, QStringLiteral("打开配置目录失败：%1").arg(failure));
+    }
+}
+
+void SettingsPage::open_clear_history_confirm() { dialogs::confirm_clear_history(this, state_); }
+
+void SettingsPage::open_reset_confirm() {
+    dialogs::confirm_reset_settings(this, guarded(this, [this] { reset(); }));
+}
+
+void SettingsPage::reset() {
+    drop_pending_edits();
+    settings_ = tarvintel_core::Settings::defaults();
+    accent_invalid_ = false;
+    accent_input_->setText(QString());
+    font_scale_input_->setText(number_text(settings_.font_scale));
+    terminal_font_size_input_->setText(number_text(settings_.terminal_font_size));
+    history_days_input_->setText(QString::number(settings_.history_days));
+    adb_path_input_->setText(QString());
+    save_and_apply({QStringLiteral("设置已重置"), true});
 }
 
 }  // namespace tarvintel_ui::pages::settings

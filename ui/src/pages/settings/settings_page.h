@@ -10,11 +10,7 @@
 #include "pages/settings/settings_writer.h"
 #include "store/settings.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tarvintel_ui {
 class AppState;
@@ -22,6 +18,7 @@ class AppState;
 
 namespace tarvintel_ui::pages::settings {
 
+class SettingsForm;
 class SettledInput;
 
 // The program's preferences. There is no save button: every accepted change
@@ -85,14 +82,6 @@ protected:
 private:
     void build() override;
     void build_ui();
-    QWidget* build_header();
-    QWidget* build_form();
-    QWidget* build_footer();
-    QWidget* build_appearance_section();
-    QWidget* build_window_section();
-    QWidget* build_terminal_section();
-    QWidget* build_device_section();
-    QWidget* build_advanced_section();
     QLineEdit* make_input(const QString& id, const QString& initial_text, const QString& placeholder);
     void connect_signals();
     void connect_settled_inputs();
@@ -119,7 +108,6 @@ private:
     void apply_written_adb_path(const WrittenSettings& written);
 
     void refresh();
-    void refresh_swatches();
     void refresh_adb_status();
 
     AppState& state_;
@@ -131,14 +119,7 @@ private:
     QLineEdit* terminal_font_size_input_ = nullptr;
     QLineEdit* history_days_input_ = nullptr;
     QLineEdit* adb_path_input_ = nullptr;
-
-    QButtonGroup* theme_group_ = nullptr;
-    std::array<QPushButton*, 6> swatches_{};
-    std::array<QLabel*, 6> swatch_names_{};
-    QLabel* accent_warning_ = nullptr;
-    QLabel* window_title_ = nullptr;
-    QCheckBox* always_on_top_ = nullptr;
-    QLabel* adb_status_ = nullptr;
+    SettingsForm* form_ = nullptr;
 
     SettledInput* accent_edits_ = nullptr;
     SettledInput* font_scale_edits_ = nullptr;

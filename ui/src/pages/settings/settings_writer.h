@@ -22,7 +22,7 @@ namespace tarvintel_ui::pages::settings {
 struct WriteNotice {
     QString toast = QStringLiteral("设置已保存");
     bool resolve_adb = false;
-    bool refresh_devices = false;
+    bool reload_devices = false;
 };
 
 // What one write of settings.json gave: the settings written, the error text

@@ -3,8 +3,6 @@
 namespace tarvintel_ui::pages::terminal {
 namespace {
 
-using tarvintel_ui::terminal::OutputSnapshot;
-
 const QString& hint_text() {
     static const QString text = QStringLiteral("输入命令并回车执行");
     return text;

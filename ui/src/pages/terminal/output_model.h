@@ -24,7 +24,7 @@ public:
     explicit OutputModel(QObject* parent = nullptr);
 
     // `source` tells tabs apart: a different one replaces every row.
-    void show(const void* source, const tarvintel_ui::terminal::OutputSnapshot& snapshot);
+    void show(const void* source, const OutputSnapshot& snapshot);
     // The rows of a tab with no output.
     void show_empty();
 
@@ -45,11 +45,11 @@ private:
         bool operator==(const Tail&) const = default;
     };
 
-    void replace_all(const tarvintel_ui::terminal::OutputSnapshot& snapshot);
+    void replace_all(const OutputSnapshot& snapshot);
     void drop_front(size_t count);
     void append_lines(const std::vector<std::string>& lines, size_t from);
     void set_tail(std::optional<Tail> tail);
-    static std::optional<Tail> tail_for(const tarvintel_ui::terminal::OutputSnapshot& snapshot);
+    static std::optional<Tail> tail_for(const OutputSnapshot& snapshot);
     static Row make_row(const std::string& line);
 
     std::deque<Row> rows_;  // the complete lines

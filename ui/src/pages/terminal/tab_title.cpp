@@ -5,7 +5,7 @@
 
 #include "base/unicode.h"
 
-namespace tarvintel_ui::terminal {
+namespace tarvintel_ui::pages::terminal {
 namespace {
 
 bool is_open(const std::vector<std::string>& open_titles, const std::string& title) {
@@ -70,4 +70,4 @@ std::string kind_debug_text(const tarvintel_core::TabKind& kind) {
     return "Adb { serial: " + quoted(kind.serial) + " }";
 }
 
-}  // namespace tarvintel_ui::terminal
+}  // namespace tarvintel_ui::pages::terminal

@@ -5,7 +5,7 @@
 
 #include "terminal/command.h"
 
-namespace tarvintel_ui::terminal {
+namespace tarvintel_ui::pages::terminal {
 
 // The label of a new tab: "本地" or "adb:" with the serial's last four
 // characters, numbered " 2", " 3", ... with the smallest number no open tab
@@ -16,4 +16,4 @@ std::string tab_title(const tarvintel_core::TabKind& kind, const std::vector<std
 // with the serial quoted and escaped.
 std::string kind_debug_text(const tarvintel_core::TabKind& kind);
 
-}  // namespace tarvintel_ui::terminal
+}  // namespace tarvintel_ui::pages::terminal

@@ -20,7 +20,7 @@
 #include "components/error_bar.h"
 #include "components/qs.h"
 #include "components/quick_commands_panel.h"
-#include "state/forward.h"
+#include "state/guarded.h"
 #include "theme/icons.h"
 #include "pages/terminal/completion_text.h"
 #include "pages/terminal/output_model.h"
@@ -44,7 +44,6 @@ using tarvintel_core::QuickCommandEntry;
 using tarvintel_core::Result;
 using tarvintel_core::TabKind;
 using tarvintel_core::specs::SpecLibrary;
-using tarvintel_ui::terminal::TerminalTab;
 
 constexpr float kMinFont = 10.0f;
 constexpr float kMaxFont = 24.0f;
@@ -125,7 +124,7 @@ void TerminalPage::build_ui() {
     tab_bar_ = new TerminalTabBar;
     root->addWidget(tab_bar_);
 
-    auto* retry = new QPushButton(icons::icon(QStringLiteral("refresh-cw")), QStringLiteral("重试"));
+    auto* retry = new QPushButton(theme::icons::icon(QStringLiteral("refresh-cw")), QStringLiteral("重试"));
     retry->setObjectName(QStringLiteral("terminal-retry"));
     error_bar_ = components::ErrorBar::with_button(QString(), retry);
     error_bar_->setObjectName(QStringLiteral("terminal-error"));
@@ -231,7 +230,7 @@ void TerminalPage::new_tab() {
     const TabKind kind = state_.active_serial ? TabKind::Adb(*state_.active_serial) : TabKind::Local();
     std::vector<std::string> titles;
     for (const auto& open : tabs_) titles.push_back(open->title());
-    const std::string title = tarvintel_ui::terminal::tab_title(kind, titles);
+    const std::string title = tab_title(kind, titles);
     std::optional<std::string> adb_path;
     if (auto resolved = resolve_adb_path()) adb_path = resolved->string();
 

@@ -27,15 +27,12 @@ class ErrorBar;
 class QuickCommandsPanel;
 }  // namespace tarvintel_ui::components
 
-namespace tarvintel_ui::terminal {
-class TerminalTab;
-}
-
 namespace tarvintel_ui::pages::terminal {
 
 class OutputModel;
 class OutputView;
 class SuggestionList;
+class TerminalTab;
 class TerminalTabBar;
 class TerminalToolbar;
 
@@ -91,8 +88,8 @@ public:
 
     size_t tab_count() const { return tabs_.size(); }
     size_t active() const { return active_; }
-    tarvintel_ui::terminal::TerminalTab* tab(size_t index) const;
-    tarvintel_ui::terminal::TerminalTab* active_tab() const;
+    TerminalTab* tab(size_t index) const;
+    TerminalTab* active_tab() const;
     const std::optional<std::string>& error() const { return error_; }
     const std::vector<tarvintel_core::specs::CompletionSuggestion>& suggestions() const { return suggestions_; }
     size_t highlighted() const { return highlighted_; }
@@ -116,10 +113,10 @@ private:
     void on_text_edited(const QString& text);
     bool on_command_key(int key, Qt::KeyboardModifiers modifiers);
     void update_suggestions(const std::string& text);
-    void notice_end(tarvintel_ui::terminal::TerminalTab& tab);
-    void tell_end(tarvintel_ui::terminal::TerminalTab& tab, std::string message);
+    void notice_end(TerminalTab& tab);
+    void tell_end(TerminalTab& tab, std::string message);
     // The active tab unless its shell has ended: what input goes to.
-    tarvintel_ui::terminal::TerminalTab* open_active_tab() const;
+    TerminalTab* open_active_tab() const;
     void set_error_from(const tarvintel_core::Result<void>& result);
     void write_raw(const std::string& bytes);
     std::string input_text() const;
@@ -136,10 +133,10 @@ private:
     AppState& state_;
     TerminalPageSources sources_;
 
-    std::vector<std::unique_ptr<tarvintel_ui::terminal::TerminalTab>> tabs_;
+    std::vector<std::unique_ptr<TerminalTab>> tabs_;
     size_t active_ = 0;
     // Ended device tabs waiting for the device listing.
-    std::set<const tarvintel_ui::terminal::TerminalTab*> device_checks_;
+    std::set<const TerminalTab*> device_checks_;
     std::optional<std::string> error_;
     std::vector<tarvintel_core::specs::CompletionSuggestion> suggestions_;
     size_t highlighted_ = 0;

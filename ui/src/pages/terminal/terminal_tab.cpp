@@ -7,7 +7,7 @@
 #include "base/core_error.h"
 #include "pages/terminal/tab_title.h"
 
-namespace tarvintel_ui::terminal {
+namespace tarvintel_ui::pages::terminal {
 namespace {
 
 using tarvintel_core::CoreError;
@@ -161,4 +161,4 @@ OutputSnapshot TerminalTab::snapshot() const {
     return snapshot;
 }
 
-}  // namespace tarvintel_ui::terminal
+}  // namespace tarvintel_ui::pages::terminal

@@ -13,7 +13,7 @@
 #include "terminal/session.h"
 #include "terminal/buffer.h"
 
-namespace tarvintel_ui::terminal {
+namespace tarvintel_ui::pages::terminal {
 
 // What the view draws of a tab: its complete lines, oldest first, with the
 // running number of the first of them, and the unfinished last line.
@@ -103,4 +103,4 @@ private:
     std::optional<std::string> end_message_;
 };
 
-}  // namespace tarvintel_ui::terminal
+}  // namespace tarvintel_ui::pages::terminal

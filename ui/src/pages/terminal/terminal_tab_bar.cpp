@@ -16,7 +16,7 @@ namespace {
 QToolButton* close_box(int index) {
     auto* box = new QToolButton;
     box->setObjectName(QStringLiteral("terminal-tab-close:%1").arg(index));
-    box->setIcon(icons::icon(QStringLiteral("close"), &theme::Palette::muted_foreground));
+    box->setIcon(theme::icons::icon(QStringLiteral("close"), &theme::Palette::muted_foreground));
     box->setIconSize(QSize(12, 12));
     box->setFixedSize(16, 16);
     box->setAutoRaise(true);
@@ -44,7 +44,7 @@ TerminalTabBar::TerminalTabBar(QWidget* parent) : QWidget(parent) {
 
     new_tab_ = new QPushButton;
     new_tab_->setObjectName(QStringLiteral("terminal-new-tab"));
-    new_tab_->setIcon(icons::icon(QStringLiteral("plus")));
+    new_tab_->setIcon(theme::icons::icon(QStringLiteral("plus")));
     new_tab_->setToolTip(QStringLiteral("新建标签"));
     new_tab_->setProperty("variant", "ghost");
     new_tab_->setFocusPolicy(Qt::NoFocus);

@@ -49,7 +49,7 @@ TerminalToolbar::TerminalToolbar(QWidget* parent) : QWidget(parent) {
 
 QPushButton* TerminalToolbar::add_button(const char* id, const QString& icon, const QString& label,
                                          const QString& tooltip) {
-    auto* button = new QPushButton(icons::icon(icon), label);
+    auto* button = new QPushButton(theme::icons::icon(icon), label);
     button->setObjectName(QString::fromLatin1(id));
     button->setProperty("variant", "ghost");
     button->setFocusPolicy(Qt::NoFocus);

@@ -1,4 +1,5 @@
-// The settings page's widgets and their redraw from the page state.
+#include "pages/settings/settings_form.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,10 +15,8 @@
 #include <system_error>
 
 #include "theme/icons.h"
-#include "process/locations.h"
 #include "pages/settings/form_rows.h"
 #include "pages/settings/setting_inputs.h"
-#include "pages/settings/settings_page.h"
 #include "components/text_label.h"
 #include "components/toolbar.h"
 #include "theme/palette_style.h"
@@ -35,13 +34,6 @@ const std::array<QString, 6> kSkinNames = {
     QStringLiteral("经典蓝"), QStringLiteral("商务绿"), QStringLiteral("典雅紫"),
     QStringLiteral("活力橙"), QStringLiteral("中国红"), QStringLiteral("深邃蓝"),
 };
-
-QPushButton* action_button(const QString& id, const QString& text, bool danger) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(id);
-    if (danger) button->setProperty("variant", QStringLiteral("danger"));
-    return button;
-}
 
 // The fill is the skin's own accent, whatever the theme; the ring follows it.
 QString swatch_style(size_t index, bool selected) {
@@ -66,7 +58,7 @@ bool names_existing_file(const std::string& path) {
 
 }  // namespace
 
-void SettingsPage::build_ui() {
+SettingsForm::SettingsForm(const TextInputs& inputs, QWidget* parent) : QWidget(parent), inputs_(inputs) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -86,18 +78,35 @@ void SettingsPage::build_ui() {
     root->addWidget(scroll, 1);
 
     root->addWidget(build_footer());
+
+    connect(theme_group_, &QButtonGroup::idClicked, this, &SettingsForm::theme_chosen);
+    for (size_t i = 0; i < swatches_.size(); ++i) {
+        connect(swatches_[i], &QPushButton::clicked, this, [this, skin = static_cast<tarvintel_core::Skin>(i)] {
+            emit skin_chosen(skin);
+        });
+    }
+    connect(always_on_top_, &QCheckBox::clicked, this, &SettingsForm::always_on_top_clicked);
 }
 
-QWidget* SettingsPage::build_header() {
-    QFrame* header = make_bar(this, 48);
-    QHBoxLayout* row = bar_layout(header);
+QPushButton* SettingsForm::action_button(const QString& id, const QString& text, bool danger,
+                                         void (SettingsForm::*clicked)()) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(id);
+    if (danger) button->setProperty("variant", QStringLiteral("danger"));
+    connect(button, &QPushButton::clicked, this, clicked);
+    return button;
+}
+
+QWidget* SettingsForm::build_header() {
+    QFrame* header = components::make_bar(this, 48);
+    QHBoxLayout* row = components::bar_layout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->addWidget(text_label(QStringLiteral("设置"), 15));
     row->addStretch(1);
     return header;
 }
 
-QWidget* SettingsPage::build_footer() {
+QWidget* SettingsForm::build_footer() {
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("settings-footer-bar"));
     footer->setFixedHeight(30);
@@ -112,20 +121,7 @@ QWidget* SettingsPage::build_footer() {
     return footer;
 }
 
-QWidget* SettingsPage::build_form() {
-    // The inputs first, in the order the page creates them.
-    accent_input_ = make_input(QStringLiteral("settings-accent"), QString::fromStdString(settings_.accent.value_or("")),
-                               QStringLiteral("#RRGGBB（留空用默认品牌蓝）"));
-    font_scale_input_ =
-        make_input(QStringLiteral("settings-font-scale"), number_text(settings_.font_scale), QStringLiteral("0.8 – 1.5"));
-    terminal_font_size_input_ = make_input(QStringLiteral("settings-terminal-font-size"),
-                                           number_text(settings_.terminal_font_size), QStringLiteral("10 – 24"));
-    history_days_input_ = make_input(QStringLiteral("settings-history-days"), QString::number(settings_.history_days),
-                                     QStringLiteral("0 = 不清理"));
-    adb_path_input_ = make_input(QStringLiteral("settings-adb-path"),
-                                 QString::fromStdString(settings_.adb_path.value_or("")),
-                                 QStringLiteral("如 /usr/bin/%1，留空自动查找").arg(tarvintel_core::kAdbExecutable));
-
+QWidget* SettingsForm::build_form() {
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("settings-form"));
     form->setMaximumWidth(kFormMaxWidth);
@@ -141,7 +137,7 @@ QWidget* SettingsPage::build_form() {
     return form;
 }
 
-QWidget* SettingsPage::build_appearance_section() {
+QWidget* SettingsForm::build_appearance_section() {
     auto* themes = new QWidget(this);
     themes->setObjectName(QStringLiteral("settings-theme"));
     auto* theme_row = new QHBoxLayout(themes);
@@ -180,12 +176,12 @@ QWidget* SettingsPage::build_appearance_section() {
 
     return section(QStringLiteral("外观"),
                    {labeled_row(QStringLiteral("主题"), themes), labeled_field(QStringLiteral("皮肤"), skins),
-                    tight_column({labeled_field(QStringLiteral("强调色（#RRGGBB，留空用默认品牌蓝）"), accent_input_),
+                    tight_column({labeled_field(QStringLiteral("强调色（#RRGGBB，留空用默认品牌蓝）"), inputs_.accent),
                                   accent_warning_}),
-                    labeled_field(QStringLiteral("界面字体缩放（0.8 – 1.5，重启后生效）"), font_scale_input_)});
+                    labeled_field(QStringLiteral("界面字体缩放（0.8 – 1.5，重启后生效）"), inputs_.font_scale)});
 }
 
-QWidget* SettingsPage::build_window_section() {
+QWidget* SettingsForm::build_window_section() {
     window_title_ = text_label(QString(), 13);
     window_title_->setObjectName(QStringLiteral("settings-window-title"));
     always_on_top_ = new QCheckBox(this);
@@ -197,18 +193,19 @@ QWidget* SettingsPage::build_window_section() {
                                theme::TextRole::Muted, nullptr, {.wrap = true})});
 }
 
-QWidget* SettingsPage::build_terminal_section() {
+QWidget* SettingsForm::build_terminal_section() {
     return section(QStringLiteral("终端"),
-                   {labeled_field(QStringLiteral("终端字号（10 – 24）"), terminal_font_size_input_)});
+                   {labeled_field(QStringLiteral("终端字号（10 – 24）"), inputs_.terminal_font_size)});
 }
 
-QWidget* SettingsPage::build_device_section() {
+QWidget* SettingsForm::build_device_section() {
     auto* path_row = new QWidget(this);
     auto* row = new QHBoxLayout(path_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(adb_path_input_, 1, Qt::AlignVCenter);
-    row->addWidget(action_button(QStringLiteral("settings-pick-adb"), QStringLiteral("选择文件…"), false), 0,
+    row->addWidget(inputs_.adb_path, 1, Qt::AlignVCenter);
+    row->addWidget(action_button(QStringLiteral("settings-pick-adb"), QStringLiteral("选择文件…"), false,
+                                 &SettingsForm::pick_adb_clicked), 0,
                    Qt::AlignVCenter);
 
     adb_status_ = text_label(QString(), 12);
@@ -221,46 +218,46 @@ QWidget* SettingsPage::build_device_section() {
     return section(
         QStringLiteral("设备"),
         {tight_column({labeled_field(QStringLiteral("adb 可执行文件路径（留空自动查找）"), path_row), adb_status_}),
-         labeled_field(QStringLiteral("历史保留天数（0 = 不清理）"), history_days_input_),
+         labeled_field(QStringLiteral("历史保留天数（0 = 不清理）"), inputs_.history_days),
          labeled_row(QStringLiteral("设备历史"),
-                     action_button(QStringLiteral("settings-clear-history"), QStringLiteral("清空设备历史"), true))});
+                     action_button(QStringLiteral("settings-clear-history"), QStringLiteral("清空设备历史"), true,
+                                   &SettingsForm::clear_history_clicked))});
 }
 
-QWidget* SettingsPage::build_advanced_section() {
+QWidget* SettingsForm::build_advanced_section() {
     return section(
         QStringLiteral("高级"),
         {labeled_row(QStringLiteral("配置目录"),
-                     action_button(QStringLiteral("settings-open-config-dir"), QStringLiteral("打开配置目录"), false)),
+                     action_button(QStringLiteral("settings-open-config-dir"), QStringLiteral("打开配置目录"), false,
+                                   &SettingsForm::open_config_dir_clicked)),
          labeled_row(QStringLiteral("恢复默认"),
-                     action_button(QStringLiteral("settings-reset"), QStringLiteral("重置设置"), true))});
+                     action_button(QStringLiteral("settings-reset"), QStringLiteral("重置设置"), true, &SettingsForm::reset_clicked))});
 }
 
-void SettingsPage::refresh() {
-    if (!built()) return;
-    theme_group_->button(theme_index(settings_.theme))->setChecked(true);
-    refresh_swatches();
-    accent_warning_->setVisible(accent_invalid_);
-    window_title_->setText(QString::fromStdString(settings_.window_title_or_default()));
-    always_on_top_->setChecked(settings_.always_on_top);
-    refresh_adb_status();
+void SettingsForm::refresh(const tarvintel_core::Settings& settings, bool accent_invalid) {
+    theme_group_->button(theme_index(settings.theme))->setChecked(true);
+    refresh_swatches(settings.skin);
+    accent_warning_->setVisible(accent_invalid);
+    window_title_->setText(QString::fromStdString(settings.window_title_or_default()));
+    always_on_top_->setChecked(settings.always_on_top);
+    refresh_adb_status(settings);
 }
 
-void SettingsPage::refresh_swatches() {
-    const auto selected = static_cast<size_t>(settings_.skin);
+void SettingsForm::refresh_swatches(tarvintel_core::Skin skin) {
+    const auto selected = static_cast<size_t>(skin);
     for (size_t i = 0; i < swatches_.size(); ++i) {
         const bool on = i == selected;
         theme::set_palette_style_sheet(swatches_[i], swatch_style(i, on));
-        swatches_[i]->setIcon(on ? icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground) : QIcon());
+        swatches_[i]->setIcon(on ? theme::icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground) : QIcon());
         theme::set_palette_style_sheet(swatch_names_[i], swatch_name_style(on));
     }
 }
 
-void SettingsPage::refresh_adb_status() {
-    if (!built()) return;
-    const bool shown = settings_.adb_path_override().has_value();
+void SettingsForm::refresh_adb_status(const tarvintel_core::Settings& settings) {
+    const bool shown = settings.adb_path_override().has_value();
     adb_status_->setVisible(shown);
     if (!shown) return;
-    const bool found = names_existing_file(*settings_.adb_path);
+    const bool found = names_existing_file(*settings.adb_path);
     adb_status_->setText(found ? QStringLiteral("已找到") : QStringLiteral("路径不存在"));
     theme::set_text_role(adb_status_, found ? theme::TextRole::Success : theme::TextRole::Danger);
 }

@@ -7,7 +7,7 @@
 
 #include "store/app_log.h"
 #include "state/app_state.h"
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 #include "fake_adb_scenario.h"
 #include "test_env.h"
 
@@ -63,7 +63,7 @@ TEST_F(RefreshDevicesTest, MarksRefreshingThenMergesTheListing) {
     QSignalSpy changed(&state_, &AppState::changed);
     QSignalSpy refreshing(&state_, &AppState::refreshing_changed);
 
-    dialogs::refresh_devices(state_);
+    dialogs::reload_devices(state_);
     EXPECT_TRUE(state_.refreshing);
     EXPECT_EQ(state_.refresh_error, std::nullopt);
     EXPECT_EQ(refreshing.count(), 1);
@@ -88,7 +88,7 @@ TEST_F(RefreshDevicesTest, MarksRefreshingThenMergesTheListing) {
 
 TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
     fake_.on({"devices", "-l"}, tarvintel_test::out(kTwoDevices));
-    dialogs::refresh_devices(state_);
+    dialogs::reload_devices(state_);
     wait_until_refreshed();
     const auto devices_before = state_.devices;
     const auto connected_before = state_.connected;
@@ -96,7 +96,7 @@ TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
     const std::string log_before = log_text();
 
     state_.adb_path = home_.root() / "no-such-adb";
-    dialogs::refresh_devices(state_);
+    dialogs::reload_devices(state_);
     wait_until_refreshed();
 
     ASSERT_TRUE(state_.refresh_error.has_value());
@@ -114,10 +114,10 @@ TEST_F(RefreshDevicesTest, OverlappingRefreshesEndWithTheListingThatFinishedLast
                        tarvintel_test::out("List of devices attached\nFAST device\n")});
     const std::filesystem::path counter = fake_.dir() / "scenario.json.state";
 
-    dialogs::refresh_devices(state_);
+    dialogs::reload_devices(state_);
     // The slow listing has taken its answer before the second one starts.
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(counter); }, 10000));
-    dialogs::refresh_devices(state_);
+    dialogs::reload_devices(state_);
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.connected.empty(); }, 10000));
     EXPECT_EQ(state_.connected[0].serial, "FAST");

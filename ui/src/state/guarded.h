@@ -6,12 +6,12 @@
 #include <type_traits>
 #include <utility>
 
-// Listener forwarding. A button, tab bar or row of a view reaches the view
-// through a connection whose context is the view itself, so a view that has
-// been destroyed (a closed dialog's body) gets nothing and nothing is
-// reported:
+// How views connect their listeners, and guarded(). A button, tab bar or
+// row of a view reaches the view through a connection whose context is the
+// view itself, so a view that has been destroyed (a closed dialog's body)
+// gets nothing and nothing is reported:
 //
-//   connect(refresh_, &QPushButton::clicked, this, [this] { refresh(); });
+//   connect(refresh_, &QPushButton::clicked, this, [this] { reload(); });
 //
 // A listener that stands for one item copies the item's value when the row
 // is built, so a click acts on what was shown, not on what the view holds

@@ -1,4 +1,4 @@
-#include "dialogs/common/refresh_devices.h"
+#include "dialogs/common/reload_devices.h"
 
 #include "adb/server.h"
 #include "state/app_state.h"
@@ -7,7 +7,7 @@
 
 namespace tarvintel_ui::dialogs {
 
-void refresh_devices(AppState& state) {
+void reload_devices(AppState& state) {
     mark_refreshing(state);
     const std::string adb_path = state.adb_path.string();
     run_job(

@@ -1,0 +1,143 @@
+#include "dialogs/connection/discover_api_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "components/error_bar.h"
+#include "dialogs/common/enter_key.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/connection/discover_rows.h"
+#include "dialogs/connection/discover_widgets.h"
+#include "state/app_state.h"
+#include "state/run_job.h"
+#include "state/store_writers.h"
+#include "store/app_log.h"
+#include "store/settings.h"
+
+namespace tarvintel_ui::dialogs::discover {
+
+using tarvintel_core::LanApiDevice;
+using tarvintel_core::LogLevel;
+using tarvintel_core::app_log;
+
+namespace {
+
+QString text_of(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+ApiPanel::ApiPanel(AppState& state, ConnectRequest on_connect, QWidget* parent)
+    : QWidget(parent), state_(state), on_connect_(std::move(on_connect)) {
+    build_ui();
+    connect(api_fetch_, &QPushButton::clicked, this, [this] { fetch_api_devices(); });
+}
+
+void ApiPanel::build_ui() {
+    QVBoxLayout* layout = column(this, kGap);
+    api_url_input_ = new QLineEdit(text_of(state_.settings.api_url_or_default()));
+    api_url_input_->setObjectName(QStringLiteral("discover-api-url"));
+    api_url_input_->setPlaceholderText(QString::fromLatin1(tarvintel_core::kDefaultApiUrl));
+    layout->addWidget(form_field(QStringLiteral("接口地址"), api_url_input_));
+    api_fetch_ = small_button("discover-api-fetch", QStringLiteral("refresh-cw"), QStringLiteral("获取设备"));
+    set_enter_button(api_url_input_, api_fetch_);
+    layout->addWidget(pushed_to_end(api_fetch_));
+    auto* results = new QWidget;
+    api_area_ = column(results, kGap);
+    layout->addWidget(results, 1);
+}
+
+void ApiPanel::refresh(bool connecting) {
+    set_busy(api_fetch_, api_fetching_);
+    Shown shown{api_error_, api_fetching_, api_devices_, connecting};
+    if (shown_ == shown) return;
+    shown_ = std::move(shown);
+    replace_content(api_area_, results_view(connecting));
+}
+
+QWidget* ApiPanel::results_view(bool connecting) {
+    if (api_error_) return new components::ErrorBar(text_of(*api_error_));
+    if (api_fetching_) {
+        QLabel* fetching = muted_line(QStringLiteral("正在获取设备…"), 12);
+        fetching->setObjectName(QStringLiteral("discover-api-fetching"));
+        return fetching;
+    }
+    if (!api_devices_) return empty_state(QStringLiteral("尚未获取设备"), QStringLiteral("填写接口地址后点击「获取设备」"));
+    if (api_devices_->empty()) {
+        return empty_state(QStringLiteral("未获取到可用设备"), QStringLiteral("接口未返回可用设备（可能均已过滤）"));
+    }
+    auto* view = new QWidget;
+    QVBoxLayout* layout = column(view, kGap);
+    QLabel* count = muted_line(
+        QStringLiteral("共 %1 台（已过滤 %2 台不可用）").arg(count_of(api_devices_->size()), count_of(api_filtered_count_)), 12);
+    count->setObjectName(QStringLiteral("discover-api-count"));
+    layout->addWidget(count);
+    std::vector<QWidget*> rows;
+    std::vector<ConnectTarget> targets;
+    auto on_connect = [this](const ConnectTarget& target) { on_connect_({target}, false); };
+    for (const LanApiDevice& device : *api_devices_) {
+        rows.push_back(api_device_row(device, connecting, this, on_connect));
+        targets.push_back(api_target(device));
+    }
+    layout->addWidget(result_list("discover-api-list", rows, 280));
+    QPushButton* connect_all = small_button("discover-api-connect-all", QString(), QStringLiteral("全部连接"));
+    set_busy(connect_all, connecting);
+    connect(connect_all, &QPushButton::clicked, this,
+            [this, targets = std::move(targets)] { on_connect_(targets, true); });
+    layout->addWidget(pushed_to_end(connect_all));
+    return view;
+}
+
+void ApiPanel::fetch_api_devices() {
+    const std::string url = api_url_input_->text().trimmed().toStdString();
+    if (url.empty()) {
+        api_error_ = "请输入接口地址";
+        emit changed();
+        return;
+    }
+    save_api_url(url);
+    api_fetching_ = true;
+    api_error_.reset();
+    api_devices_.reset();
+    api_filtered_count_ = 0;
+    emit changed();
+    run_job(
+        this, [url] { return tarvintel_core::fetch_lan_devices(url); },
+        [this](LanFetch result) { finish_api_fetch(result); });
+}
+
+void ApiPanel::save_api_url(const std::string& url) {
+    tarvintel_core::Settings settings = state_.settings;
+    if (settings.api_url == url) return;
+    settings.api_url = url;
+    state_.settings = settings;
+    // Written off the UI thread; a failure is only logged, even once the dialog is gone.
+    store_writer(StoreFile::Settings).submit([settings, dir = state_.data_dir] {
+        if (auto saved = settings.save(dir); !saved) app_log(LogLevel::Warn, "保存接口地址失败：" + saved.error().fmt());
+    });
+}
+
+void ApiPanel::finish_api_fetch(const LanFetch& result) {
+    api_fetching_ = false;
+    if (result) {
+        std::vector<LanApiDevice> usable;
+        for (const LanApiDevice& device : result.value()) {
+            if (device.has_usable_address()) usable.push_back(device);
+        }
+        const size_t total = result.value().size();
+        api_filtered_count_ = total - usable.size();
+        app_log(LogLevel::Info, "接口发现：共 " + std::to_string(total) + " 台，过滤 " +
+                                    std::to_string(api_filtered_count_) + " 台不可用，可用 " +
+                                    std::to_string(usable.size()) + " 台");
+        api_devices_ = std::move(usable);
+    } else {
+        app_log(LogLevel::Error, "接口发现失败：" + result.error().fmt());
+        api_error_ = result.error().fmt();
+    }
+    emit changed();
+}
+
+}  // namespace tarvintel_ui::dialogs::discover
