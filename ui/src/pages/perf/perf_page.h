@@ -39,6 +39,8 @@ struct PerfReadings;
 // starts none, so a slow adb never piles up sample processes; each sample is
 // applied when it finishes, against the CPU counters current when it
 // started. A sample of a device no longer selected is dropped unseen.
+// Samples go through the state's shared sampler, so the devices page's
+// quick figures of the same device ride on them.
 class PerfPage : public DeferredPage {
     Q_OBJECT
 public:
@@ -89,7 +91,6 @@ private:
     std::optional<tarvintel_core::CpuTimes> prev_cpu_;
     std::optional<tarvintel_core::process::MemInfo> last_meminfo_;
     std::optional<float> last_temperature_;
-    std::optional<size_t> temperature_file_;  // the device's thermal file that answered last
     tarvintel_core::PerfHistory history_{kHistoryCapacity};
     std::optional<tarvintel_core::PerfSample> last_sample_;
     std::optional<std::string> error_;
