@@ -1,11 +1,14 @@
-# Sourced by the start-up benchmark.
+# Sourced by the start-up and idle benchmarks.
 
 # start_xvfb WORK: starts a private Xvfb on a display number it picks itself
 # and points DISPLAY and Qt at it. stop_xvfb ends it.
 xvfb_pid=""
 start_xvfb() {
   local work="$1"
-  command -v Xvfb >/dev/null || { echo "Xvfb is needed (apt-get install xvfb)"; return 1; }
+  command -v Xvfb >/dev/null || {
+    echo "Xvfb is missing: this benchmark runs the window on a private X server; install the Debian package xvfb (apt-get install xvfb)" >&2
+    return 1
+  }
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local _

@@ -218,7 +218,7 @@ protected:
         // The about page shows it when its check finds a newer version; tests
         // reach no update server.
         check_dialog(QStringLiteral("update-dialog"), [&] {
-            dialogs::show_update_dialog(window_.get(), {20250101, "修复若干问题，提升稳定性。", ""});
+            pages::about::show_update_dialog(window_.get(), {20250101, "修复若干问题，提升稳定性。", ""});
         });
         check_saved_screenshot();
         check_scrcpy_missing();

@@ -26,6 +26,7 @@ void BusyButton::set_busy(bool busy, bool disabled) {
 }
 
 void BusyButton::set_icon_name(const QString& icon_name) {
+    if (icon_name == icon_name_) return;
     icon_name_ = icon_name;
     show_icon();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "state/adb_lookup.h"
+#include "state/device_sampler.h"
 #include "state/store_writers.h"
 #include "process/locations.h"
 #include "store/app_log.h"
@@ -13,7 +14,8 @@ AppState::AppState(QObject* parent)
     : QObject(parent),
       adb_path(resolve_adb_path_or_bare_name()),
       data_dir(tarvintel_core::data_dir()),
-      settings(tarvintel_core::Settings::load_from(data_dir)) {}
+      settings(tarvintel_core::Settings::load_from(data_dir)),
+      sampler_(new DeviceSampler(this)) {}
 
 void AppState::load_history() {
     devices = tarvintel_core::load_devices(data_dir);

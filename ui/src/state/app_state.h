@@ -18,6 +18,8 @@
 
 namespace tarvintel_ui {
 
+class DeviceSampler;
+
 // State of the device agent of the active device.
 enum class AgentStatus : uint8_t { NotDeployed = 1, Deploying = 2, Ready = 3, Failed = 4 };
 
@@ -80,6 +82,9 @@ public:
     std::vector<std::string> online_serials() const;
     bool is_online(const std::string& serial) const;
 
+    // The one reader of device figures, shared by every view that samples.
+    DeviceSampler& sampler() { return *sampler_; }
+
     void notify() { emit changed(); }
     // For a change of `refreshing` or `refresh_error` alone, as when a
     // refresh starts: only what shows them redraws, and the refresh's result
@@ -96,6 +101,7 @@ private:
     void forget_agent();
 
     tarvintel_core::LatestWriter history_writer_;
+    DeviceSampler* sampler_;
 };
 
 }  // namespace tarvintel_ui

@@ -176,7 +176,7 @@ TEST(QuickFigures, FailedOrEmptyReadsKeepTheOldFigures) {
     figures.temperature = 30.0F;
     figures.memory_percent = 40.0F;
     figures.battery_percent = 50;
-    apply_sample_result(figures, {.memory = CoreError::timeout(20)});
+    apply_sample_result(figures, {CoreError::timeout(20), std::optional<float>(), std::optional<uint32_t>()});
     EXPECT_EQ(figures.temperature, 30.0F);
     EXPECT_EQ(figures.memory_percent, 40.0F);
     EXPECT_EQ(figures.battery_percent, 50u);
@@ -184,9 +184,7 @@ TEST(QuickFigures, FailedOrEmptyReadsKeepTheOldFigures) {
     tarvintel_core::process::MemInfo info;
     info.mem_total = 4;
     info.mem_available = 1;
-    apply_sample_result(figures, {.memory = std::optional(info),
-                                  .temperature = std::optional(41.5F),
-                                  .battery = CoreError::timeout(10)});
+    apply_sample_result(figures, {info, std::optional<float>(41.5F), CoreError::timeout(10)});
     EXPECT_EQ(figures.memory_percent, 75.0F);
     EXPECT_EQ(figures.temperature, 41.5F);
     EXPECT_EQ(figures.battery_percent, 50u);

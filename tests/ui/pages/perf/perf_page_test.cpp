@@ -18,6 +18,9 @@
 #include "pages/perf/perf_readings.h"
 #include "components/command_output.h"
 #include "pages/perf/perf_page.h"
+#include "pages/devices/devices_page.h"
+#include "adb/device_list.h"
+#include "state/device_sampler.h"
 #include "state/run_job.h"
 #include "test_env.h"
 #include "theme/theme.h"
@@ -31,17 +34,17 @@ using tarvintel_core::process::MemInfo;
 
 namespace {
 
-DeviceSample good(uint64_t total, uint64_t idle, std::optional<float> temperature = std::nullopt) {
+PerfReadings good(uint64_t total, uint64_t idle, std::optional<float> temperature = std::nullopt) {
     MemInfo mem;
     mem.mem_total = 4000;
     mem.mem_available = 1000;
-    return {.cpu = std::optional(CpuTimes{total, idle}), .memory = std::optional(mem), .temperature = temperature};
+    return {CpuTimes{total, idle}, mem, temperature};
 }
 
-DeviceSample failing(bool cpu_fails, bool mem_fails) {
-    DeviceSample readings = good(100, 50);
+PerfReadings failing(bool cpu_fails, bool mem_fails) {
+    PerfReadings readings = good(100, 50);
     if (cpu_fails) readings.cpu = CoreError::device_unavailable("cpu gone");
-    if (mem_fails) readings.memory = CoreError::device_unavailable("mem gone");
+    if (mem_fails) readings.mem = CoreError::device_unavailable("mem gone");
     return readings;
 }
 
@@ -260,6 +263,39 @@ TEST(PerfSampling, ASampleOfADeviceLeftIsDropped) {
     const auto log = tarvintel_core::today_log_path();
     EXPECT_EQ(std::filesystem::exists(log) ? tarvintel_test::read_file(log).find("性能采样失败") : std::string::npos,
               std::string::npos);
+}
+
+// The devices page's watcher tick waits for the performance page's sample of
+// the same device and rides on it: one adb process serves both pages.
+TEST(PerfSampling, TheDevicesPageFiguresRideOnTheSamples) {
+    tarvintel_test::PrivateHome home;
+    tarvintel_test::FakeAdb adb;
+    const std::pair<std::string, int> missing{"", 1};
+    adb.on({"-s", "dev1", "shell", "*/proc/stat*dumpsys battery*"},
+           tarvintel_test::sample_answer({{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0},
+                                          {"MemTotal: 4000 kB\nMemAvailable: 1000 kB\n", 0},
+                                          {"42000\n", 0}, missing, missing, {"  level: 80\n  scale: 100\n", 0}}));
+    tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
+    AppState state;
+    state.adb_path = adb.path();
+    state.active_serial = "dev1";
+    state.connected = tarvintel_core::parse_device_list("List of devices attached\ndev1 device\n");
+    pages::devices::DevicesPage devices(state);  // its first tick waits for a run to join
+    ASSERT_TRUE(state.sampler().waiting("dev1"));
+    PerfPage perf(state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices.figures().battery_percent.has_value(); }, 10000));
+    EXPECT_EQ(devices.figures().battery_percent, 80u);
+    EXPECT_EQ(devices.figures().temperature, 42.0F);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return perf.history().samples().size() == 1; }, 10000));
+    EXPECT_EQ(perf.history().samples()[0].temperature, 42.0F);
+    // Only the devices page asks for the battery: no run read it without the CPU.
+    const auto calls = adb.calls();
+    ASSERT_FALSE(calls.empty());
+    for (const auto& call : calls) {
+        if (call.back().find("dumpsys battery") != std::string::npos) {
+            EXPECT_NE(call.back().find("/proc/stat"), std::string::npos) << call.back();
+        }
+    }
 }
 
 }  // namespace

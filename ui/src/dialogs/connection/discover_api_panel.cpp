@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "components/qs.h"
 #include "components/error_bar.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
@@ -26,7 +27,6 @@ using tarvintel_core::app_log;
 
 namespace {
 
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ ApiPanel::ApiPanel(AppState& state, ConnectRequest on_connect, QWidget* parent)
 
 void ApiPanel::build_ui() {
     QVBoxLayout* layout = column(this, kGap);
-    api_url_input_ = new QLineEdit(text_of(state_.settings.api_url_or_default()));
+    api_url_input_ = new QLineEdit(components::qs(state_.settings.api_url_or_default()));
     api_url_input_->setObjectName(QStringLiteral("discover-api-url"));
     api_url_input_->setPlaceholderText(QString::fromLatin1(tarvintel_core::kDefaultApiUrl));
     layout->addWidget(form_field(QStringLiteral("接口地址"), api_url_input_));
@@ -59,7 +59,7 @@ void ApiPanel::refresh(bool connecting) {
 }
 
 QWidget* ApiPanel::results_view(bool connecting) {
-    if (api_error_) return new components::ErrorBar(text_of(*api_error_));
+    if (api_error_) return new components::ErrorBar(components::qs(*api_error_));
     if (api_fetching_) {
         QLabel* fetching = muted_line(QStringLiteral("正在获取设备…"), 12);
         fetching->setObjectName(QStringLiteral("discover-api-fetching"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/qs.h"
 #include "components/text_label.h"
 #include "theme/theme.h"
 
@@ -18,7 +19,6 @@ using tarvintel_core::lan_scan::LocalInterface;
 
 namespace {
 
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 // The text lines of a row, stacked, taking the free width.
 QWidget* text_column(const QString& first, const QString& second) {
@@ -42,7 +42,7 @@ QWidget* result_row(QWidget* content, const QString& id_prefix, const ConnectTar
     layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(content, 1);
     auto* connect = new QPushButton(QStringLiteral("连接"));
-    connect->setObjectName(id_prefix + text_of(target.address));
+    connect->setObjectName(id_prefix + components::qs(target.address));
     connect->setEnabled(enabled);
     QObject::connect(connect, &QPushButton::clicked, context, [on_connect, target] { on_connect(target); });
     layout->addWidget(connect, 0, Qt::AlignVCenter);
@@ -78,7 +78,7 @@ QString kind_text(ServiceKind kind) {
 
 QWidget* interface_line(const LocalInterface& interface) {
     const QString text = QStringLiteral("%1 %2/%3")
-                             .arg(text_of(interface.name), text_of(interface.address.text()))
+                             .arg(components::qs(interface.name), components::qs(interface.address.text()))
                              .arg(interface.prefix_len);
     return components::text_label(text, 11, theme::TextRole::Muted);
 }
@@ -86,14 +86,14 @@ QWidget* interface_line(const LocalInterface& interface) {
 QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* context,
                       const ConnectHandler& on_connect) {
     const ConnectTarget target = scan_target(address);
-    QLabel* text = components::text_label(text_of(target.address), 12, theme::TextRole::Normal);
+    QLabel* text = components::text_label(components::qs(target.address), 12, theme::TextRole::Normal);
     return result_row(text, QStringLiteral("discover-scan-connect:"), target, !connecting, context, on_connect);
 }
 
 QWidget* api_device_row(const LanApiDevice& device, bool connecting, QObject* context,
                         const ConnectHandler& on_connect) {
     const ConnectTarget target = api_target(device);
-    QWidget* text = text_column(text_of(device.label), text_of(device.address));
+    QWidget* text = text_column(components::qs(device.label), components::qs(device.address));
     return result_row(text, QStringLiteral("discover-api-connect:"), target, !connecting, context, on_connect);
 }
 
@@ -101,8 +101,8 @@ QWidget* mdns_service_row(const DiscoveredService& service, bool connecting, QOb
                           const ConnectHandler& on_connect) {
     const std::optional<ConnectTarget> target = mdns_target(service);
     if (!target) return nullptr;
-    const QString title = QStringLiteral("%1 [%2]").arg(text_of(target->label), kind_text(service.kind));
-    QWidget* text = text_column(text_of(target->address), title);
+    const QString title = QStringLiteral("%1 [%2]").arg(components::qs(target->label), kind_text(service.kind));
+    QWidget* text = text_column(components::qs(target->address), title);
     const bool enabled = service.kind == ServiceKind::Connect && !connecting;
     return result_row(text, QStringLiteral("discover-mdns-connect:"), *target, enabled, context, on_connect);
 }

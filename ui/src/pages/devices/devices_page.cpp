@@ -35,6 +35,7 @@
 #include "pages/devices/preview_panel.h"
 #include "pages/devices/quick_mirror.h"
 #include "pages/devices/reconnect.h"
+#include "state/device_sampler.h"
 #include "state/run_job.h"
 #include "adb/screenshot.h"
 #include "theme/palette_style.h"
@@ -357,24 +358,24 @@ void DevicesPage::capture_preview() {
         });
 }
 
+void DevicesPage::take_sample() { request_sample(0); }
+
 // One sample of a device at a time: a slow device skips ticks instead of
 // piling up jobs, and a skipped tick does not count, so the battery keeps
 // its rhythm.
-void DevicesPage::take_sample() {
+void DevicesPage::request_sample(int wait_ms) {
     const auto serial = selected_connected_device(state_);
     if (!serial || sampling_.count(*serial) > 0) return;
     const bool read_battery = figures_.start_sample();
     sampling_.insert(*serial);
-    run_job(
-        this, [adb_path = state_.adb_path.string(), serial = *serial, read_battery, file = figures_.temperature_file] {
-            return sample_job(adb_path, serial, read_battery, file);
-        },
-        [this, serial = *serial](DeviceSample result) {
-            sampling_.erase(serial);
-            if (!still_selected(serial)) return;
-            apply_sample_result(figures_, result);
-            refresh_preview();
-        });
+    state_.sampler().request(state_.adb_path.string(), *serial, sample_parts(read_battery), wait_ms, this,
+                             [this, serial = *serial, read_battery](const tarvintel_core::SampleReadings& read) {
+                                 sampling_.erase(serial);
+                                 if (!still_selected(serial)) return;
+                                 const QuickFigures before = figures_;
+                                 apply_sample_result(figures_, sample_result(read, read_battery));
+                                 if (figures_ != before) refresh_preview();
+                             });
 }
 
 // Results of a device that is no longer selected belong to nothing shown.
@@ -385,7 +386,7 @@ void DevicesPage::tick() {
         report(*ended);
         refresh_preview();
     }
-    take_sample();
+    request_sample(kSampleWaitMs);
     watch_timer_->start();
 }
 

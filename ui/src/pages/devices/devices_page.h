@@ -44,6 +44,10 @@ class DevicesPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWatchIntervalMs = 2000;
+    // A watcher tick's sample waits this long at most for another view's
+    // run of the same device to join (the performance page's, every second
+    // by default), so that one adb process serves both.
+    static constexpr int kSampleWaitMs = 1500;
 
     DevicesPage(AppState& state, QWidget* parent = nullptr);
     ~DevicesPage() override;
@@ -56,6 +60,7 @@ public:
     void on_row_clicked(const std::string& serial);
     void capture_preview();
     void collect_device_data();
+    // One quick-figures sample of the selected online device, started at once.
     void take_sample();
     // One run of the 2-second watcher: notices an ended quick mirror and
     // samples the selected device.
@@ -79,6 +84,7 @@ private:
     void refresh_preview();
 
     void on_app_state_changed();
+    void request_sample(int wait_ms);
     void start_reconnect(const std::string& serial);
     void report(const PageNotice& notice);
     void set_status(std::optional<std::string> status);

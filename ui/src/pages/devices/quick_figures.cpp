@@ -1,7 +1,5 @@
 #include "pages/devices/quick_figures.h"
 
-#include "adb/sample.h"
-
 namespace tarvintel_ui::pages::devices {
 
 bool QuickFigures::start_sample() {
@@ -9,14 +7,18 @@ bool QuickFigures::start_sample() {
     return n % kBatteryEvery == 0;
 }
 
-DeviceSample sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
-                        std::optional<size_t> temperature_file) {
-    tarvintel_core::SampleRequest request;
-    request.memory = true;
-    request.temperature = true;
-    request.battery = read_battery;
-    request.temperature_file = temperature_file;
-    return read_device_sample(adb_path, serial, request);
+tarvintel_core::SampleRequest sample_parts(bool read_battery) {
+    tarvintel_core::SampleRequest parts;
+    parts.memory = true;
+    parts.temperature = true;
+    parts.battery = read_battery;
+    return parts;
+}
+
+SampleResult sample_result(const tarvintel_core::SampleReadings& read, bool read_battery) {
+    tarvintel_core::Result<std::optional<uint32_t>> battery = std::optional<uint32_t>();
+    if (read_battery && read.battery) battery = *read.battery;
+    return {*read.memory, *read.temperature, std::move(battery)};
 }
 
 float memory_percent(const tarvintel_core::process::MemInfo& info) {
@@ -25,13 +27,10 @@ float memory_percent(const tarvintel_core::process::MemInfo& info) {
     return static_cast<float>(static_cast<double>(used) / static_cast<double>(info.mem_total) * 100.0);
 }
 
-void apply_sample_result(QuickFigures& figures, const DeviceSample& result) {
-    if (result.memory.ok() && result.memory->has_value()) {
-        figures.memory_percent = memory_percent(*result.memory.value());
-    }
+void apply_sample_result(QuickFigures& figures, const SampleResult& result) {
+    if (result.memory.ok()) figures.memory_percent = memory_percent(result.memory.value());
     if (result.temperature.ok() && result.temperature->has_value()) figures.temperature = *result.temperature.value();
     if (result.battery.ok() && result.battery->has_value()) figures.battery_percent = *result.battery.value();
-    figures.temperature_file = result.temperature_file;
 }
 
 }  // namespace tarvintel_ui::pages::devices

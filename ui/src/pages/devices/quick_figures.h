@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 
+#include "adb/sample.h"
 #include "device/processes.h"
-#include "state/device_sample.h"
+#include "base/result.h"
 
 // The three quick figures of the selected device: temperature, memory use
 // and battery level.
@@ -21,7 +20,6 @@ struct QuickFigures {
     std::optional<float> memory_percent;
     std::optional<uint32_t> battery_percent;
     uint64_t sample_count = 0;  // samples started for the current selection
-    std::optional<size_t> temperature_file;  // the thermal file that answered last
 
     // Counts one more sample; true when this one reads the battery.
     bool start_sample();
@@ -29,17 +27,23 @@ struct QuickFigures {
     bool operator==(const QuickFigures&) const = default;
 };
 
-// Blocking, one adb process: meminfo, the temperature (from `temperature_file`
-// alone when one answered before) and, when asked, the battery; each part is
-// judged on its own.
-DeviceSample sample_job(const std::string& adb_path, const std::string& serial, bool read_battery,
-                        std::optional<size_t> temperature_file);
+struct SampleResult {
+    tarvintel_core::Result<tarvintel_core::process::MemInfo> memory;
+    tarvintel_core::Result<std::optional<float>> temperature;
+    tarvintel_core::Result<std::optional<uint32_t>> battery;  // no value when not asked for
+};
+
+// What one sample reads: meminfo, the temperature and, when asked, the battery.
+tarvintel_core::SampleRequest sample_parts(bool read_battery);
+// A sample's result from the readings of the run that served it, which may
+// have read more: the battery counts only when this sample asked for it.
+SampleResult sample_result(const tarvintel_core::SampleReadings& read, bool read_battery);
 
 // Used memory in percent of the total; 0 for a total of 0. A missing
 // available figure counts as nothing available.
 float memory_percent(const tarvintel_core::process::MemInfo& info);
 
 // Takes every figure that was read; a failed read keeps the old one.
-void apply_sample_result(QuickFigures& figures, const DeviceSample& result);
+void apply_sample_result(QuickFigures& figures, const SampleResult& result);
 
 }  // namespace tarvintel_ui::pages::devices

@@ -10,6 +10,7 @@ ScreenImage::ScreenImage(QWidget* parent) : QWidget(parent) {
 }
 
 void ScreenImage::set_pixmap(const QPixmap& pixmap) {
+    if (pixmap.cacheKey() == pixmap_.cacheKey()) return;  // the same image: nothing to redraw
     pixmap_ = pixmap;
     update();
 }

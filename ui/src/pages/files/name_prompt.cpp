@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "components/toolbar.h"
+#include "components/text_label.h"
 #include "theme/palette_style.h"
 
 namespace tarvintel_ui::pages::files {
@@ -19,7 +19,7 @@ NamePrompt::NamePrompt(QWidget* parent) : QFrame(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
-    label_ = components::bar_label(QString(), 12, false, this);
+    label_ = components::text_label(QString(), 12, theme::TextRole::Normal, this);
     input_ = new QLineEdit(this);
     input_->setObjectName(QStringLiteral("files-name"));
     input_->setPlaceholderText(QStringLiteral("名称"));

@@ -99,7 +99,6 @@ MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build)
     start_soon(this, [this] {
         if (scrcpy_path_) probe_version();
         refresh();
-        poll_timer_->start(kPollMs);
     });
 }
 
@@ -265,6 +264,7 @@ void MirrorPage::start_mirror() {
         return;
     }
     process_.emplace(std::move(spawned).value());
+    poll_timer_->start(kPollMs);
     error_.reset();
     exit_output_.reset();
     started_at_ = std::chrono::steady_clock::now();
@@ -301,8 +301,13 @@ void MirrorPage::clear_log() {
     refresh();
 }
 
+// Polls only while a child runs: without one there is nothing to watch, and
+// an idle window does not wake up for it.
 void MirrorPage::poll_process() {
-    if (!process_) return;
+    if (!process_) {
+        poll_timer_->stop();
+        return;
+    }
     QStringList fresh = to_qt_lines(process_->take_new_lines());
     const bool running = process_->is_running();
     std::optional<int32_t> code;

@@ -20,7 +20,7 @@
 #include "components/command_output.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
-#include "state/run_job.h"
+#include "state/device_sampler.h"
 #include "state/start_queue.h"
 #include "theme/theme.h"
 
@@ -188,26 +188,22 @@ void PerfPage::take_sample() {
     const bool read_temperature = sample_count_ % kTemperatureEvery == 0;
     ++sample_count_;
     sampling_.insert(serial);
-    run_job(this, [adb, serial, read_temperature, file = temperature_file_] {
-                return read_sample(adb, serial, read_temperature, file);
-            },
-            [this, base, serial](DeviceSample readings) {
-                sampling_.erase(serial);
-                // The user has left that device: its figures and failures belong to nothing shown.
-                if (state_.active_serial != serial) return;
-                apply_sample(readings, base);
-            });
+    state_.sampler().request(adb, serial, sample_parts(read_temperature), 0, this,
+                             [this, base, serial, read_temperature](const tarvintel_core::SampleReadings& read) {
+                                 sampling_.erase(serial);
+                                 // The user has left that device: its figures and failures belong to nothing shown.
+                                 if (state_.active_serial != serial) return;
+                                 apply_sample(sample_readings(read, read_temperature), base);
+                             });
 }
 
 bool PerfPage::sampling() const {
     return state_.active_serial && sampling_.count(*state_.active_serial) > 0;
 }
 
-void PerfPage::apply_sample(const DeviceSample& readings, const std::optional<CpuTimes>& base) {
-    temperature_file_ = readings.temperature_file;
-    // Both are asked for on every sample: a success holds the figures.
-    if (readings.cpu && readings.memory) {
-        const CpuTimes& now = readings.cpu->value();
+void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<CpuTimes>& base) {
+    if (readings.cpu && readings.mem) {
+        const CpuTimes& now = readings.cpu.value();
         const float cpu_percent = base ? tarvintel_core::cpu_usage_percent(*base, now) : 0.0f;
         prev_cpu_ = now;
         if (readings.temperature && readings.temperature.value()) last_temperature_ = readings.temperature.value();
@@ -248,7 +244,6 @@ void PerfPage::reset() {
     last_meminfo_.reset();
     prev_cpu_.reset();
     last_temperature_.reset();
-    temperature_file_.reset();
     sample_count_ = 0;
     error_.reset();
     refresh();

@@ -17,7 +17,6 @@ class QStackedWidget;
 
 namespace tarvintel_ui {
 class AppState;
-struct DeviceSample;
 }
 
 namespace tarvintel_ui::components {
@@ -31,6 +30,7 @@ class MetricCard;
 namespace tarvintel_ui::pages::perf {
 
 class PerfChart;
+struct PerfReadings;
 
 // A rolling record of CPU, memory and temperature of the selected device:
 // sampled in the background every 1, 2 or 5 seconds from start-up on,
@@ -39,6 +39,8 @@ class PerfChart;
 // starts none, so a slow adb never piles up sample processes; each sample is
 // applied when it finishes, against the CPU counters current when it
 // started. A sample of a device no longer selected is dropped unseen.
+// Samples go through the state's shared sampler, so the devices page's
+// quick figures of the same device ride on them.
 class PerfPage : public DeferredPage {
     Q_OBJECT
 public:
@@ -51,7 +53,7 @@ public:
     // One tick of the loop: starts a sample when sampling is on, a device is
     // selected and no sample is running.
     void take_sample();
-    void apply_sample(const DeviceSample& readings, const std::optional<tarvintel_core::CpuTimes>& base);
+    void apply_sample(const PerfReadings& readings, const std::optional<tarvintel_core::CpuTimes>& base);
     void on_device_changed();
     void set_interval(uint64_t seconds);
     void toggle_running();
@@ -89,7 +91,6 @@ private:
     std::optional<tarvintel_core::CpuTimes> prev_cpu_;
     std::optional<tarvintel_core::process::MemInfo> last_meminfo_;
     std::optional<float> last_temperature_;
-    std::optional<size_t> temperature_file_;  // the device's thermal file that answered last
     tarvintel_core::PerfHistory history_{kHistoryCapacity};
     std::optional<tarvintel_core::PerfSample> last_sample_;
     std::optional<std::string> error_;

@@ -1,17 +1,19 @@
 #include "pages/perf/perf_readings.h"
 
-#include "adb/sample.h"
-
 namespace tarvintel_ui::pages::perf {
 
-DeviceSample read_sample(const std::string& adb_path, const std::string& serial, bool read_temperature,
-                         std::optional<size_t> temperature_file) {
-    tarvintel_core::SampleRequest request;
-    request.cpu = true;
-    request.memory = true;
-    request.temperature = read_temperature;
-    request.temperature_file = temperature_file;
-    return read_device_sample(adb_path, serial, request);
+tarvintel_core::SampleRequest sample_parts(bool read_temperature) {
+    tarvintel_core::SampleRequest parts;
+    parts.cpu = true;
+    parts.memory = true;
+    parts.temperature = read_temperature;
+    return parts;
+}
+
+PerfReadings sample_readings(const tarvintel_core::SampleReadings& read, bool read_temperature) {
+    tarvintel_core::Result<std::optional<float>> temperature = std::optional<float>();
+    if (read_temperature && read.temperature) temperature = *read.temperature;
+    return {*read.cpu, *read.memory, std::move(temperature)};
 }
 
 }  // namespace tarvintel_ui::pages::perf
