@@ -14,7 +14,7 @@
 #include "pages/apps/app_list_jobs.h"
 #include "pages/apps/app_row.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QLabel;
 class QProgressBar;

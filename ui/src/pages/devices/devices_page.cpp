@@ -13,7 +13,7 @@
 #include "components/busy_button.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
-#include "device/overview.h"
+#include "adb/overview.h"
 #include "state/forward.h"
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"

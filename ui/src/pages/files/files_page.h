@@ -13,7 +13,7 @@
 
 #include "device/files.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QFrame;
 class QLabel;

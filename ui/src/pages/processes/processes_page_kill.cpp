@@ -16,7 +16,7 @@ namespace tarvintel_ui::pages::processes {
 
 using tarvintel_core::AdbOutput;
 using tarvintel_core::Result;
-using tarvintel_core::process::ProcessEntry;
+using tarvintel_core::processes::ProcessEntry;
 
 const ProcessEntry* ProcessesPage::selected_row() const {
     if (!selected_pid_) return nullptr;
