@@ -14,14 +14,17 @@ namespace {
 std::string trimmed(std::string_view s) { return std::string(unicode::trim(s)); }
 
 // The first present property of `names`.
-std::optional<std::string> first_property(const PropertyMap& properties, std::initializer_list<std::string_view> names) {
+std::optional<std::string> first_property(const PropertyMap& properties,
+                                          std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)
         if (auto value = getprop_value(properties, name)) return value;
     return std::nullopt;
 }
 
 // The highest CPU frequency in kHz from cpuinfo_max_freq.
-std::optional<uint64_t> read_max_frequency_khz(std::string_view text) { return numbers::parse_u64(unicode::trim(text)); }
+std::optional<uint64_t> read_max_frequency_khz(std::string_view text) {
+    return numbers::parse_u64(unicode::trim(text));
+}
 
 std::string join_present(std::initializer_list<std::string_view> parts, std::string_view separator) {
     std::string joined;
@@ -70,7 +73,8 @@ DeviceOverview read_overview(const PropertyMap& properties, const OverviewOutput
     overview.android_version = getprop_value(properties, "ro.build.version.release").value_or("");
     overview.sdk = getprop_value(properties, "ro.build.version.sdk").value_or("");
     overview.kernel = getprop_value(properties, "ro.kernel.version").value_or(trimmed(outputs.kernel_release));
-    overview.gpu = first_property(properties, {"ro.hardware.egl", "ro.hardware.vulkan", "ro.board.platform"}).value_or("");
+    overview.gpu =
+        first_property(properties, {"ro.hardware.egl", "ro.hardware.vulkan", "ro.board.platform"}).value_or("");
     overview.serial = getprop_value(properties, "ro.serialno").value_or(serial);
     overview.cpu =
         compose_cpu(properties, parse_cpuinfo(outputs.cpuinfo), read_max_frequency_khz(outputs.max_frequency));
