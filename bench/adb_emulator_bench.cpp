@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "adb_emulator_fixture.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 extern char** environ;
 

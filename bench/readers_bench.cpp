@@ -126,7 +126,7 @@ void BM_view_split_ps(benchmark::State& s) { run_over(s, ps_text(), split_view_l
 void BM_view_split_ls(benchmark::State& s) { run_over(s, ls_text(), split_view_lines); }
 void BM_view_split_dumpsys(benchmark::State& s) { run_over(s, dumpsys_text(), split_view_lines); }
 void BM_baseline_ps(benchmark::State& s) { run_over(s, ps_text(), split_owned_lines); }
-void BM_parse_ps_output(benchmark::State& s) { run_over(s, ps_text(), process::parse_ps_output); }
+void BM_parse_ps_output(benchmark::State& s) { run_over(s, ps_text(), processes::parse_ps_output); }
 void BM_baseline_ls(benchmark::State& s) { run_over(s, ls_text(), split_owned_lines); }
 void BM_parse_ls_output(benchmark::State& s) { run_over(s, ls_text(), files::parse_ls_output); }
 void BM_baseline_dumpsys(benchmark::State& s) { run_over(s, dumpsys_text(), split_owned_lines); }
@@ -150,8 +150,8 @@ void BM_sort_entries(benchmark::State& state) {
 }
 
 void BM_filter_processes(benchmark::State& state) {
-    const auto parsed = process::parse_ps_output(ps_text());
-    run_over(state, ps_text(), [&](const std::string&) { return process::filter_processes(parsed, " SystemUI "); });
+    const auto parsed = processes::parse_ps_output(ps_text());
+    run_over(state, ps_text(), [&](const std::string&) { return processes::filter_processes(parsed, " SystemUI "); });
 }
 
 // Remembers each benchmark's bytes per second for the ratio table.

@@ -31,15 +31,15 @@ void fuzz_ls(std::string_view text) {
 }
 
 void fuzz_ps(std::string_view text) {
-    auto entries = process::parse_ps_output(text);
+    auto entries = processes::parse_ps_output(text);
     for (const auto& e : entries) require(!e.name.empty());
-    for (auto key : {process::ProcessSortKey::Pid, process::ProcessSortKey::Name, process::ProcessSortKey::Rss,
-                     process::ProcessSortKey::Cpu})
-        process::sort_processes(entries, key);
+    for (auto key : {processes::ProcessSortKey::Pid, processes::ProcessSortKey::Name, processes::ProcessSortKey::Rss,
+                     processes::ProcessSortKey::Cpu})
+        processes::sort_processes(entries, key);
     const auto newline = text.find('\n');
     const auto filter = text.substr(0, newline == std::string_view::npos ? 0 : std::min<size_t>(newline, 8));
-    require(process::filter_processes(entries, filter).size() <= entries.size());
-    process::column_kind(text.substr(0, 16));
+    require(processes::filter_processes(entries, filter).size() <= entries.size());
+    processes::column_kind(text.substr(0, 16));
 }
 
 void fuzz_battery(std::string_view text) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (kReader == "ls") fuzz_ls(text);
     else if (kReader == "ps") fuzz_ps(text);
-    else if (kReader == "meminfo") process::parse_meminfo(text), parse_meminfo_kb(text);
+    else if (kReader == "meminfo") processes::parse_meminfo(text), parse_meminfo_kb(text);
     else if (kReader == "proc_stat") fuzz_cpu_times(text);
     else if (kReader == "battery") fuzz_battery(text);
     else if (kReader == "getprop") fuzz_getprop(text);

@@ -20,6 +20,8 @@ packages=(
   # Tests, benchmarks, sanitizer and fuzzer builds, the device agent's tests.
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # scripts/check_format.sh.
+  clang-format
   junit4
   # The program's tools. adb only recommends android-sdk-platform-tools-common,
   # whose udev rules give a normal user access to USB devices.

@@ -12,7 +12,7 @@
 
 #include "adb_emulator_fixture.h"
 #include "adb/device_list.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 using namespace tarvintel_core;
 using namespace std::chrono_literals;

@@ -24,7 +24,7 @@
 #include "adb/sample.h"
 #include "adb/server.h"
 #include "adb_emulator_fixture.h"
-#include "device/overview.h"
+#include "adb/overview.h"
 #include "device/files.h"
 #include "free_port.h"
 #include "adb/screenshot.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "adb/device_list.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "free_port.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 namespace tarvintel_test {
 

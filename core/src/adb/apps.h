@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "device/apps.h"
+#include "adb/runner.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "device/apps.h"
 
 // Package operations: install, uninstall, data, listing and permissions.
 namespace tarvintel_core {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "adb/device_list.h"
+#include "adb/runner.h"
 #include "base/result.h"
-#include "process/runner.h"
 
 // adb's "connect" and "pair" commands for the connection dialogs and the
 // reconnect of the devices page. adb reports most failures of these two

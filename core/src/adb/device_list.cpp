@@ -1,46 +1,9 @@
 #include "adb/device_list.h"
 
-#include <charconv>
-
-#include "process/runner.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 namespace tarvintel_core {
-namespace {
-
-// "no host in" and "unknown host" are how adb rejects an address it cannot
-// read, still with exit code 0.
-constexpr std::string_view kFailureWords[] = {"failed", "cannot", "unable", "refused", "no host in", "unknown host"};
-// Windows socket error numbers for a refused and a timed-out connection.
-constexpr std::string_view kFailureCodes[] = {"10061", "10060"};
-
-std::optional<uint32_t> parse_u32(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    uint32_t value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return value;
-}
-
-bool is_address_char(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':' ||
-           c == '_' || c == '-';
-}
-
-// The code occurs as a word of its own, not inside an address such as
-// "192.168.1.5:10061".
-bool contains_code_word(std::string_view text, std::string_view code) {
-    for (size_t at = text.find(code); at != std::string_view::npos; at = text.find(code, at + 1)) {
-        const bool free_before = at == 0 || !is_address_char(text[at - 1]);
-        const size_t end = at + code.size();
-        const bool free_after = end == text.size() || !is_address_char(text[end]);
-        if (free_before && free_after) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 DeviceState DeviceState::from_word(std::string_view word) {
     DeviceState state;
@@ -75,7 +38,7 @@ std::optional<AdbDeviceEntry> parse_device_line(std::string_view line) {
         } else if (key == "device") {
             entry.device = std::string(value);
         } else if (key == "transport_id") {
-            entry.transport_id = parse_u32(value);
+            entry.transport_id = numbers::parse_u32(value);
         }
     }
     entry.is_tcp = entry.serial.find(':') != std::string::npos;
@@ -125,27 +88,6 @@ bool is_tcp_serial(std::string_view serial) {
     const size_t colon = serial.find(':');
     if (colon == std::string_view::npos || serial.find(':', colon + 1) != std::string_view::npos) return false;
     return colon > 0 && is_port(serial.substr(colon + 1));
-}
-
-bool contains_failure_word(std::string_view text) {
-    const std::string lower = text::ascii_lower(text);
-    for (auto word : kFailureWords)
-        if (lower.find(word) != std::string::npos) return true;
-    for (auto code : kFailureCodes)
-        if (contains_code_word(lower, code)) return true;
-    return false;
-}
-
-bool AdbOutput::succeeded() const {
-    return exit_code == 0 && !contains_failure_word(out) && !contains_failure_word(err);
-}
-
-std::string AdbOutput::combined_text() const {
-    const std::string_view o = text::trim_ascii(out);
-    const std::string_view e = text::trim_ascii(err);
-    if (!o.empty() && !e.empty()) return std::string(o) + "\n" + std::string(e);
-    if (!o.empty()) return std::string(o);
-    return std::string(e);
 }
 
 }  // namespace tarvintel_core

@@ -39,7 +39,4 @@ std::optional<AdbDeviceEntry> parse_device_line(std::string_view line);
 // or "[v6]:port" with a non-empty bracketed host.
 bool is_tcp_serial(std::string_view serial);
 
-// Lower-cased text contains one of the failure words of adb connect/pair.
-bool contains_failure_word(std::string_view text);
-
 }  // namespace tarvintel_core

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "device/files.h"
+#include "adb/runner.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "device/files.h"
 
 // Remote file operations. Remote paths are quoted for the device shell;
 // local paths are checked (UTF-8) and kept from looking like options.

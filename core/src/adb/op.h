@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adb/runner.h"
 #include "base/result.h"
 #include "process/runner.h"
 

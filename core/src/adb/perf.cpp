@@ -13,28 +13,28 @@ Result<AdbOutput> run_ps(const std::string& adb_path, const std::string& serial,
 
 }  // namespace
 
-Result<std::vector<process::ProcessEntry>> adb_list_processes(const std::string& adb_path, const std::string& serial) {
+Result<std::vector<processes::ProcessEntry>> adb_list_processes(const std::string& adb_path, const std::string& serial) {
     auto with_columns = run_ps(adb_path, serial, {"-A", "-o", "PID,USER,RSS,VSZ,NAME"});
     if (!with_columns) return with_columns.error();
     if (with_columns->exit_code == 0) {
-        auto entries = process::parse_ps_output(with_columns->out);
+        auto entries = processes::parse_ps_output(with_columns->out);
         if (!entries.empty()) return entries;
     }
     auto plain = adb_op::ask_state_if_blank(adb_path, serial, adb_op::judged(run_ps(adb_path, serial, {"-A"})));
     if (!plain) return plain.error();
-    return process::parse_ps_output(plain->out);
+    return processes::parse_ps_output(plain->out);
 }
 
 Result<AdbOutput> adb_kill_process(const std::string& adb_path, const std::string& serial, uint32_t pid) {
     return adb_op::device_shell(adb_path, serial, {"kill", "-9", std::to_string(pid)}, adb_op::kQuickLimit);
 }
 
-Result<process::MemInfo> adb_meminfo(const std::string& adb_path, const std::string& serial) {
+Result<processes::MemInfo> adb_meminfo(const std::string& adb_path, const std::string& serial) {
     auto run = adb_op::ask_state_if_blank(
         adb_path, serial,
         adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/meminfo"}, adb_op::kListingLimit)));
     if (!run) return run.error();
-    return process::parse_meminfo(run->out);
+    return processes::parse_meminfo(run->out);
 }
 
 Result<CpuTimes> adb_cpu_times(const std::string& adb_path, const std::string& serial) {

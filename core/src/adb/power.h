@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "adb/runner.h"
 #include "base/result.h"
-#include "process/runner.h"
 
 // Power actions, key events and the keys of the virtual remote.
 namespace tarvintel_core {

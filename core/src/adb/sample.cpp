@@ -142,7 +142,7 @@ SampleReadings adb_sample(const std::string& adb_path, const std::string& serial
     PartReader reader(run);
     if (request.cpu) readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
     if (request.memory) {
-        readings.memory = judged_part<process::MemInfo>(reader, [](const std::string& out) { return process::parse_meminfo(out); });
+        readings.memory = judged_part<processes::MemInfo>(reader, [](const std::string& out) { return processes::parse_meminfo(out); });
     }
     if (request.temperature) read_temperature(reader, request, readings);
     if (request.battery) {

@@ -34,7 +34,7 @@ struct SampleRequest {
 
 struct SampleReadings {
     std::optional<Result<CpuTimes>> cpu;  // each part only when asked
-    std::optional<Result<process::MemInfo>> memory;
+    std::optional<Result<processes::MemInfo>> memory;
     std::optional<Result<std::optional<float>>> temperature;
     std::optional<Result<std::optional<uint32_t>>> battery;
     // The file that gave the temperature now; unchanged from the request when

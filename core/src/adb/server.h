@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "adb/device_list.h"
+#include "adb/runner.h"
 #include "base/result.h"
-#include "process/runner.h"
 
 // Operations on the adb server and on connections; none names a device
 // except the forward operations.

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "adb/runner.h"
 #include "adb/server.h"
 #include "agent/client.h"
 #include "agent/image.h"
 #include "base/fd_write.h"
-#include "process/runner.h"
 #include "base/text.h"
 #include "base/unicode.h"
 

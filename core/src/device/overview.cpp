@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "adb/op.h"
-#include "device/meminfo_fields.h"
 #include "base/numbers.h"
-#include "process/runner.h"
 #include "base/text.h"
 #include "base/unicode.h"
+#include "device/meminfo_fields.h"
 
 namespace tarvintel_core {
 namespace {
@@ -16,16 +14,16 @@ namespace {
 std::string trimmed(std::string_view s) { return std::string(unicode::trim(s)); }
 
 // The first present property of `names`.
-std::optional<std::string> first_property(const PropertyMap& properties, std::initializer_list<std::string_view> names) {
+std::optional<std::string> first_property(const PropertyMap& properties,
+                                          std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)
         if (auto value = getprop_value(properties, name)) return value;
     return std::nullopt;
 }
 
 // The highest CPU frequency in kHz from cpuinfo_max_freq.
-std::optional<uint64_t> read_max_frequency_khz(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return numbers::parse_u64(unicode::trim(*text));
+std::optional<uint64_t> read_max_frequency_khz(std::string_view text) {
+    return numbers::parse_u64(unicode::trim(text));
 }
 
 std::string join_present(std::initializer_list<std::string_view> parts, std::string_view separator) {
@@ -67,35 +65,19 @@ std::string compact_number(double value) {
 
 }  // namespace
 
-std::optional<std::string> adb_shell_text(const std::string& adb_path, const std::string& serial,
-                                          const std::string& command) {
-    auto run = run_adb(adb_path, {"-s", serial, "shell", command}, kDefaultAdbLimit);
-    if (!run || run->exit_code != 0) return std::nullopt;
-    return std::move(run->out);
-}
-
-Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial) {
-    auto getprop =
-        adb_op::ask_state_if_blank(adb_path, serial, run_adb(adb_path, {"-s", serial, "shell", "getprop"}, kDefaultAdbLimit));
-    if (!getprop) return getprop.error();
-    if (getprop->exit_code != 0) return CoreError::command_failed(getprop->exit_code, adb_op::failure_detail(*getprop));
-    const PropertyMap properties = parse_getprop(getprop->out);
-
-    const MemoryBytes memory = parse_meminfo_kb(adb_shell_text(adb_path, serial, "cat /proc/meminfo").value_or(""));
-    const DiskUsage disk = parse_df(adb_shell_text(adb_path, serial, "df /data").value_or(""));
-    const CpuInfo cpuinfo = parse_cpuinfo(adb_shell_text(adb_path, serial, "cat /proc/cpuinfo").value_or(""));
-    const std::optional<uint64_t> max_khz = read_max_frequency_khz(
-        adb_shell_text(adb_path, serial, "cat /sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
-
+DeviceOverview read_overview(const PropertyMap& properties, const OverviewOutputs& outputs, const std::string& serial) {
+    const MemoryBytes memory = parse_meminfo_kb(outputs.meminfo);
+    const DiskUsage disk = parse_df(outputs.df);
     DeviceOverview overview;
     overview.model = getprop_value(properties, "ro.product.model").value_or("");
     overview.android_version = getprop_value(properties, "ro.build.version.release").value_or("");
     overview.sdk = getprop_value(properties, "ro.build.version.sdk").value_or("");
-    if (auto kernel = getprop_value(properties, "ro.kernel.version")) overview.kernel = *kernel;
-    else overview.kernel = trimmed(adb_shell_text(adb_path, serial, "uname -r").value_or(""));
-    overview.gpu = first_property(properties, {"ro.hardware.egl", "ro.hardware.vulkan", "ro.board.platform"}).value_or("");
+    overview.kernel = getprop_value(properties, "ro.kernel.version").value_or(trimmed(outputs.kernel_release));
+    overview.gpu =
+        first_property(properties, {"ro.hardware.egl", "ro.hardware.vulkan", "ro.board.platform"}).value_or("");
     overview.serial = getprop_value(properties, "ro.serialno").value_or(serial);
-    overview.cpu = compose_cpu(properties, cpuinfo, max_khz);
+    overview.cpu =
+        compose_cpu(properties, parse_cpuinfo(outputs.cpuinfo), read_max_frequency_khz(outputs.max_frequency));
     overview.mem_total = memory.total;
     overview.mem_used = memory.total > memory.available ? memory.total - memory.available : 0;
     overview.data_used = disk.used;

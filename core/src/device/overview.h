@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.h"
-
-// The device card of the devices page: facts gathered by a few shell commands.
+// The device card of the devices page: facts read from the output of a few
+// shell commands (run by adb/overview).
 namespace tarvintel_core {
 
 struct DeviceOverview {
@@ -26,10 +25,6 @@ struct DeviceOverview {
 
     bool operator==(const DeviceOverview&) const = default;
 };
-
-// Only "getprop" must succeed (a blank one is checked against the device's
-// state); every later command may fail silently.
-Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial);
 
 // "{used} / {total}" in the compact size form, e.g. "0B / 1G".
 std::string format_used_total(uint64_t used, uint64_t total);
@@ -56,9 +51,19 @@ struct CpuInfo {
     bool operator==(const CpuInfo&) const = default;
 };
 
-// Standard output of "adb -s SERIAL shell COMMAND" when it ran and exited 0.
-std::optional<std::string> adb_shell_text(const std::string& adb_path, const std::string& serial,
-                                          const std::string& command);
+// What the overview's later commands printed; a command that failed leaves
+// its text empty.
+struct OverviewOutputs {
+    std::string meminfo;         // cat /proc/meminfo
+    std::string df;              // df /data
+    std::string cpuinfo;         // cat /proc/cpuinfo
+    std::string max_frequency;   // cpu0's cpuinfo_max_freq, in kHz
+    std::string kernel_release;  // uname -r, asked only without ro.kernel.version
+};
+
+// The card's facts from getprop's properties and the later outputs; `serial`
+// stands in for a missing ro.serialno.
+DeviceOverview read_overview(const PropertyMap& properties, const OverviewOutputs& outputs, const std::string& serial);
 
 PropertyMap parse_getprop(std::string_view text);
 // The trimmed value; none when absent or blank.

@@ -76,12 +76,12 @@ std::optional<uint32_t> parse_battery_level(std::string_view dumpsys_battery) {
     return static_cast<uint32_t>(std::clamp(percent, 0.0f, 100.0f));
 }
 
-uint64_t available_memory_kb(const process::MemInfo& mem) {
+uint64_t available_memory_kb(const processes::MemInfo& mem) {
     if (mem.mem_available > 0) return mem.mem_available;
     return saturating_add(saturating_add(mem.mem_free, mem.buffers), mem.cached);
 }
 
-PerfSample PerfHistory::push(float cpu_percent, const process::MemInfo& mem, std::optional<float> temperature) {
+PerfSample PerfHistory::push(float cpu_percent, const processes::MemInfo& mem, std::optional<float> temperature) {
     PerfSample sample;
     sample.seq = next_seq_++;
     sample.cpu_percent = cpu_percent;

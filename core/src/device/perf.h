@@ -45,7 +45,7 @@ public:
 
     // Stores a sample (unless the capacity is 0) and returns it. A device
     // without MemAvailable counts MemFree + Buffers + Cached as available.
-    PerfSample push(float cpu_percent, const process::MemInfo& mem, std::optional<float> temperature);
+    PerfSample push(float cpu_percent, const processes::MemInfo& mem, std::optional<float> temperature);
     // Drops every sample; sequence numbers keep counting.
     void clear();
     std::vector<PerfSample> samples() const;
@@ -61,6 +61,6 @@ private:
 
 // The available memory of a reading in kB: MemAvailable, or on kernels that
 // do not print it MemFree + Buffers + Cached.
-uint64_t available_memory_kb(const process::MemInfo& mem);
+uint64_t available_memory_kb(const processes::MemInfo& mem);
 
 }  // namespace tarvintel_core

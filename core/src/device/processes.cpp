@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "base/unicode.h"
 
-namespace tarvintel_core::process {
+namespace tarvintel_core::processes {
 namespace {
 
 // Calls `on_line` for every line of `text` that holds more than white space.
@@ -190,4 +190,4 @@ std::vector<ProcessEntry> filter_processes(const std::vector<ProcessEntry>& entr
     return matches;
 }
 
-}  // namespace tarvintel_core::process
+}  // namespace tarvintel_core::processes

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The device's process list (any "ps" layout) and /proc/meminfo.
-namespace tarvintel_core::process {
+namespace tarvintel_core::processes {
 
 struct ProcessEntry {
     uint32_t pid = 0;
@@ -54,4 +54,4 @@ void sort_processes(std::vector<ProcessEntry>& entries, ProcessSortKey key);
 // lower-cased filter; all of them when the filter is blank.
 std::vector<ProcessEntry> filter_processes(const std::vector<ProcessEntry>& entries, std::string_view filter);
 
-}  // namespace tarvintel_core::process
+}  // namespace tarvintel_core::processes

@@ -164,23 +164,4 @@ Result<CommandOutput> run_with_timeout(const std::string& program, const std::ve
     return result;
 }
 
-Result<AdbOutput> run_adb(const std::string& adb_path, const std::vector<std::string>& args,
-                          std::chrono::milliseconds limit) {
-    auto run = run_with_timeout(adb_path, args, limit);
-    if (!run) return run.error();
-    AdbOutput output;
-    output.out = text::lenient_utf8(run->out);
-    output.err = std::move(run->err);
-    output.exit_code = run->exit_code;
-    return output;
-}
-
-Result<AdbOutput> adb_shell(const std::string& adb_path, const std::string& serial, const std::string& command) {
-    return run_adb(adb_path, {"-s", serial, "shell", command}, kDefaultAdbLimit);
-}
-
-Result<AdbOutput> adb_run(const std::string& adb_path, const std::vector<std::string>& args) {
-    return run_adb(adb_path, args, kDefaultAdbLimit);
-}
-
 }  // namespace tarvintel_core

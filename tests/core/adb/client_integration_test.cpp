@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "adb/device_list.h"
+#include "adb/runner.h"
 #include "free_port.h"
 #include "private_adb_server.h"
-#include "process/runner.h"
 
 using namespace tarvintel_core;
 using namespace std::chrono_literals;

@@ -62,7 +62,7 @@ TEST(ParseBatteryLevel, ReadsLevelAndScale) {
 
 TEST(PerfHistory, KeepsTheNewestSamplesAndCountsOn) {
     PerfHistory history(3);
-    const process::MemInfo mem{1000, 0, 250, 0, 0, 0, 0};
+    const processes::MemInfo mem{1000, 0, 250, 0, 0, 0, 0};
     for (int i = 0; i < 5; ++i) history.push(10.0f, mem, 40.0f);
     std::vector<uint64_t> seqs;
     for (const auto& s : history.samples()) seqs.push_back(s.seq);
@@ -88,7 +88,7 @@ TEST(PerfHistory, CapacityZeroStoresNothingButCounts) {
 TEST(PerfHistory, MemoryPercentEdgeCases) {
     struct Case {
         const char* label;
-        process::MemInfo mem;
+        processes::MemInfo mem;
         float percent;
     } cases[] = {
         {"no total", {0, 0, 500, 0, 0, 0, 0}, 0.0f},
@@ -102,7 +102,7 @@ TEST(PerfHistory, MemoryPercentEdgeCases) {
         EXPECT_FLOAT_EQ(history.push(0.0f, c.mem, std::nullopt).mem_percent, c.percent);
     }
     PerfHistory history;
-    const auto old_kernel = process::parse_meminfo(device_fixture("meminfo_no_available.txt"));
+    const auto old_kernel = processes::parse_meminfo(device_fixture("meminfo_no_available.txt"));
     const float percent = history.push(0.0f, old_kernel, std::nullopt).mem_percent;
     EXPECT_NEAR(percent, 48.6f, 0.1f);  // (830888 - 38260 - 25072 - 364416) / 830888
     EXPECT_EQ(history.capacity(), 120u);

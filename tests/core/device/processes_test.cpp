@@ -6,9 +6,9 @@
 #include "device/processes.h"
 
 using namespace tarvintel_core;
-using process::ProcessEntry;
-using process::ProcessSortKey;
-using process::PsColumn;
+using processes::ProcessEntry;
+using processes::ProcessSortKey;
+using processes::PsColumn;
 
 namespace {
 
@@ -41,14 +41,14 @@ TEST(ColumnKind, NamesTheKnownHeaderWords) {
                  {"S", PsColumn::Other},   {"", PsColumn::Other}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
-        EXPECT_EQ(process::column_kind(c.word), c.kind);
+        EXPECT_EQ(processes::column_kind(c.word), c.kind);
     }
 }
 
 // "ps -A -o PID,USER,RSS,VSZ,NAME" on toybox: kernel threads, a "-" RSS, a
 // row with a non-numeric PID and a truncated row.
 TEST(ParsePsOutput, ReadsTheExplicitColumnLayout) {
-    const auto entries = process::parse_ps_output(device_fixture("ps_toybox_columns.txt"));
+    const auto entries = processes::parse_ps_output(device_fixture("ps_toybox_columns.txt"));
     EXPECT_EQ(pids(entries), (std::vector<uint32_t>{1, 2, 512, 812, 904, 1502, 1777, 2188, 4012}));
     EXPECT_EQ(entries[3], (ProcessEntry{812, "u0_a55", "com.example.app", 640, 980, std::nullopt}));
     EXPECT_EQ(entries[1].name, "[kthreadd]");
@@ -60,7 +60,7 @@ TEST(ParsePsOutput, ReadsTheExplicitColumnLayout) {
 // Plain "ps -A" (toybox): PPID, WCHAN, ADDR and S ignored; the name is the
 // rest of the line, blanks included.
 TEST(ParsePsOutput, ReadsThePlainLayout) {
-    const auto entries = process::parse_ps_output(device_fixture("ps_toybox_plain.txt"));
+    const auto entries = processes::parse_ps_output(device_fixture("ps_toybox_plain.txt"));
     ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[2], (ProcessEntry{812, "u0_a55", "com.example.app", 640, 980, std::nullopt}));
     EXPECT_EQ(entries[5].name, "media.codec hw/android.hardware.media.omx@1.0-service");
@@ -91,18 +91,18 @@ TEST(ParsePsOutput, HeaderAndRowEdgeCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(process::parse_ps_output(c.text), c.expected);
+        EXPECT_EQ(processes::parse_ps_output(c.text), c.expected);
     }
 }
 
 TEST(ParseMeminfo, ReadsTheKnownLines) {
-    const auto info = process::parse_meminfo(device_fixture("meminfo_modern.txt"));
-    EXPECT_EQ(info, (process::MemInfo{2048000, 204800, 1024000, 65536, 819200, 1048572, 948572}));
-    const auto old = process::parse_meminfo(device_fixture("meminfo_no_available.txt"));
+    const auto info = processes::parse_meminfo(device_fixture("meminfo_modern.txt"));
+    EXPECT_EQ(info, (processes::MemInfo{2048000, 204800, 1024000, 65536, 819200, 1048572, 948572}));
+    const auto old = processes::parse_meminfo(device_fixture("meminfo_no_available.txt"));
     EXPECT_EQ(old.mem_available, 0u);
     EXPECT_EQ(old.mem_free, 38260u);
-    const auto odd = process::parse_meminfo("MemFree:\nMemTotal: abc kB\nCached 12 kB\nBuffers: 5 kB\nBuffers: 6 kB\n");
-    EXPECT_EQ(odd, (process::MemInfo{0, 0, 0, 6, 0, 0, 0}));
+    const auto odd = processes::parse_meminfo("MemFree:\nMemTotal: abc kB\nCached 12 kB\nBuffers: 5 kB\nBuffers: 6 kB\n");
+    EXPECT_EQ(odd, (processes::MemInfo{0, 0, 0, 6, 0, 0, 0}));
 }
 
 TEST(SortProcesses, OrdersByEachKey) {
@@ -122,11 +122,11 @@ TEST(SortProcesses, OrdersByEachKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
         auto sorted = list;
-        process::sort_processes(sorted, c.key);
+        processes::sort_processes(sorted, c.key);
         EXPECT_EQ(pids(sorted), c.order);
     }
     auto no_cpu = std::vector<ProcessEntry>{proc(3, "c"), proc(1, "a"), proc(2, "b")};
-    process::sort_processes(no_cpu, ProcessSortKey::Cpu);
+    processes::sort_processes(no_cpu, ProcessSortKey::Cpu);
     EXPECT_EQ(pids(no_cpu), (std::vector<uint32_t>{1, 2, 3}));
 }
 
@@ -146,6 +146,6 @@ TEST(FilterProcesses, MatchesPidOrLowerCasedName) {
                  {"root", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
-        EXPECT_EQ(pids(process::filter_processes(list, c.filter)), c.pids);
+        EXPECT_EQ(pids(processes::filter_processes(list, c.filter)), c.pids);
     }
 }

@@ -6,7 +6,7 @@
 #include "store/app_log.h"
 #include "state/app_state.h"
 #include "process/locations.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 #include "store/settings.h"
 #include "test_env.h"
 #include "base/text.h"

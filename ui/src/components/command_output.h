@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "process/runner.h"
+#include "adb/runner.h"
 
 namespace tarvintel_ui::components {
 

@@ -163,7 +163,7 @@ TEST(QuickFigures, MemoryPercent) {
     const Case cases[] = {{0, 0, 0.0F}, {1000, 2000, 0.0F}, {1000, 0, 100.0F}, {1000, 250, 75.0F}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
-        tarvintel_core::process::MemInfo info;
+        tarvintel_core::processes::MemInfo info;
         info.mem_total = c.total;
         info.mem_available = c.available;
         info.mem_free = 900;  // never used in place of the available figure
@@ -181,7 +181,7 @@ TEST(QuickFigures, FailedOrEmptyReadsKeepTheOldFigures) {
     EXPECT_EQ(figures.memory_percent, 40.0F);
     EXPECT_EQ(figures.battery_percent, 50u);
 
-    tarvintel_core::process::MemInfo info;
+    tarvintel_core::processes::MemInfo info;
     info.mem_total = 4;
     info.mem_available = 1;
     apply_sample_result(figures, {info, std::optional<float>(41.5F), CoreError::timeout(10)});

@@ -30,7 +30,7 @@ using namespace tarvintel_ui;
 using namespace tarvintel_ui::pages::perf;
 using tarvintel_core::CoreError;
 using tarvintel_core::CpuTimes;
-using tarvintel_core::process::MemInfo;
+using tarvintel_core::processes::MemInfo;
 
 namespace {
 

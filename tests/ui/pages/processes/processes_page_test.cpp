@@ -33,9 +33,9 @@
 #include "widget_lookup.h"
 
 using namespace tarvintel_ui;
-using tarvintel_core::process::MemInfo;
-using tarvintel_core::process::ProcessEntry;
-using tarvintel_core::process::ProcessSortKey;
+using tarvintel_core::processes::MemInfo;
+using tarvintel_core::processes::ProcessEntry;
+using tarvintel_core::processes::ProcessSortKey;
 using tarvintel_test::FakeAdb;
 using tarvintel_test::PrivateHome;
 using tarvintel_ui::pages::processes::ProcessDetail;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 namespace tarvintel_ui::dialogs {
 

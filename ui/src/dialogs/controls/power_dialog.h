@@ -9,7 +9,7 @@
 
 #include "adb/power.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QLabel;
 class QPushButton;

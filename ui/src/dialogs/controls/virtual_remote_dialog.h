@@ -10,7 +10,7 @@
 #include "adb/power.h"
 #include "dialogs/controls/key_repeat.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QHBoxLayout;
 class QLabel;

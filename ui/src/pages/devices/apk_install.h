@@ -10,7 +10,7 @@
 #include "device/apps.h"
 #include "pages/devices/page_notice.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QWidget;
 

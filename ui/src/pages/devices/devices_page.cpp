@@ -16,7 +16,7 @@
 #include "components/qs.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
-#include "device/overview.h"
+#include "adb/overview.h"
 #include "state/guarded.h"
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"

@@ -21,7 +21,7 @@ SampleResult sample_result(const tarvintel_core::SampleReadings& read, bool read
     return {*read.memory, *read.temperature, std::move(battery)};
 }
 
-float memory_percent(const tarvintel_core::process::MemInfo& info) {
+float memory_percent(const tarvintel_core::processes::MemInfo& info) {
     if (info.mem_total == 0) return 0.0F;
     const uint64_t used = info.mem_available > info.mem_total ? 0 : info.mem_total - info.mem_available;
     return static_cast<float>(static_cast<double>(used) / static_cast<double>(info.mem_total) * 100.0);

@@ -28,7 +28,7 @@ struct QuickFigures {
 };
 
 struct SampleResult {
-    tarvintel_core::Result<tarvintel_core::process::MemInfo> memory;
+    tarvintel_core::Result<tarvintel_core::processes::MemInfo> memory;
     tarvintel_core::Result<std::optional<float>> temperature;
     tarvintel_core::Result<std::optional<uint32_t>> battery;  // no value when not asked for
 };
@@ -41,7 +41,7 @@ SampleResult sample_result(const tarvintel_core::SampleReadings& read, bool read
 
 // Used memory in percent of the total; 0 for a total of 0. A missing
 // available figure counts as nothing available.
-float memory_percent(const tarvintel_core::process::MemInfo& info);
+float memory_percent(const tarvintel_core::processes::MemInfo& info);
 
 // Takes every figure that was read; a failed read keeps the old one.
 void apply_sample_result(QuickFigures& figures, const SampleResult& result);

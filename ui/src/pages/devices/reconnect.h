@@ -6,7 +6,7 @@
 #include "adb/device_list.h"
 #include "pages/devices/page_notice.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 // Bringing a remembered network device back with "adb connect".
 namespace tarvintel_ui::pages::devices {

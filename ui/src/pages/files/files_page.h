@@ -14,7 +14,7 @@
 #include "device/files.h"
 #include "pages/files/name_prompt.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QFrame;
 class QLabel;

@@ -207,11 +207,11 @@ void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<Cp
         const float cpu_percent = base ? tarvintel_core::cpu_usage_percent(*base, now) : 0.0f;
         prev_cpu_ = now;
         if (readings.temperature && readings.temperature.value()) last_temperature_ = readings.temperature.value();
-        last_sample_ = history_.push(cpu_percent, readings.memory->value(), last_temperature_);
-        last_meminfo_ = readings.memory->value();
+        last_sample_ = history_.push(cpu_percent, readings.mem.value(), last_temperature_);
+        last_meminfo_ = readings.mem.value();
         error_.reset();
     } else {
-        const std::string message = !readings.cpu ? readings.cpu.error().fmt() : readings.memory.error().fmt();
+        const std::string message = !readings.cpu ? readings.cpu.error().fmt() : readings.mem.error().fmt();
         error_ = message;
         tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "性能采样失败：" + message);
     }

@@ -66,7 +66,7 @@ public:
     bool sampling() const;
     const tarvintel_core::PerfHistory& history() const { return history_; }
     const std::optional<tarvintel_core::PerfSample>& last_sample() const { return last_sample_; }
-    const std::optional<tarvintel_core::process::MemInfo>& last_meminfo() const { return last_meminfo_; }
+    const std::optional<tarvintel_core::processes::MemInfo>& last_meminfo() const { return last_meminfo_; }
     const std::optional<tarvintel_core::CpuTimes>& prev_cpu() const { return prev_cpu_; }
     const std::optional<std::string>& error() const { return error_; }
 
@@ -89,7 +89,7 @@ private:
     uint64_t sample_count_ = 0;
     std::set<std::string> sampling_;  // the devices whose sample's adb run is under way
     std::optional<tarvintel_core::CpuTimes> prev_cpu_;
-    std::optional<tarvintel_core::process::MemInfo> last_meminfo_;
+    std::optional<tarvintel_core::processes::MemInfo> last_meminfo_;
     std::optional<float> last_temperature_;
     tarvintel_core::PerfHistory history_{kHistoryCapacity};
     std::optional<tarvintel_core::PerfSample> last_sample_;

@@ -13,7 +13,7 @@ namespace tarvintel_ui::pages::perf {
 // by side: a failure of one read does not stop the others.
 struct PerfReadings {
     tarvintel_core::Result<tarvintel_core::CpuTimes> cpu;
-    tarvintel_core::Result<tarvintel_core::process::MemInfo> mem;
+    tarvintel_core::Result<tarvintel_core::processes::MemInfo> mem;
     // No value when it was not asked for or no source gave one.
     tarvintel_core::Result<std::optional<float>> temperature;
 };

@@ -28,7 +28,7 @@ QWidget* detail_row(const QString& label, const QString& value, QWidget* parent)
     return row;
 }
 
-ProcessDetail::ProcessDetail(tarvintel_core::process::ProcessEntry row, QWidget* parent)
+ProcessDetail::ProcessDetail(tarvintel_core::processes::ProcessEntry row, QWidget* parent)
     : QWidget(parent), row_(std::move(row)) {
     setObjectName(QStringLiteral("proc-detail-body"));
     auto* layout = new QVBoxLayout(this);

@@ -17,12 +17,12 @@ QWidget* detail_row(const QString& label, const QString& value, QWidget* parent)
 class ProcessDetail : public QWidget {
     Q_OBJECT
 public:
-    explicit ProcessDetail(tarvintel_core::process::ProcessEntry row, QWidget* parent = nullptr);
+    explicit ProcessDetail(tarvintel_core::processes::ProcessEntry row, QWidget* parent = nullptr);
 
-    const tarvintel_core::process::ProcessEntry& row() const { return row_; }
+    const tarvintel_core::processes::ProcessEntry& row() const { return row_; }
 
 private:
-    tarvintel_core::process::ProcessEntry row_;
+    tarvintel_core::processes::ProcessEntry row_;
 };
 
 }  // namespace tarvintel_ui::pages::processes

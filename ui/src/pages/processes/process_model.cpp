@@ -5,7 +5,7 @@
 
 namespace tarvintel_ui::pages::processes {
 
-using tarvintel_core::process::ProcessEntry;
+using tarvintel_core::processes::ProcessEntry;
 
 void ProcessModel::set_rows(std::vector<ProcessEntry> rows) {
     beginResetModel();

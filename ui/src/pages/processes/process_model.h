@@ -22,9 +22,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void set_rows(std::vector<tarvintel_core::process::ProcessEntry> rows);
+    void set_rows(std::vector<tarvintel_core::processes::ProcessEntry> rows);
     void set_selected_pid(std::optional<uint32_t> pid);
-    const std::vector<tarvintel_core::process::ProcessEntry>& rows() const { return rows_; }
+    const std::vector<tarvintel_core::processes::ProcessEntry>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,9 +32,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QVariant display(const tarvintel_core::process::ProcessEntry& row, int column) const;
+    QVariant display(const tarvintel_core::processes::ProcessEntry& row, int column) const;
 
-    std::vector<tarvintel_core::process::ProcessEntry> rows_;
+    std::vector<tarvintel_core::processes::ProcessEntry> rows_;
     std::optional<uint32_t> selected_pid_;
 };
 

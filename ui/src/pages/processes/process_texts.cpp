@@ -9,7 +9,7 @@ const QString kNone = QStringLiteral("—");
 
 }  // namespace
 
-QString memory_text(const std::optional<tarvintel_core::process::MemInfo>& meminfo) {
+QString memory_text(const std::optional<tarvintel_core::processes::MemInfo>& meminfo) {
     if (!meminfo) return QStringLiteral("内存 —");
     const uint64_t total = meminfo->mem_total;
     const uint64_t used = meminfo->mem_available > total ? 0 : total - meminfo->mem_available;
@@ -19,15 +19,15 @@ QString memory_text(const std::optional<tarvintel_core::process::MemInfo>& memin
         .arg(components::format_kb(used), components::format_kb(total), QString::number(static_cast<double>(percent), 'f', 0));
 }
 
-QString user_text(const tarvintel_core::process::ProcessEntry& row) {
+QString user_text(const tarvintel_core::processes::ProcessEntry& row) {
     return row.user ? QString::fromStdString(*row.user) : kNone;
 }
 
-QString memory_cell(const tarvintel_core::process::ProcessEntry& row) {
+QString memory_cell(const tarvintel_core::processes::ProcessEntry& row) {
     return row.rss_kb ? components::format_kb(*row.rss_kb) : kNone;
 }
 
-QString cpu_cell(const tarvintel_core::process::ProcessEntry& row) {
+QString cpu_cell(const tarvintel_core::processes::ProcessEntry& row) {
     return row.cpu ? QString::number(static_cast<double>(*row.cpu), 'f', 1) : kNone;
 }
 

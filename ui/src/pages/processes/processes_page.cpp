@@ -39,8 +39,8 @@ namespace tarvintel_ui::pages::processes {
 
 using tarvintel_core::AdbOutput;
 using tarvintel_core::Result;
-using tarvintel_core::process::ProcessEntry;
-using tarvintel_core::process::ProcessSortKey;
+using tarvintel_core::processes::ProcessEntry;
+using tarvintel_core::processes::ProcessSortKey;
 
 namespace {
 
@@ -228,7 +228,7 @@ void ProcessesPage::refresh_content(size_t shown_count) {
 }
 
 void ProcessesPage::show_rows() {
-    model_->set_rows(tarvintel_core::process::filter_processes(rows_, query_.toStdString()));
+    model_->set_rows(tarvintel_core::processes::filter_processes(rows_, query_.toStdString()));
     refresh();
 }
 
@@ -279,7 +279,7 @@ void ProcessesPage::apply_load_result(LoadResult result) {
     loading_ = false;
     if (result.rows) {
         rows_ = std::move(*result.rows);
-        tarvintel_core::process::sort_processes(rows_, sort_key_);
+        tarvintel_core::processes::sort_processes(rows_, sort_key_);
         error_.reset();
         const bool still_listed =
             selected_pid_ && std::any_of(rows_.begin(), rows_.end(),
@@ -306,7 +306,7 @@ void ProcessesPage::set_sort_key(ProcessSortKey key) {
         return;
     }
     sort_key_ = key;
-    tarvintel_core::process::sort_processes(rows_, sort_key_);
+    tarvintel_core::processes::sort_processes(rows_, sort_key_);
     show_rows();
 }
 

@@ -12,7 +12,7 @@
 
 #include "device/processes.h"
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QLabel;
 class QLineEdit;
@@ -46,17 +46,17 @@ public:
 
     void on_device_changed();
     void reload();
-    void set_sort_key(tarvintel_core::process::ProcessSortKey key);
+    void set_sort_key(tarvintel_core::processes::ProcessSortKey key);
     void select_row(uint32_t pid);
     void on_search_changed(const QString& text);
 
     void confirm_kill();
     void open_detail();
 
-    const std::vector<tarvintel_core::process::ProcessEntry>& rows() const { return rows_; }
-    const std::optional<tarvintel_core::process::MemInfo>& meminfo() const { return meminfo_; }
+    const std::vector<tarvintel_core::processes::ProcessEntry>& rows() const { return rows_; }
+    const std::optional<tarvintel_core::processes::MemInfo>& meminfo() const { return meminfo_; }
     std::optional<uint32_t> selected_pid() const { return selected_pid_; }
-    tarvintel_core::process::ProcessSortKey sort_key() const { return sort_key_; }
+    tarvintel_core::processes::ProcessSortKey sort_key() const { return sort_key_; }
     const std::optional<QString>& error() const { return error_; }
     const std::optional<QString>& status() const { return status_; }
     bool loading() const { return loading_; }
@@ -64,8 +64,8 @@ public:
 
 private:
     struct LoadResult {
-        tarvintel_core::Result<std::vector<tarvintel_core::process::ProcessEntry>> rows;
-        tarvintel_core::Result<tarvintel_core::process::MemInfo> meminfo;
+        tarvintel_core::Result<std::vector<tarvintel_core::processes::ProcessEntry>> rows;
+        tarvintel_core::Result<tarvintel_core::processes::MemInfo> meminfo;
     };
 
     void build() override;
@@ -82,7 +82,7 @@ private:
 
     void clear_list();
     void apply_load_result(LoadResult result);
-    const tarvintel_core::process::ProcessEntry* selected_row() const;
+    const tarvintel_core::processes::ProcessEntry* selected_row() const;
     void kill_selected(std::string adb, std::string serial, uint32_t pid, std::string name);
     void apply_kill_result(tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& command,
                            const std::string& name, uint32_t pid);
@@ -91,10 +91,10 @@ private:
 
     QString query_;
     std::optional<std::string> serial_;
-    std::vector<tarvintel_core::process::ProcessEntry> rows_;
-    std::optional<tarvintel_core::process::MemInfo> meminfo_;
+    std::vector<tarvintel_core::processes::ProcessEntry> rows_;
+    std::optional<tarvintel_core::processes::MemInfo> meminfo_;
     std::optional<uint32_t> selected_pid_;
-    tarvintel_core::process::ProcessSortKey sort_key_ = tarvintel_core::process::ProcessSortKey::Pid;
+    tarvintel_core::processes::ProcessSortKey sort_key_ = tarvintel_core::processes::ProcessSortKey::Pid;
     bool loading_ = false;
     std::optional<QString> error_;
     bool killing_ = false;
