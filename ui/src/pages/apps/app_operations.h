@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "process/runner.h"
+#include "adb/runner.h"
 
 class QWidget;
 
