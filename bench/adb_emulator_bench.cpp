@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "adb_emulator_fixture.h"
 #include "adb/runner.h"
+#include "adb_emulator_fixture.h"
 
 extern char** environ;
 
@@ -90,8 +90,10 @@ void print_medians() {
     }
     const double b = median(bare), c = median(core);
     const double overhead = (c - b) / b * 100.0;
-    std::printf("adb shell \"echo hi\", median of %d: bare adb %.2f ms, run_adb %.2f ms, overhead %+.1f %% (target <= 5 %%) %s\n",
-                kRuns, b, c, overhead, overhead <= 5.0 ? "OK" : "OVER TARGET");
+    std::printf(
+        "adb shell \"echo hi\", median of %d: bare adb %.2f ms, run_adb %.2f ms, overhead %+.1f %% (target <= 5 %%) "
+        "%s\n",
+        kRuns, b, c, overhead, overhead <= 5.0 ? "OK" : "OVER TARGET");
 }
 
 }  // namespace

@@ -152,18 +152,19 @@ int report_fresh_processes() {
         }
         ratios.push_back(f.first_seconds / f.inflate_seconds);
         memory.push_back(static_cast<double>(f.peak_growth_bytes) / static_cast<double>(f.text_bytes));
-        std::printf("fresh process %d on CPUs 0,1: first builtin_library %.2f ms, bare inflate %.1f ms, ratio %.2f; "
-                    "then complete(\"adb sh\") %.3f ms; "
-                    "peak memory growth %.1f MB for %.1f MB of JSON text, ratio %.2f\n",
-                    i + 1, f.first_seconds * 1e3, f.inflate_seconds * 1e3, ratios.back(), f.first_complete_seconds * 1e3,
-                    static_cast<double>(f.peak_growth_bytes) / 1e6, static_cast<double>(f.text_bytes) / 1e6,
-                    memory.back());
+        std::printf(
+            "fresh process %d on CPUs 0,1: first builtin_library %.2f ms, bare inflate %.1f ms, ratio %.2f; "
+            "then complete(\"adb sh\") %.3f ms; "
+            "peak memory growth %.1f MB for %.1f MB of JSON text, ratio %.2f\n",
+            i + 1, f.first_seconds * 1e3, f.inflate_seconds * 1e3, ratios.back(), f.first_complete_seconds * 1e3,
+            static_cast<double>(f.peak_growth_bytes) / 1e6, static_cast<double>(f.text_bytes) / 1e6, memory.back());
     }
     const double ratio = median(ratios);
     const double memory_ratio = median(memory);
-    std::printf("first builtin_library / bare inflate of the gzip JSON, median of %d fresh processes on CPUs 0,1: "
-                "%.2f (target <= %.0f): %s\n",
-                kFreshProcesses, ratio, kTargetRatio, ratio <= kTargetRatio ? "meets target" : "below target");
+    std::printf(
+        "first builtin_library / bare inflate of the gzip JSON, median of %d fresh processes on CPUs 0,1: "
+        "%.2f (target <= %.0f): %s\n",
+        kFreshProcesses, ratio, kTargetRatio, ratio <= kTargetRatio ? "meets target" : "below target");
     std::printf("peak memory growth / JSON text, median: %.2f (target < %.0f): %s\n", memory_ratio, kMemoryLimit,
                 memory_ratio < kMemoryLimit ? "meets target" : "below target");
     return 0;
@@ -208,7 +209,10 @@ void BM_complete(benchmark::State& state, const char* line) {
 
 BENCHMARK(BM_inflate_json_document)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_load_embedded_library)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_load_embedded_library_and_every_node)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_load_embedded_library_and_every_node)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_complete, three_words, "adb shell -")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_complete, three_words_deep, "git remote add")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_complete, first_word, "a")->Unit(benchmark::kMicrosecond);

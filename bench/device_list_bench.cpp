@@ -62,8 +62,8 @@ std::string listing(int devices) {
 
 struct Figures {
     double refresh_ms = 0;
-    double click_ms = 0;     // the reaction: the click handled and its frame drawn
-    double collect_ms = 0;   // the reaction and the collection's results
+    double click_ms = 0;    // the reaction: the click handled and its frame drawn
+    double collect_ms = 0;  // the reaction and the collection's results
 };
 
 // Draws the frame the window has asked for, and nothing queued besides.

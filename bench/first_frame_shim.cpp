@@ -53,9 +53,9 @@ xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* c, uint32_t drawable, uint
                                     uint16_t total_height, uint16_t src_x, uint16_t src_y, uint16_t src_width,
                                     uint16_t src_height, int16_t dst_x, int16_t dst_y, uint8_t depth, uint8_t format,
                                     uint8_t send_event, uint32_t shmseg, uint32_t offset) {
-    using Real = xcb_void_cookie_t (*)(xcb_connection_t*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t,
-                                       uint16_t, uint16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t, uint32_t,
-                                       uint32_t);
+    using Real =
+        xcb_void_cookie_t (*)(xcb_connection_t*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                              uint16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t, uint32_t, uint32_t);
     static const Real real = next<Real>("libxcb-shm.so.0", "xcb_shm_put_image");
     const xcb_void_cookie_t cookie = real(c, drawable, gc, total_width, total_height, src_x, src_y, src_width,
                                           src_height, dst_x, dst_y, depth, format, send_event, shmseg, offset);
@@ -69,7 +69,8 @@ xcb_void_cookie_t xcb_put_image(xcb_connection_t* c, uint8_t format, uint32_t dr
     using Real = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, uint32_t, uint32_t, uint16_t, uint16_t, int16_t,
                                        int16_t, uint8_t, uint8_t, uint32_t, const uint8_t*);
     static const Real real = next<Real>("libxcb.so.1", "xcb_put_image");
-    const xcb_void_cookie_t cookie = real(c, format, drawable, gc, width, height, dst_x, dst_y, left_pad, depth, data_len, data);
+    const xcb_void_cookie_t cookie =
+        real(c, format, drawable, gc, width, height, dst_x, dst_y, left_pad, depth, data_len, data);
     if (is_frame(width, height)) report_and_end(c);
     return cookie;
 }

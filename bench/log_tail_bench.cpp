@@ -23,8 +23,9 @@ public:
         fs::create_directories(tarvintel_core::log_dir());
         std::ofstream out(tarvintel_core::log_dir() / "tarvintel_20251214.log", std::ios::binary);
         for (int64_t i = 0; i < lines; ++i)
-            out << tarvintel_core::format_log_line(1765674461 + i, tarvintel_core::LogLevel::Info,
-                                                    "设备刷新完成，当前活动设备：192.168.1.20:5555 #" + std::to_string(i))
+            out << tarvintel_core::format_log_line(
+                       1765674461 + i, tarvintel_core::LogLevel::Info,
+                       "设备刷新完成，当前活动设备：192.168.1.20:5555 #" + std::to_string(i))
                 << '\n';
     }
     ~LogFolder() { fs::remove_all(root_); }

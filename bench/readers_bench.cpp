@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "device/apps.h"
 #include "device/files.h"
 #include "device/processes.h"
-#include "base/text.h"
 
 using namespace tarvintel_core;
 
@@ -32,9 +32,14 @@ std::string read_fixture(const std::string& name) {
 const std::string& ps_text() {
     static const std::string text = [] {
         std::string t = "  PID USER            RSS    VSZ NAME\n";
-        const char* names[] = {"com.android.systemui", "[kworker/u16:3-events_unbound]", "surfaceflinger",
-                               "com.google.android.gms.persistent", "android.hardware.audio.service",
-                               "com.example.launcher:remote", "logd", "Ärger-Dienst"};
+        const char* names[] = {"com.android.systemui",
+                               "[kworker/u16:3-events_unbound]",
+                               "surfaceflinger",
+                               "com.google.android.gms.persistent",
+                               "android.hardware.audio.service",
+                               "com.example.launcher:remote",
+                               "logd",
+                               "Ärger-Dienst"};
         for (int i = 0; i < 5000; ++i) {
             char line[160];
             std::snprintf(line, sizeof line, "%5d u0_a%-10d %6d %8d %s\n", 100 + i * 3, i % 300, (i * 7919) % 400000,
@@ -54,20 +59,24 @@ const std::string& ls_text() {
             char line[200];
             switch (i % 4) {
             case 0:
-                std::snprintf(line, sizeof line, "drwxrwx--x  4 u0_a123 sdcard_rw     4096 2024-03-%02d 12:%02d Folder %d\n",
-                              1 + i % 28, i % 60, i);
+                std::snprintf(line, sizeof line,
+                              "drwxrwx--x  4 u0_a123 sdcard_rw     4096 2024-03-%02d 12:%02d Folder %d\n", 1 + i % 28,
+                              i % 60, i);
                 break;
             case 1:
-                std::snprintf(line, sizeof line, "-rw-rw----  1 u0_a123 sdcard_rw %8d 2024-03-%02d 09:%02d IMG_2024%05d.jpg\n",
+                std::snprintf(line, sizeof line,
+                              "-rw-rw----  1 u0_a123 sdcard_rw %8d 2024-03-%02d 09:%02d IMG_2024%05d.jpg\n",
                               (i * 7919) % 9000000, 1 + i % 28, i % 60, i);
                 break;
             case 2:
-                std::snprintf(line, sizeof line, "lrwxrwxrwx  1 root    root           21 2024-03-%02d 10:%02d link%d -> /storage/self/primary/x%d\n",
+                std::snprintf(line, sizeof line,
+                              "lrwxrwxrwx  1 root    root           21 2024-03-%02d 10:%02d link%d -> "
+                              "/storage/self/primary/x%d\n",
                               1 + i % 28, i % 60, i, i);
                 break;
             default:
-                std::snprintf(line, sizeof line, "-rw-r--r--  1 root    root       %6d Jan %2d  2021 文档 %d.txt\n",
-                              i, 1 + i % 28, i);
+                std::snprintf(line, sizeof line, "-rw-r--r--  1 root    root       %6d Jan %2d  2021 文档 %d.txt\n", i,
+                              1 + i % 28, i);
             }
             t += line;
         }
@@ -131,9 +140,7 @@ void BM_baseline_ls(benchmark::State& s) { run_over(s, ls_text(), split_owned_li
 void BM_parse_ls_output(benchmark::State& s) { run_over(s, ls_text(), files::parse_ls_output); }
 void BM_baseline_dumpsys(benchmark::State& s) { run_over(s, dumpsys_text(), split_owned_lines); }
 void BM_parse_dumpsys_package(benchmark::State& s) { run_over(s, dumpsys_text(), apps::parse_dumpsys_package); }
-void BM_parse_runtime_permissions(benchmark::State& s) {
-    run_over(s, dumpsys_text(), apps::parse_runtime_permissions);
-}
+void BM_parse_runtime_permissions(benchmark::State& s) { run_over(s, dumpsys_text(), apps::parse_runtime_permissions); }
 
 // Sorting and filtering work on parsed lists; their figures are set
 // against the line split of the text the list came from.
@@ -191,9 +198,12 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> pairs[] = {
-        {"BM_parse_ps_output", "BM_baseline_ps"},         {"BM_filter_processes", "BM_baseline_ps"},
-        {"BM_parse_ls_output", "BM_baseline_ls"},         {"BM_sort_entries", "BM_baseline_ls"},
-        {"BM_parse_dumpsys_package", "BM_baseline_dumpsys"}, {"BM_parse_runtime_permissions", "BM_baseline_dumpsys"},
+        {"BM_parse_ps_output", "BM_baseline_ps"},
+        {"BM_filter_processes", "BM_baseline_ps"},
+        {"BM_parse_ls_output", "BM_baseline_ls"},
+        {"BM_sort_entries", "BM_baseline_ls"},
+        {"BM_parse_dumpsys_package", "BM_baseline_dumpsys"},
+        {"BM_parse_runtime_permissions", "BM_baseline_dumpsys"},
     };
     std::printf("\nthroughput relative to the line split into owned lines of the same text (target >= 0.33)\n");
     for (const auto& [name, baseline] : pairs) {

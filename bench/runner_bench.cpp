@@ -58,8 +58,10 @@ void print_overhead() {
     std::sort(bare.begin(), bare.end());
     std::sort(runner.begin(), runner.end());
     const double b = bare[bare.size() / 2], r = runner[runner.size() / 2];
-    std::printf("median /bin/true: bare posix_spawn+waitpid %.0f us, run_with_timeout %.0f us, overhead %.0f us (target < 1000 us)\n",
-                b, r, r - b);
+    std::printf(
+        "median /bin/true: bare posix_spawn+waitpid %.0f us, run_with_timeout %.0f us, overhead %.0f us (target < 1000 "
+        "us)\n",
+        b, r, r - b);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace {
 
 using tarvintel_ui::pages::terminal::OutputModel;
-using tarvintel_ui::pages::terminal::OutputView;
 using tarvintel_ui::pages::terminal::OutputSnapshot;
+using tarvintel_ui::pages::terminal::OutputView;
 
 constexpr uint64_t kRing = 5000;
 constexpr uint64_t kPerPoll = 50;

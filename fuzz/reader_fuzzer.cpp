@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "device/apps.h"
-#include "device/overview.h"
 #include "device/files.h"
+#include "device/overview.h"
 #include "device/perf.h"
 #include "device/processes.h"
 

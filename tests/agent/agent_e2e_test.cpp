@@ -49,9 +49,14 @@ private:
     void spawn() {
         ScopedEnv token(kTokenEnv, session_.token);
         const std::string port = std::to_string(port_for_serial_of(session_));
-        std::vector<std::string> args = {TARVINTEL_JAVA, "-cp", TARVINTEL_AGENT_TEST_CLASSPATH,
+        std::vector<std::string> args = {TARVINTEL_JAVA,
+                                         "-cp",
+                                         TARVINTEL_AGENT_TEST_CLASSPATH,
                                          "com.morvelquandis.tarvintel.agent.FakeAgentMain",
-                                         "--port", port, "--bin", tools_.path().string()};
+                                         "--port",
+                                         port,
+                                         "--bin",
+                                         tools_.path().string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -98,9 +103,9 @@ TEST(AgentEndToEnd, ListsAppsReadsDetailsAndChangesPermissions) {
     const auto details = app_details(agent.session(), "com.example.notes");
     ASSERT_TRUE(details.ok()) << details.error().fmt();
     EXPECT_EQ(details->uid, 10087u);
-    EXPECT_EQ(details->permissions, (std::vector<apps::PermissionState>{
-                                        {"android.permission.CAMERA", true, true},
-                                        {"android.permission.INTERNET", false, false}}));
+    EXPECT_EQ(details->permissions,
+              (std::vector<apps::PermissionState>{{"android.permission.CAMERA", true, true},
+                                                  {"android.permission.INTERNET", false, false}}));
 
     // The name travels percent-encoded and arrives whole.
     const auto missing = app_details(agent.session(), "a&b c");

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "adb_emulator_fixture.h"
 #include "adb/device_list.h"
 #include "adb/runner.h"
+#include "adb_emulator_fixture.h"
 
 using namespace tarvintel_core;
 using namespace std::chrono_literals;
@@ -125,8 +125,8 @@ TEST_F(EmulatedAdb, HungDeviceCommandHitsTheTimeLimitAndTheDeviceStillAnswers) {
 
 TEST_F(EmulatedAdb, QuotedTextReachesTheDeviceShellAsOneWord) {
     const std::string texts[] = {
-        "plain",       "two  spaces", "it's",          "'''",       "$HOME and `id`", "-n",
-        "a\\b\\\\c",   "*",           "semi; rm -rf x", "tab\there",  "\"double\"",     "",
+        "plain",     "two  spaces", "it's",           "'''",       "$HOME and `id`", "-n",
+        "a\\b\\\\c", "*",           "semi; rm -rf x", "tab\there", "\"double\"",     "",
     };
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
@@ -140,8 +140,8 @@ TEST_F(EmulatedAdb, QuotedTextReachesTheDeviceShellAsOneWord) {
 TEST_F(EmulatedAdb, ArgumentsAfterShellAreJoinedWithBlanksIntoOneCommandLine) {
     // adb joins the words, the device shell splits them again: quoting is
     // what keeps "a b" one word.
-    auto run = run_adb(adb_path,
-                       {"-s", device.serial(), "shell", "printf", "'[%s]'", "a b", single_quoted("a b")}, 30s);
+    auto run =
+        run_adb(adb_path, {"-s", device.serial(), "shell", "printf", "'[%s]'", "a b", single_quoted("a b")}, 30s);
     ASSERT_TRUE(run.ok()) << run.error().fmt();
     EXPECT_EQ(run->out, "[a][b][a b]");
 }

@@ -12,22 +12,22 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "adb/apps.h"
 #include "adb/files.h"
 #include "adb/op.h"
+#include "adb/overview.h"
 #include "adb/perf.h"
 #include "adb/sample.h"
+#include "adb/screenshot.h"
 #include "adb/server.h"
 #include "adb_emulator_fixture.h"
-#include "adb/overview.h"
 #include "device/files.h"
 #include "free_port.h"
-#include "adb/screenshot.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;
@@ -487,7 +487,7 @@ CallError error_of(const Result<T>& result) {
 
 struct VanishingCase {
     const char* name;
-    const char* tool;         // the device tool that answers this call
+    const char* tool;          // the device tool that answers this call
     const char* tool_prelude;  // what the tool does before it stalls, if anything
     std::function<CallError(const std::string& adb, const std::string& serial)> call;
 };
@@ -528,15 +528,16 @@ TEST_F(EmulatedDeviceOps, ACallCutOffByADisconnectedDeviceIsItsError) {
         const fs::path started = vanishing.host_path("/emulator/started");
         const fs::path tool = vanishing.host_path(std::string("/system/bin/") + c.tool);
         fs::remove(tool);
-        write_file(tool, std::string("#!/bin/sh\n") + c.tool_prelude + "echo > '" + started.string() +
-                             "'\nexec sleep 8\n");
+        write_file(tool,
+                   std::string("#!/bin/sh\n") + c.tool_prelude + "echo > '" + started.string() + "'\nexec sleep 8\n");
         fs::permissions(tool, fs::perms::owner_all);
         // What goes wrong on this thread fails the case after the join,
         // instead of ending the executable.
         std::string drop_failure;
         std::thread drop([&] {
             const auto deadline = std::chrono::steady_clock::now() + 15s;
-            while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+            while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
             try {
                 adb.take_offline(vanishing);
             } catch (const std::exception& e) {

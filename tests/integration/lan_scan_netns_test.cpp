@@ -19,8 +19,8 @@ TEST(LanScanNetns, FindsTheListenersOfTheOtherNamespace) {
     NetnsListener second(pair.ns_b(), "198.51.100.7", 5555);
     ASSERT_TRUE(first.listening() && second.listening());
 
-    auto run = tarvintel_core::run_with_timeout(
-        "ip", {"netns", "exec", pair.ns_a(), NETNS_TOOL_PATH, "scan", "200"}, std::chrono::seconds(30));
+    auto run = tarvintel_core::run_with_timeout("ip", {"netns", "exec", pair.ns_a(), NETNS_TOOL_PATH, "scan", "200"},
+                                                std::chrono::seconds(30));
     ASSERT_TRUE(run.ok()) << run.error().fmt();
     EXPECT_EQ(run->exit_code, 0) << run->err;
     // 198.51.100.200 answers but nothing listens there; the own address is not probed.

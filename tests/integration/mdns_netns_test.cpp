@@ -21,8 +21,10 @@ TEST(MdnsNetns, ResolvesBothServiceTypesFromAnIndependentResponder) {
     NetnsPair pair("169.254.77.1/16", "169.254.77.2/16");
     ASSERT_TRUE(pair.ready()) << pair.error();
     tarvintel_test::TempDir services;
-    tarvintel_test::write_file(services / "connect.service", "name Living-TV\ntype _adb-tls-connect._tcp\nport 41235\n");
-    tarvintel_test::write_file(services / "pairing.service", "name Living-TV\ntype _adb-tls-pairing._tcp\nport 37123\n");
+    tarvintel_test::write_file(services / "connect.service",
+                               "name Living-TV\ntype _adb-tls-connect._tcp\nport 41235\n");
+    tarvintel_test::write_file(services / "pairing.service",
+                               "name Living-TV\ntype _adb-tls-pairing._tcp\nport 37123\n");
     BackgroundProcess responder(
         NetnsPair::in_ns(pair.ns_b(), {"mdnsd", "-n", "-i", pair.link_b(), services.path().string()}));
     ASSERT_TRUE(responder.started());

@@ -78,10 +78,10 @@ std::string AdbEmulatorFixture::state_word_of(const std::string& serial) const {
         if (entry.serial != serial) continue;
         using Kind = tarvintel_core::DeviceState::Kind;
         switch (entry.state.kind) {
-            case Kind::Device: return "device";
-            case Kind::Unauthorized: return "unauthorized";
-            case Kind::Offline: return "offline";
-            default: return entry.state.word;
+        case Kind::Device: return "device";
+        case Kind::Unauthorized: return "unauthorized";
+        case Kind::Offline: return "offline";
+        default: return entry.state.word;
         }
     }
     return "";
@@ -89,9 +89,19 @@ std::string AdbEmulatorFixture::state_word_of(const std::string& serial) const {
 
 pid_t AdbEmulatorFixture::spawn_emulator(const EmulatedDeviceOptions& options, const fs::path& root,
                                          const fs::path& port_file) {
-    std::vector<std::string> args = {kPython, "-B",     ADB_EMULATOR_SCRIPT, "--root",    root.string(),
-                                     "--port-file",     port_file.string(),  "--model",   options.model,
-                                     "--product",       options.product,     "--device",  options.device,
+    std::vector<std::string> args = {kPython,
+                                     "-B",
+                                     ADB_EMULATOR_SCRIPT,
+                                     "--root",
+                                     root.string(),
+                                     "--port-file",
+                                     port_file.string(),
+                                     "--model",
+                                     options.model,
+                                     "--product",
+                                     options.product,
+                                     "--device",
+                                     options.device,
                                      "--state",
                                      options.state == EmulatedDeviceOptions::State::Device ? "device" : "unauthorized"};
     for (const auto& property : options.properties) {
@@ -122,8 +132,7 @@ EmulatedDevice& AdbEmulatorFixture::start_device(const EmulatedDeviceOptions& op
     auto& device = *devices_.emplace_back(std::make_unique<EmulatedDevice>(pid, "127.0.0.1:" + port, folder / "root"));
     auto connected = tarvintel_core::run_adb(adb_path(), {"connect", device.serial()}, 30s);
     if (!connected.ok()) throw std::runtime_error("adb connect did not run: " + connected.error().fmt());
-    wait_for_state(device.serial(),
-                   options.state == EmulatedDeviceOptions::State::Device ? "device" : "unauthorized");
+    wait_for_state(device.serial(), options.state == EmulatedDeviceOptions::State::Device ? "device" : "unauthorized");
     return device;
 }
 

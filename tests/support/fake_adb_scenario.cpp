@@ -57,7 +57,8 @@ json hang() { return {{"hang", true}}; }
 
 json sample_answer(const std::vector<std::pair<std::string, int>>& parts) {
     std::string text;
-    for (const auto& [output, exit_code] : parts) text += output + "\n@@tarvintel-part-end " + std::to_string(exit_code) + "\n";
+    for (const auto& [output, exit_code] : parts)
+        text += output + "\n@@tarvintel-part-end " + std::to_string(exit_code) + "\n";
     return out(text);
 }
 

@@ -39,8 +39,8 @@ std::vector<ScrcpyCall> FakeScrcpy::calls() const {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         const json call = json::parse(line);
-        result.push_back({call.at("args").get<std::vector<std::string>>(), call.value("cwd", std::string()),
-                          call.value("pid", 0)});
+        result.push_back(
+            {call.at("args").get<std::vector<std::string>>(), call.value("cwd", std::string()), call.value("pid", 0)});
     }
     return result;
 }

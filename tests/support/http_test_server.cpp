@@ -7,9 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <stdexcept>
-#include <strings.h>
 
 namespace tarvintel_test {
 namespace {

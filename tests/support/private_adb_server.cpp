@@ -3,8 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "free_port.h"
 #include "adb/runner.h"
+#include "free_port.h"
 
 namespace tarvintel_test {
 

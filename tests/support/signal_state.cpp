@@ -5,7 +5,7 @@
 namespace tarvintel_test {
 
 HostileSignals::HostileSignals() {
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old_pipe_);
     ::sigaction(SIGINT, &ignore, &old_interrupt_);

@@ -19,8 +19,8 @@ public:
     HostileSignals& operator=(const HostileSignals&) = delete;
 
 private:
-    struct sigaction old_pipe_{};
-    struct sigaction old_interrupt_{};
+    struct sigaction old_pipe_ {};
+    struct sigaction old_interrupt_ {};
     sigset_t old_mask_{};
 };
 

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QEvent>
+#include <QPushButton>
 #include <QWidget>
 #include "widget_lookup.h"
 
@@ -20,6 +20,4 @@ public:
 inline void flush_deletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // A footer button of a dialog by its id ("dialog-ok", "dialog-cancel").
-inline QPushButton* button(QDialog* dialog, const char* id) {
-    return tarvintel_test::require<QPushButton>(dialog, id);
-}
+inline QPushButton* button(QDialog* dialog, const char* id) { return tarvintel_test::require<QPushButton>(dialog, id); }

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "store/app_log.h"
 #include "dialog_test_support.h"
+#include "store/app_log.h"
 #include "test_env.h"
 
 // Helpers of the device page tests: a shown window holding the page, waits

@@ -55,8 +55,8 @@ Result<AdbOutput> adb_clear_data(const std::string& adb_path, const std::string&
 
 Result<std::vector<apps::InstalledPackage>> adb_list_packages(const std::string& adb_path, const std::string& serial,
                                                               PackageFilter filter) {
-    auto run = adb_op::ask_state_if_blank(adb_path, serial,
-                                          adb_op::judged(adb_op::device_shell(adb_path, serial, {list_command(filter)})));
+    auto run = adb_op::ask_state_if_blank(
+        adb_path, serial, adb_op::judged(adb_op::device_shell(adb_path, serial, {list_command(filter)})));
     if (!run) return run.error();
     auto packages = apps::parse_package_list(run->out);
     if (const auto system = forced_system_flag(filter)) {

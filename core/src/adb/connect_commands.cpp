@@ -28,18 +28,17 @@ std::string join_address(const std::string& host, uint16_t port) {
     return (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
-bool connect_accepted(const AdbOutput& output) {
-    return output.succeeded() || mentions(output, "already connected");
-}
+bool connect_accepted(const AdbOutput& output) { return output.succeeded() || mentions(output, "already connected"); }
 
 Result<ConnectedAddress> confirm_connect(const std::string& address, const Result<AdbOutput>& run,
                                          const DeviceListing& listing) {
     if (!run) return run.error();
     if (!connect_accepted(run.value())) return CoreError::command_failed(run->exit_code, run->combined_text());
-    if (!listing) return CoreError::command_failed(run->exit_code, "无法确认连接 " + address + "：" + listing.error().fmt());
+    if (!listing)
+        return CoreError::command_failed(run->exit_code, "无法确认连接 " + address + "：" + listing.error().fmt());
     const auto& entries = listing.value();
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [&](const AdbDeviceEntry& e) { return lists_address(e, address); });
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const AdbDeviceEntry& e) { return lists_address(e, address); });
     if (found == entries.end()) {
         std::string text = run->combined_text();
         return CoreError::command_failed(run->exit_code,
@@ -65,9 +64,8 @@ Result<ConnectedAddress> run_adb_connect(const std::string& adb_path, const std:
         const std::string address = join_address(host, port);
         Result<AdbOutput> run = adb_connect(adb_path, address);
         // The listing is only worth its run when adb says it connected.
-        const DeviceListing listing = run && connect_accepted(run.value())
-                                          ? adb_devices(adb_path)
-                                          : DeviceListing(std::vector<AdbDeviceEntry>{});
+        const DeviceListing listing =
+            run && connect_accepted(run.value()) ? adb_devices(adb_path) : DeviceListing(std::vector<AdbDeviceEntry>{});
         Result<ConnectedAddress> judged = confirm_connect(address, run, listing);
         if (judged) return judged;
         last_failure = judged.error();
@@ -76,8 +74,7 @@ Result<ConnectedAddress> run_adb_connect(const std::string& adb_path, const std:
     return CoreError::command_failed(-1, "没有可尝试的端口: " + host);
 }
 
-PairOutcome run_adb_pair(const std::string& adb_path, const std::string& host, uint16_t port,
-                         const std::string& code) {
+PairOutcome run_adb_pair(const std::string& adb_path, const std::string& host, uint16_t port, const std::string& code) {
     std::string address = join_address(host, port);
     Result<AdbOutput> run = adb_run(adb_path, {"pair", address, code});
     if (!run) return {false, run.error().fmt()};

@@ -65,10 +65,8 @@ struct PairOutcome {
     bool operator==(const PairOutcome&) const = default;
 };
 
-PairOutcome run_adb_pair(const std::string& adb_path, const std::string& host, uint16_t port,
-                         const std::string& code);
+PairOutcome run_adb_pair(const std::string& adb_path, const std::string& host, uint16_t port, const std::string& code);
 
-inline constexpr const char* kPairUnsupported =
-    "当前 adb 版本过旧，不支持无线配对（需要 adb 30 或更高版本）";
+inline constexpr const char* kPairUnsupported = "当前 adb 版本过旧，不支持无线配对（需要 adb 30 或更高版本）";
 
 }  // namespace tarvintel_core

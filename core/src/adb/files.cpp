@@ -53,12 +53,12 @@ std::string push_failure_text(const Result<AdbOutput>& pushed) {
 // The push failed and may have left the beginning of a file that was not
 // there before: it is removed, and when that fails too (the adb server or
 // the device gone with the push), the failure names the file left behind.
-Result<AdbOutput> remove_partial_file(const std::string& adb_path, const std::string& serial,
-                                      const std::string& remote, Result<AdbOutput> pushed) {
+Result<AdbOutput> remove_partial_file(const std::string& adb_path, const std::string& serial, const std::string& remote,
+                                      Result<AdbOutput> pushed) {
     const auto removed = adb_op::judged(adb_remove(adb_path, serial, remote, false));
     if (removed) return pushed;
-    return CoreError::io(push_failure_text(pushed) + "；设备上可能留下了不完整的文件 " + remote +
-                         "，删除失败：" + removed.error().fmt());
+    return CoreError::io(push_failure_text(pushed) + "；设备上可能留下了不完整的文件 " + remote + "，删除失败：" +
+                         removed.error().fmt());
 }
 
 // A failed run on a listed entry that the device finds no entry at says
@@ -132,16 +132,16 @@ Result<AdbOutput> adb_pull_entry(const std::string& adb_path, const std::string&
 // push removes what it wrote when the device said beforehand that `remote`
 // did not exist (never a file the user had there); when that removal fails,
 // the result is an Io error naming the file left behind.
-Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial,
-                           const std::filesystem::path& local, const std::string& remote) {
+Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial, const std::filesystem::path& local,
+                           const std::string& remote) {
     auto local_arg = adb_op::local_path_arg(local);
     if (!local_arg) return local_arg.error();
     const auto existed = remote_exists(adb_path, serial, remote);
     if (!existed) return existed.error();
     auto pushed = adb_op::run(adb_path, adb_op::on_device(serial, {"push", *local_arg, remote}), adb_op::kDefaultLimit);
     if (pushed && pushed->exit_code != 0 && pushed->combined_text().empty()) {
-        pushed->err = "adb push 失败 (exit=" + std::to_string(pushed->exit_code) + ")，没有输出: " + *local_arg +
-                      " -> " + remote;
+        pushed->err =
+            "adb push 失败 (exit=" + std::to_string(pushed->exit_code) + ")，没有输出: " + *local_arg + " -> " + remote;
     }
     const bool failed = !pushed || pushed->exit_code != 0;
     if (failed && *existed == false) return remove_partial_file(adb_path, serial, remote, std::move(pushed));

@@ -41,7 +41,7 @@ Result<AdbOutput> adb_pull(const std::string& adb_path, const std::string& seria
 // The download of one listed entry, judged as adb_move_entry judges a rename.
 Result<AdbOutput> adb_pull_entry(const std::string& adb_path, const std::string& serial, const std::string& remote,
                                  const std::filesystem::path& local);
-Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial,
-                           const std::filesystem::path& local, const std::string& remote);
+Result<AdbOutput> adb_push(const std::string& adb_path, const std::string& serial, const std::filesystem::path& local,
+                           const std::string& remote);
 
 }  // namespace tarvintel_core

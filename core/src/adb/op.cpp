@@ -64,8 +64,7 @@ std::vector<std::string> on_device(const std::string& serial, std::vector<std::s
     return full;
 }
 
-Result<AdbOutput> run(const std::string& adb_path, const std::vector<std::string>& args,
-                      std::chrono::seconds limit) {
+Result<AdbOutput> run(const std::string& adb_path, const std::vector<std::string>& args, std::chrono::seconds limit) {
     return with_nominal_timeout(run_adb(adb_path, args, effective_limit(limit)), limit);
 }
 

@@ -27,8 +27,7 @@ Result<AdbOutput> device_shell(const std::string& adb_path, const std::string& s
                                std::chrono::seconds limit = kDefaultLimit);
 
 // run_adb with `limit`; the output is handed back whatever the exit code.
-Result<AdbOutput> run(const std::string& adb_path, const std::vector<std::string>& args,
-                      std::chrono::seconds limit);
+Result<AdbOutput> run(const std::string& adb_path, const std::vector<std::string>& args, std::chrono::seconds limit);
 
 // run_with_timeout with `limit`, standard output kept as raw bytes.
 Result<CommandOutput> run_raw(const std::string& adb_path, const std::vector<std::string>& args,

@@ -13,7 +13,8 @@ Result<AdbOutput> run_ps(const std::string& adb_path, const std::string& serial,
 
 }  // namespace
 
-Result<std::vector<processes::ProcessEntry>> adb_list_processes(const std::string& adb_path, const std::string& serial) {
+Result<std::vector<processes::ProcessEntry>> adb_list_processes(const std::string& adb_path,
+                                                                const std::string& serial) {
     auto with_columns = run_ps(adb_path, serial, {"-A", "-o", "PID,USER,RSS,VSZ,NAME"});
     if (!with_columns) return with_columns.error();
     if (with_columns->exit_code == 0) {
@@ -39,7 +40,8 @@ Result<processes::MemInfo> adb_meminfo(const std::string& adb_path, const std::s
 
 Result<CpuTimes> adb_cpu_times(const std::string& adb_path, const std::string& serial) {
     auto run = adb_op::ask_state_if_blank(
-        adb_path, serial, adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/stat"}, adb_op::kQuickLimit)));
+        adb_path, serial,
+        adb_op::judged(adb_op::device_shell(adb_path, serial, {"cat", "/proc/stat"}, adb_op::kQuickLimit)));
     if (!run) return run.error();
     return parse_cpu_times(run->out);
 }

@@ -25,9 +25,8 @@ const PowerActionRow& power_row(PowerAction action) {
 
 // Indexed by the key's position in RemoteKey.
 constexpr std::array<uint32_t, kRemoteKeyCount> kRemoteKeyCodes{
-    26, 3, 4, 82, 176, 19, 20, 21, 22, 23, 66,
-    24, 25, 164, 166, 167, 85, 165, 170, 172, 178,
-    223, 224, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 67,
+    26,  3,   4,   82,  176, 19,  20, 21, 22, 23, 66, 24, 25, 164, 166, 167, 85,
+    165, 170, 172, 178, 223, 224, 7,  8,  9,  10, 11, 12, 13, 14,  15,  16,  67,
 };
 static_assert(static_cast<size_t>(RemoteKey::Delete) + 1 == kRemoteKeyCount);
 

@@ -14,8 +14,9 @@ namespace tarvintel_core {
 enum class PowerAction { Reboot, RebootRecovery, RebootBootloader, PowerOff, ScreenOff, WakeUp, Sleep };
 
 inline constexpr std::array<PowerAction, 7> kPowerActions{
-    PowerAction::Reboot,   PowerAction::RebootRecovery, PowerAction::RebootBootloader, PowerAction::PowerOff,
-    PowerAction::ScreenOff, PowerAction::WakeUp,        PowerAction::Sleep,
+    PowerAction::Reboot,   PowerAction::RebootRecovery, PowerAction::RebootBootloader,
+    PowerAction::PowerOff, PowerAction::ScreenOff,      PowerAction::WakeUp,
+    PowerAction::Sleep,
 };
 
 // The adb arguments that follow "-s" and the serial.
@@ -24,9 +25,40 @@ std::vector<std::string> power_action_args(PowerAction action);
 const char* power_action_label(PowerAction action);
 
 enum class RemoteKey {
-    Power, Home, Back, Menu, Settings, Up, Down, Left, Right, Center, Enter,
-    VolumeUp, VolumeDown, Mute, ChannelUp, ChannelDown, PlayPause, Info, Tv, Guide, TvInput,
-    Sleep, WakeUp, Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Delete,
+    Power,
+    Home,
+    Back,
+    Menu,
+    Settings,
+    Up,
+    Down,
+    Left,
+    Right,
+    Center,
+    Enter,
+    VolumeUp,
+    VolumeDown,
+    Mute,
+    ChannelUp,
+    ChannelDown,
+    PlayPause,
+    Info,
+    Tv,
+    Guide,
+    TvInput,
+    Sleep,
+    WakeUp,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Delete,
 };
 
 inline constexpr size_t kRemoteKeyCount = 34;

@@ -39,8 +39,8 @@ std::vector<Part> split_parts(std::string_view out) {
         if (end == std::string_view::npos) break;
         const size_t code_start = end + kPartEnd.size();
         const size_t line_end = out.find('\n', code_start);
-        const std::string_view code = out.substr(code_start, line_end == std::string_view::npos ? std::string_view::npos
-                                                                                              : line_end - code_start);
+        const std::string_view code =
+            out.substr(code_start, line_end == std::string_view::npos ? std::string_view::npos : line_end - code_start);
         Part part;
         part.out = std::string(out.substr(start, end - start));
         part.exit_code = static_cast<int>(numbers::parse_u32(text::trim_ascii(code)).value_or(1));
@@ -60,7 +60,8 @@ public:
 
     Result<Part> next() {
         if (!run_) return run_.error();
-        if (index_ >= parts_.size()) return CoreError::command_failed(run_->exit_code, std::string(text::trim_ascii(run_->err)));
+        if (index_ >= parts_.size())
+            return CoreError::command_failed(run_->exit_code, std::string(text::trim_ascii(run_->err)));
         return parts_[index_++];
     }
 
@@ -76,7 +77,8 @@ private:
 };
 
 std::vector<size_t> thermal_files_to_read(const SampleRequest& request) {
-    if (request.temperature_file && *request.temperature_file < kTemperatureFileCount) return {*request.temperature_file};
+    if (request.temperature_file && *request.temperature_file < kTemperatureFileCount)
+        return {*request.temperature_file};
     return {0, 1, 2};
 }
 
@@ -85,7 +87,8 @@ std::string sample_script(const SampleRequest& request) {
     if (request.cpu) commands.push_back("cat /proc/stat");
     if (request.memory) commands.push_back("cat /proc/meminfo");
     if (request.temperature) {
-        for (size_t file : thermal_files_to_read(request)) commands.push_back(std::string("cat ") + kTemperatureFiles[file]);
+        for (size_t file : thermal_files_to_read(request))
+            commands.push_back(std::string("cat ") + kTemperatureFiles[file]);
     }
     if (request.battery) commands.push_back("dumpsys battery");
     std::string script;
@@ -140,9 +143,11 @@ SampleReadings adb_sample(const std::string& adb_path, const std::string& serial
     const Result<AdbOutput> run = adb_op::ask_state_if_blank(
         adb_path, serial, adb_op::device_shell(adb_path, serial, {sample_script(request)}, adb_op::kListingLimit));
     PartReader reader(run);
-    if (request.cpu) readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
+    if (request.cpu)
+        readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
     if (request.memory) {
-        readings.memory = judged_part<processes::MemInfo>(reader, [](const std::string& out) { return processes::parse_meminfo(out); });
+        readings.memory = judged_part<processes::MemInfo>(
+            reader, [](const std::string& out) { return processes::parse_meminfo(out); });
     }
     if (request.temperature) read_temperature(reader, request, readings);
     if (request.battery) {

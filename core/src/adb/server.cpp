@@ -54,8 +54,7 @@ Result<AdbOutput> adb_forward(const std::string& adb_path, const std::string& se
     return adb_op::run(adb_path, adb_op::on_device(serial, {"forward", local, remote}), adb_op::kDefaultLimit);
 }
 
-Result<AdbOutput> adb_forward_remove(const std::string& adb_path, const std::string& serial,
-                                     const std::string& spec) {
+Result<AdbOutput> adb_forward_remove(const std::string& adb_path, const std::string& serial, const std::string& spec) {
     return adb_op::run(adb_path, adb_op::on_device(serial, {"forward", "--remove", spec}), adb_op::kDefaultLimit);
 }
 

@@ -29,7 +29,6 @@ Result<AdbOutput> adb_disconnect(const std::string& adb_path, const std::optiona
 // "-s S forward LOCAL REMOTE", such as "tcp:27183" on both ends.
 Result<AdbOutput> adb_forward(const std::string& adb_path, const std::string& serial, const std::string& local,
                               const std::string& remote);
-Result<AdbOutput> adb_forward_remove(const std::string& adb_path, const std::string& serial,
-                                     const std::string& spec);
+Result<AdbOutput> adb_forward_remove(const std::string& adb_path, const std::string& serial, const std::string& spec);
 
 }  // namespace tarvintel_core

@@ -31,8 +31,8 @@ void remove_forward(const std::string& adb_path, const std::string& serial, uint
 
 // "<what>（exit=N）：<trimmed stderr>"
 CoreError step_failure(const std::string& what, const AdbOutput& output) {
-    return CoreError::agent_unavailable(what + "（exit=" + std::to_string(output.exit_code) +
-                                        "）：" + std::string(unicode::trim(output.err)));
+    return CoreError::agent_unavailable(what + "（exit=" + std::to_string(output.exit_code) + "）：" +
+                                        std::string(unicode::trim(output.err)));
 }
 
 bool fill_random(unsigned char* bytes, size_t size) {
@@ -113,9 +113,8 @@ Result<void> push_image(const std::string& adb_path, const std::string& serial, 
 // The token goes into the agent's environment, not its arguments, so that it
 // does not show in the device's process list for the agent's lifetime.
 std::string start_command(const std::string& token, uint16_t port) {
-    return std::string(kTokenEnv) + "=" + token + " CLASSPATH=" + kRemoteDexPath + " nohup app_process " +
-           kRemoteDir + " " + kMainClass + " --port " + std::to_string(port) + " </dev/null >" + kRemoteLogPath +
-           " 2>&1 &";
+    return std::string(kTokenEnv) + "=" + token + " CLASSPATH=" + kRemoteDexPath + " nohup app_process " + kRemoteDir +
+           " " + kMainClass + " --port " + std::to_string(port) + " </dev/null >" + kRemoteLogPath + " 2>&1 &";
 }
 
 Result<AgentSession> await_ready(const std::string& adb_path, const std::string& serial, uint16_t port,
@@ -153,8 +152,8 @@ Result<AgentSession> start(const std::string& adb_path, const std::string& seria
 }
 
 Result<AgentSession> start(const std::string& adb_path, const std::string& serial, const StartOptions& options) {
-    const std::optional<std::string_view> image = options.image ? std::optional<std::string_view>(*options.image)
-                                                                : embedded_image();
+    const std::optional<std::string_view> image =
+        options.image ? std::optional<std::string_view>(*options.image) : embedded_image();
     if (!image) return CoreError::agent_unavailable(std::string(kNoImageReason));
     const uint16_t port = port_for_serial(serial);
     auto token = make_token();

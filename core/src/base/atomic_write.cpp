@@ -1,11 +1,11 @@
 #include "base/atomic_write.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <mutex>
+#include <system_error>
 
 #include "base/fd_write.h"
 

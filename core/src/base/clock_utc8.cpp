@@ -59,8 +59,8 @@ std::string date_digits_utc8(int64_t unix_seconds) {
 std::string stamp_utc8(int64_t unix_seconds) {
     const CivilDateTime t = civil_utc8(unix_seconds);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld%02u%02u_%02u%02u%02u", static_cast<long long>(t.year), t.month,
-                  t.day, t.hour, t.minute, t.second);
+    std::snprintf(buffer, sizeof buffer, "%04lld%02u%02u_%02u%02u%02u", static_cast<long long>(t.year), t.month, t.day,
+                  t.hour, t.minute, t.second);
     return buffer;
 }
 

@@ -43,9 +43,10 @@ uint64_t separator_bits(const char* p, size_t n) {
             q = block;
         }
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)),
-                                           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, ff)),
-                                                        _mm_cmpeq_epi8(bytes, cr)));
+        const __m128i space =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, ff)),
+                                      _mm_cmpeq_epi8(bytes, cr)));
         bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(space))) << offset;
     }
     return bits;

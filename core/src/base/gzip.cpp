@@ -40,8 +40,8 @@ Result<std::string> gunzip(std::string_view compressed) {
         rc = inflate(&stream, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             // Z_BUF_ERROR here means the input ended before the member did.
-            CoreError error = rc == Z_BUF_ERROR ? CoreError::io("gzip: unexpected end of compressed data")
-                                                : zlib_error(stream, rc);
+            CoreError error =
+                rc == Z_BUF_ERROR ? CoreError::io("gzip: unexpected end of compressed data") : zlib_error(stream, rc);
             inflateEnd(&stream);
             return error;
         }

@@ -56,9 +56,7 @@ Result<PrivateTempDir> PrivateTempDir::create(const std::string& prefix) {
     return PrivateTempDir(std::filesystem::path(buffer.data()));
 }
 
-PrivateTempDir::PrivateTempDir(PrivateTempDir&& other) noexcept : path_(std::move(other.path_)) {
-    other.path_.clear();
-}
+PrivateTempDir::PrivateTempDir(PrivateTempDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
 
 PrivateTempDir& PrivateTempDir::operator=(PrivateTempDir&& other) noexcept {
     if (this != &other) {

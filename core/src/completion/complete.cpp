@@ -12,13 +12,14 @@ size_t white_space_length(std::string_view s) {
     if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
     if (b0 < 0xC2) return 0;
     const auto b = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; };
-    if (b0 == 0xC2) return b(1) == 0x85 || b(1) == 0xA0 ? 2 : 0;                     // U+0085, U+00A0
-    if (b0 == 0xE1) return b(1) == 0x9A && b(2) == 0x80 ? 3 : 0;                     // U+1680
-    if (b0 == 0xE3) return b(1) == 0x80 && b(2) == 0x80 ? 3 : 0;                     // U+3000
+    if (b0 == 0xC2) return b(1) == 0x85 || b(1) == 0xA0 ? 2 : 0;  // U+0085, U+00A0
+    if (b0 == 0xE1) return b(1) == 0x9A && b(2) == 0x80 ? 3 : 0;  // U+1680
+    if (b0 == 0xE3) return b(1) == 0x80 && b(2) == 0x80 ? 3 : 0;  // U+3000
     if (b0 != 0xE2) return 0;
     if (b(1) == 0x80) {
         const unsigned char c = b(2);
-        if ((c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF) return 3;  // U+2000..200A, 2028, 2029, 202F
+        if ((c >= 0x80 && c <= 0x8A) || c == 0xA8 || c == 0xA9 || c == 0xAF)
+            return 3;  // U+2000..200A, 2028, 2029, 202F
         return 0;
     }
     return b(1) == 0x81 && b(2) == 0x9F ? 3 : 0;  // U+205F

@@ -8,7 +8,8 @@
 asm(".section .rodata\n"
     ".balign 16\n"
     "tarvintel_completion_image_begin:\n"
-    ".incbin \"" TARVINTEL_COMPLETION_IMAGE "\"\n"
+    ".incbin \"" TARVINTEL_COMPLETION_IMAGE
+    "\"\n"
     "tarvintel_completion_image_end:\n"
     ".previous\n");
 

@@ -3,7 +3,7 @@
 namespace tarvintel_core::specs {
 namespace {
 
-constexpr size_t kLongestCount = 10;   // LEB128 bytes of a 64-bit number
+constexpr size_t kLongestCount = 10;  // LEB128 bytes of a 64-bit number
 
 }  // namespace
 

@@ -81,7 +81,8 @@ const SpecNode& SpecLibrary::node(size_t index) const {
     ImageCursor cursor(image_.substr(node_offsets_[index]));
     cursor.read_node(*fresh);  // cannot fail: the image was checked when indexed
     const SpecNode* expected = nullptr;
-    if (nodes_[index].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+    if (nodes_[index].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
+        return *fresh.release();
     return *expected;
 }
 

@@ -75,7 +75,7 @@ private:
     std::unique_ptr<const std::string> owned_;  // the image, when the library holds it
     std::string_view image_;
     std::vector<Command> commands_;
-    std::vector<size_t> node_offsets_;  // where each command's node starts in the image
+    std::vector<size_t> node_offsets_;                       // where each command's node starts in the image
     std::unique_ptr<std::atomic<const SpecNode*>[]> nodes_;  // copied out on first use
 };
 

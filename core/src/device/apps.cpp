@@ -145,7 +145,8 @@ std::string permission_label(std::string_view permission_name) {
         {"CAMERA", "相机"},
     }};
     const size_t dot = permission_name.rfind('.');
-    const std::string_view short_name = dot == std::string_view::npos ? permission_name : permission_name.substr(dot + 1);
+    const std::string_view short_name =
+        dot == std::string_view::npos ? permission_name : permission_name.substr(dot + 1);
     for (const auto& [name, label] : kLabels)
         if (name == short_name) return std::string(label);
     return std::string(short_name);

@@ -22,7 +22,7 @@ struct InstalledPackage {
 };
 
 struct InstallOptions {
-    bool replace = false;            // reinstall keeping data
+    bool replace = false;  // reinstall keeping data
     bool allow_downgrade = false;
     bool grant_permissions = false;  // grant all runtime permissions
     bool install_to_sd = false;      // external storage

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 
 #include "base/columns.h"
 #include "base/numbers.h"
@@ -40,7 +40,8 @@ bool is_permissions(std::string_view column) {
     // Ten ASCII bytes are ten characters; that is every real listing.
     uint64_t head;
     std::memcpy(&head, column.data(), sizeof head);
-    if (((head & 0x8080808080808080u) | ((static_cast<unsigned char>(column[8]) | static_cast<unsigned char>(column[9])) & 0x80u)) == 0)
+    if (((head & 0x8080808080808080u) |
+         ((static_cast<unsigned char>(column[8]) | static_cast<unsigned char>(column[9])) & 0x80u)) == 0)
         return true;
     return has_code_points(column, 10);
 }
@@ -112,8 +113,7 @@ bool read_ls_line(std::string_view raw_line, Columns& columns, LsLine& fields) {
     fields.owner = columns.words[2];
     fields.group = columns.words[3];
     fields.size = columns.words[4];
-    fields.modified =
-        line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5));
+    fields.modified = line.substr(columns.start(line, 5), columns.end(line, *last_date) - columns.start(line, 5));
     return true;
 }
 
@@ -130,7 +130,6 @@ FileEntry to_entry(const LsLine& line) {
                      type == 'd',
                      type == 'l'};
 }
-
 
 // The order key of one entry: its first sixteen lower-cased bytes packed
 // big-endian and zero-padded, so that most comparisons need no memcmp; where
@@ -221,10 +220,8 @@ std::string shell_quote(std::string_view value) {
     quoted.reserve(value.size() + 2);
     quoted.push_back('\'');
     for (char c : value) {
-        if (c == '\'')
-            quoted.append("'\\''");
-        else
-            quoted.push_back(c);
+        if (c == '\'') quoted.append("'\\''");
+        else quoted.push_back(c);
     }
     quoted.push_back('\'');
     return quoted;

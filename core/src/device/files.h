@@ -15,8 +15,8 @@ struct FileEntry {
     std::string permissions;  // e.g. drwxrwx--x
     std::string owner;
     std::string group;
-    uint64_t size = 0;        // 0 when the column is not a number
-    std::string modified;     // date and time columns as printed
+    uint64_t size = 0;     // 0 when the column is not a number
+    std::string modified;  // date and time columns as printed
     std::optional<std::string> link_target;
     bool is_dir = false;
     bool is_link = false;

@@ -6,10 +6,10 @@
 #include <numeric>
 
 #include "base/columns.h"
-#include "device/meminfo_fields.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "base/unicode.h"
+#include "device/meminfo_fields.h"
 
 namespace tarvintel_core::processes {
 namespace {
@@ -43,8 +43,8 @@ std::optional<Layout> read_header(std::string_view header) {
     if (pid == layout.kinds.end() || name == layout.kinds.end()) return std::nullopt;
     layout.pid = static_cast<size_t>(pid - layout.kinds.begin());
     layout.name = static_cast<size_t>(name - layout.kinds.begin());
-    const auto last = std::find_if(layout.kinds.rbegin(), layout.kinds.rend(),
-                                   [](PsColumn k) { return k != PsColumn::Other; });
+    const auto last =
+        std::find_if(layout.kinds.rbegin(), layout.kinds.rend(), [](PsColumn k) { return k != PsColumn::Other; });
     assert(last != layout.kinds.rend() && "至少有一个已知列");
     layout.last_known = layout.kinds.size() - 1 - static_cast<size_t>(last - layout.kinds.rbegin());
     return layout;
@@ -71,10 +71,9 @@ bool read_row(std::string_view line, const Layout& layout, std::vector<std::stri
         }
     }
     const std::string_view name_word = words[layout.name];
-    const std::string_view name =
-        layout.name == layout.last_known
-            ? unicode::trim(line.substr(static_cast<size_t>(name_word.data() - line.data())))
-            : name_word;
+    const std::string_view name = layout.name == layout.last_known
+                                      ? unicode::trim(line.substr(static_cast<size_t>(name_word.data() - line.data())))
+                                      : name_word;
     if (name.empty()) return false;
     entry.name.assign(name);
     return true;
@@ -170,9 +169,7 @@ void sort_processes(std::vector<ProcessEntry>& entries, ProcessSortKey key) {
         });
         return;
     case ProcessSortKey::Pid:
-    default:
-        std::stable_sort(entries.begin(), entries.end(), by_pid);
-        return;
+    default: std::stable_sort(entries.begin(), entries.end(), by_pid); return;
     }
 }
 

@@ -27,20 +27,19 @@ Loaded load() {
     void* handle = ::dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = ::dlerror();
-        loaded.error = std::string("cannot load ") + kCurlSoname + (reason != nullptr ? std::string(": ") + reason : "");
+        loaded.error =
+            std::string("cannot load ") + kCurlSoname + (reason != nullptr ? std::string(": ") + reason : "");
         return loaded;
     }
     CurlLibrary& c = loaded.library;
     CURLcode (*global_init)(long) = nullptr;
-    const bool all = resolve(handle, "curl_global_init", global_init) &&
-                     resolve(handle, "curl_easy_init", c.easy_init) &&
-                     resolve(handle, "curl_easy_setopt", c.easy_setopt) &&
-                     resolve(handle, "curl_easy_perform", c.easy_perform) &&
-                     resolve(handle, "curl_easy_getinfo", c.easy_getinfo) &&
-                     resolve(handle, "curl_easy_cleanup", c.easy_cleanup) &&
-                     resolve(handle, "curl_easy_strerror", c.easy_strerror) &&
-                     resolve(handle, "curl_slist_append", c.slist_append) &&
-                     resolve(handle, "curl_slist_free_all", c.slist_free_all);
+    const bool all =
+        resolve(handle, "curl_global_init", global_init) && resolve(handle, "curl_easy_init", c.easy_init) &&
+        resolve(handle, "curl_easy_setopt", c.easy_setopt) && resolve(handle, "curl_easy_perform", c.easy_perform) &&
+        resolve(handle, "curl_easy_getinfo", c.easy_getinfo) && resolve(handle, "curl_easy_cleanup", c.easy_cleanup) &&
+        resolve(handle, "curl_easy_strerror", c.easy_strerror) &&
+        resolve(handle, "curl_slist_append", c.slist_append) &&
+        resolve(handle, "curl_slist_free_all", c.slist_free_all);
     if (!all) {
         loaded.error = std::string(kCurlSoname) + " lacks a function this program needs";
         return loaded;

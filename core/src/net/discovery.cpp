@@ -74,19 +74,17 @@ DiscoveredService DiscoveredService::from_resolved(std::string_view full_type, s
     std::string_view host = host_name;
     while (host.ends_with('.')) host.remove_suffix(1);
 
-    return {instance_name(fullname, full_type), std::string(host), std::move(address), port,
-            service_kind(full_type)};
+    return {instance_name(fullname, full_type), std::string(host), std::move(address), port, service_kind(full_type)};
 }
 
 std::optional<DiscoveryEvent> DiscoveryEvent::from_service_event(ServiceEvent event) {
     switch (event.kind) {
     case ServiceEvent::Kind::ServiceResolved:
-        return DiscoveryEvent{Resolved{DiscoveredService::from_resolved(
-            event.service_type, event.fullname, event.host, std::move(event.addresses), event.port)}};
+        return DiscoveryEvent{Resolved{DiscoveredService::from_resolved(event.service_type, event.fullname, event.host,
+                                                                        std::move(event.addresses), event.port)}};
     case ServiceEvent::Kind::ServiceRemoved:
         return DiscoveryEvent{Removed{instance_name(event.fullname, event.service_type)}};
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

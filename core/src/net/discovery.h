@@ -59,15 +59,20 @@ struct DiscoveredService {
     ServiceKind kind = ServiceKind::Other;
 
     static DiscoveredService from_resolved(std::string_view full_type, std::string_view fullname,
-                                           std::string_view host_name, std::vector<IpAddress> addresses,
-                                           uint16_t port);
+                                           std::string_view host_name, std::vector<IpAddress> addresses, uint16_t port);
 
     bool operator==(const DiscoveredService&) const = default;
 };
 
 struct DiscoveryEvent {
-    struct Resolved { DiscoveredService service; bool operator==(const Resolved&) const = default; };
-    struct Removed { std::string name; bool operator==(const Removed&) const = default; };
+    struct Resolved {
+        DiscoveredService service;
+        bool operator==(const Resolved&) const = default;
+    };
+    struct Removed {
+        std::string name;
+        bool operator==(const Removed&) const = default;
+    };
 
     std::variant<Resolved, Removed> value;
 

@@ -51,9 +51,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-std::string too_large_message(std::size_t limit) {
-    return "response body exceeds " + std::to_string(limit) + " bytes";
-}
+std::string too_large_message(std::size_t limit) { return "response body exceeds " + std::to_string(limit) + " bytes"; }
 
 HttpError failure(const CurlLibrary& c, CURLcode code, const char* error_buffer, const Exchange& exchange,
                   std::size_t limit) {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "net/http_client.h"
 #include "base/result.h"
+#include "net/http_client.h"
 
 namespace tarvintel_core {
 

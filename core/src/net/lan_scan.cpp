@@ -53,7 +53,8 @@ bool wait_connected(int fd, std::chrono::milliseconds timeout) {
     pollfd watch{fd, POLLOUT, 0};
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         const int ready = poll(&watch, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
@@ -144,8 +145,8 @@ bool probe(Ipv4Address address, uint16_t port, std::chrono::milliseconds timeout
     return reachable;
 }
 
-std::vector<Ipv4Address> scan_plan(const ScanPlan& plan, std::chrono::milliseconds timeout,
-                                   std::atomic<size_t>& done, std::atomic<size_t>& total) {
+std::vector<Ipv4Address> scan_plan(const ScanPlan& plan, std::chrono::milliseconds timeout, std::atomic<size_t>& done,
+                                   std::atomic<size_t>& total) {
     if (plan.candidates.empty()) return {};
     SharedScan shared(plan, timeout, done, total);
     std::vector<std::thread> workers;

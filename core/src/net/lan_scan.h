@@ -69,11 +69,10 @@ inline size_t worker_count(size_t candidates) { return candidates < kMaxWorkers 
 // Probes every candidate once with up to 128 threads; after each probe the
 // finished count goes to `done` and the number of candidates to `total`.
 // Returns the reachable addresses, ascending and unique.
-std::vector<Ipv4Address> scan_plan(const ScanPlan& plan, std::chrono::milliseconds timeout,
-                                   std::atomic<size_t>& done, std::atomic<size_t>& total);
+std::vector<Ipv4Address> scan_plan(const ScanPlan& plan, std::chrono::milliseconds timeout, std::atomic<size_t>& done,
+                                   std::atomic<size_t>& total);
 
 // Scans port 5555 on the candidates of the local interfaces.
-std::vector<Ipv4Address> scan(std::chrono::milliseconds timeout, std::atomic<size_t>& done,
-                              std::atomic<size_t>& total);
+std::vector<Ipv4Address> scan(std::chrono::milliseconds timeout, std::atomic<size_t>& done, std::atomic<size_t>& total);
 
 }  // namespace tarvintel_core::lan_scan

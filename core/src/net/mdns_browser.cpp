@@ -140,7 +140,8 @@ void BrowserEngine::on_answer(const tv_mdns_answer* answer, void* context) {
 }
 
 void BrowserEngine::query(const std::string& name, int type) {
-    if (queries_.insert({name, type}).second) tv_mdns_query(daemon_, name.c_str(), type, &BrowserEngine::on_answer, this);
+    if (queries_.insert({name, type}).second)
+        tv_mdns_query(daemon_, name.c_str(), type, &BrowserEngine::on_answer, this);
 }
 
 void BrowserEngine::emit_event(const std::string& service_type, ServiceEvent event) {
@@ -301,7 +302,8 @@ void BrowserEngine::expire(std::time_t now) {
         for (auto entry = addresses.begin(); entry != addresses.end();) {
             uint32_t ipv4_be = 0;
             std::memcpy(&ipv4_be, entry->first.bytes.data(), 4);
-            entry = still_cached(host, TV_MDNS_A, {}, ipv4_be, entry->second) ? std::next(entry) : addresses.erase(entry);
+            entry =
+                still_cached(host, TV_MDNS_A, {}, ipv4_be, entry->second) ? std::next(entry) : addresses.erase(entry);
         }
     }
     std::vector<std::string> gone;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/discovery.h"
 #include "base/result.h"
+#include "net/discovery.h"
 
 struct tv_mdns;
 struct tv_mdns_answer;

@@ -147,7 +147,8 @@ void tv_mdns_packet_ptr(tv_mdns_packet* packet, const char* name, unsigned long 
     packet->answers++;
 }
 
-void tv_mdns_packet_srv(tv_mdns_packet* packet, const char* name, unsigned long ttl, uint16_t port, const char* target) {
+void tv_mdns_packet_srv(tv_mdns_packet* packet, const char* name, unsigned long ttl, uint16_t port,
+                        const char* target) {
     message_an(packet->message, (char*)name, QTYPE_SRV, QCLASS_IN, ttl);
     message_rdata_srv(packet->message, 0, 0, port, (char*)target);
     packet->answers++;

@@ -18,7 +18,7 @@ typedef struct tv_mdns tv_mdns;
 typedef struct tv_mdns_answer {
     const char* name;
     int type;
-    unsigned long ttl; /* absolute expiry in seconds since the epoch; 0: gone */
+    unsigned long ttl;  /* absolute expiry in seconds since the epoch; 0: gone */
     const char* rdname; /* PTR and SRV target */
     uint16_t port;      /* SRV */
     uint32_t ipv4;      /* A, network byte order */

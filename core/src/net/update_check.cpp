@@ -67,7 +67,10 @@ public:
         return true;
     }
 
-    bool end_object() override { frames_.pop_back(); return true; }
+    bool end_object() override {
+        frames_.pop_back();
+        return true;
+    }
 
     bool start_array(std::size_t) override {
         if (current_slot() != Slot::Ignored) return fail();
@@ -75,11 +78,12 @@ public:
         return true;
     }
 
-    bool end_array() override { frames_.pop_back(); return true; }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return fail();
+    bool end_array() override {
+        frames_.pop_back();
+        return true;
     }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return fail(); }
 
 private:
     enum class Frame { Envelope, Data, Ignored };

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "net/http_client.h"
 #include "base/result.h"
+#include "net/http_client.h"
 
 namespace tarvintel_core {
 

@@ -1,8 +1,8 @@
 #include "process/instance_lock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <cerrno>
 
 #include <system_error>
 

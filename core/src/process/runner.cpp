@@ -130,7 +130,8 @@ Result<CommandOutput> run_with_timeout(const std::string& program, const std::ve
             ::kill(child.pid, SIGKILL);
             while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return CoreError::timeout(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+            return CoreError::timeout(
+                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
         }
         pollfd fds[3];
         nfds_t count = 0;

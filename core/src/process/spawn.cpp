@@ -54,7 +54,7 @@ bool open_as_streams(const char* path, int flags, std::initializer_list<int> tar
 // Signals ignored or caught here are default in the child; exec itself only
 // resets the caught ones.
 void reset_signal_dispositions() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) (void)::sigaction(signal, &action, nullptr);
 }

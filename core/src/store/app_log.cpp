@@ -1,18 +1,18 @@
 #include "store/app_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "base/clock_utc8.h"
 #include "base/fd_write.h"
-#include "process/locations.h"
 #include "base/text.h"
+#include "process/locations.h"
 
 namespace tarvintel_core {
 namespace fs = std::filesystem;

@@ -46,16 +46,15 @@ json::Binder device_binder(Device& d) {
 Result<Device> read_device(const json::Value& element) {
     Device d;
     const json::Binder binder = device_binder(d);
-    const Result<void> read = element.type == json::Value::Type::Array ? binder.read_positional(element)
-                                                                         : binder.read_object(element);
+    const Result<void> read =
+        element.type == json::Value::Type::Array ? binder.read_positional(element) : binder.read_object(element);
     if (!read) return read.error();
     return d;
 }
 
 // "读取 <path> 失败（<error>），视为无数据" or the same with "解析".
 void report(std::string_view verb, const std::filesystem::path& file, const CoreError& error) {
-    const std::string line =
-        std::string(verb) + " " + file.string() + " 失败（" + error.fmt() + "），视为无数据\n";
+    const std::string line = std::string(verb) + " " + file.string() + " 失败（" + error.fmt() + "），视为无数据\n";
     std::fputs(line.c_str(), stderr);
 }
 
@@ -78,8 +77,7 @@ std::string devices_to_json(const std::vector<Device>& devices) {
 Result<std::vector<Device>> parse_devices_json(std::string_view text) {
     Result<json::Value> root = json::parse_strict(text, 2);
     if (!root) return root.error();
-    if (root->type != json::Value::Type::Array)
-        return CoreError::parse("invalid type, expected a sequence of devices");
+    if (root->type != json::Value::Type::Array) return CoreError::parse("invalid type, expected a sequence of devices");
     std::vector<Device> devices;
     devices.reserve(root->items.size());
     for (const json::Value& element : root->items) {

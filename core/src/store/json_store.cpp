@@ -78,8 +78,12 @@ class StrictSax {
 public:
     explicit StrictSax(int materialised_levels) : materialised_levels_(materialised_levels) {}
 
-    bool null() { return scalar([](Value&) {}, Value::Type::Null); }
-    bool boolean(bool b) { return scalar([b](Value& v) { v.boolean = b; }, Value::Type::Bool); }
+    bool null() {
+        return scalar([](Value&) {}, Value::Type::Null);
+    }
+    bool boolean(bool b) {
+        return scalar([b](Value& v) { v.boolean = b; }, Value::Type::Bool);
+    }
     bool number_integer(int64_t n) {
         if (n >= 0) return number_unsigned(static_cast<uint64_t>(n));
         return scalar([n](Value& v) { v.signed_int = n; }, Value::Type::Signed);

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "base/atomic_write.h"
+#include "base/unicode.h"
 #include "store/json_store.h"
 #include "store/store_file.h"
-#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "base/atomic_write.h"
-#include "store/json_store.h"
 #include "process/locations.h"
+#include "store/json_store.h"
 #include "store/store_file.h"
 
 namespace tarvintel_core {
@@ -14,8 +14,7 @@ constexpr const char* kFileName = "settings.json";
 
 constexpr std::array<std::string_view, 3> kThemeNames = {"System", "Light", "Dark"};
 constexpr std::array<std::string_view, 6> kSkinNames = {"ClassicBlue", "Green", "Purple", "Orange", "Red", "Navy"};
-constexpr std::array<std::string_view, 5> kFileSortNames = {"NameAsc", "NameDesc", "SizeAsc", "SizeDesc",
-                                                            "DateDesc"};
+constexpr std::array<std::string_view, 5> kFileSortNames = {"NameAsc", "NameDesc", "SizeAsc", "SizeDesc", "DateDesc"};
 
 }  // namespace
 
@@ -62,7 +61,8 @@ Result<Settings> parse_settings_json(std::string_view text) {
 Settings Settings::load() { return load_from(data_dir()); }
 
 Settings Settings::load_from(const std::filesystem::path& dir) {
-    auto loaded = load_store_file<Settings>(dir / kFileName, parse_settings_json, [](StoreProblem, const CoreError&) {});
+    auto loaded =
+        load_store_file<Settings>(dir / kFileName, parse_settings_json, [](StoreProblem, const CoreError&) {});
     return loaded.value_or(Settings::defaults());
 }
 

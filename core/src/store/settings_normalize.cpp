@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "store/settings.h"
 #include "base/unicode.h"
+#include "store/settings.h"
 
 namespace tarvintel_core {
 namespace {

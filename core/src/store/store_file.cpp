@@ -1,10 +1,10 @@
 #include "store/store_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 #include "base/clock_utc8.h"
 #include "base/text.h"

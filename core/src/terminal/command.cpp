@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "process/locations.h"
 #include "base/text.h"
+#include "process/locations.h"
 
 namespace tarvintel_core::terminal {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,7 +75,8 @@ Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t
     plan.group = ChildGroup::OwnSession;
     const SpawnOutcome started = spawn_process(plan);
     if (!started.ok()) {
-        return CoreError::terminal("无法在伪终端中启动 " + command.program + ": " + os_error_description(started.error));
+        return CoreError::terminal("无法在伪终端中启动 " + command.program + ": " +
+                                   os_error_description(started.error));
     }
     const pid_t pid = started.pid;
 

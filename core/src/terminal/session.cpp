@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "base/fd_write.h"
 #include "process/child_env.h"
 #include "process/spawn.h"
-#include "base/fd_write.h"
 
 namespace tarvintel_core {
 namespace {
@@ -72,7 +72,8 @@ Result<PipeChild> spawn_piped(const terminal::CommandLine& command, const std::o
 // the lock broken for good.
 class InputGuard {
 public:
-    InputGuard(std::mutex& mutex, bool& broken) : lock_(mutex), broken_(broken), exceptions_(std::uncaught_exceptions()) {}
+    InputGuard(std::mutex& mutex, bool& broken)
+        : lock_(mutex), broken_(broken), exceptions_(std::uncaught_exceptions()) {}
     ~InputGuard() {
         if (std::uncaught_exceptions() > exceptions_) broken_ = true;
     }
@@ -149,7 +150,8 @@ namespace {
 using StartAttempt = std::function<std::optional<CoreError>(TerminalSession::State&)>;
 
 const char* fallback_note(TerminalBackend failed) {
-    return failed == TerminalBackend::Pty ? "PTY 模式不可用，已改用管道模式：%s\n" : "管道模式不可用，已改用 PTY 模式：%s\n";
+    return failed == TerminalBackend::Pty ? "PTY 模式不可用，已改用管道模式：%s\n"
+                                          : "管道模式不可用，已改用 PTY 模式：%s\n";
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ public:
     // on a remote terminal, falling back to a local pseudo-terminal. When
     // both attempts fail, the first one's error is returned. Every error is
     // CoreError::terminal.
-    static Result<TerminalSession> start(const TabKind& kind, const std::optional<std::string>& adb_path,
-                                         uint16_t cols, uint16_t rows, const TerminalStartSeams& seams = {});
+    static Result<TerminalSession> start(const TabKind& kind, const std::optional<std::string>& adb_path, uint16_t cols,
+                                         uint16_t rows, const TerminalStartSeams& seams = {});
 
     TerminalSession(TerminalSession&&) noexcept;
     TerminalSession& operator=(TerminalSession&&) noexcept;

@@ -34,9 +34,9 @@ const char* word(HidMode mode) {
 
 void append_switches(const MirrorSettings& s, std::vector<std::string>& args) {
     const std::pair<bool, const char*> switches[] = {
-        {s.show_touches, "--show-touches"},   {s.stay_awake, "--stay-awake"},
+        {s.show_touches, "--show-touches"},       {s.stay_awake, "--stay-awake"},
         {s.turn_screen_off, "--turn-screen-off"}, {s.fullscreen, "--fullscreen"},
-        {s.borderless, "--window-borderless"}, {s.always_on_top, "--always-on-top"},
+        {s.borderless, "--window-borderless"},    {s.always_on_top, "--always-on-top"},
         {s.no_control, "--no-control"},
     };
     for (const auto& [on, option] : switches) {

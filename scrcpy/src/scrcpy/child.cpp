@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "process/spawn.h"
 #include "base/core_error.h"
 #include "base/fd_write.h"
+#include "process/spawn.h"
 
 namespace scrcpy::process {
 namespace {

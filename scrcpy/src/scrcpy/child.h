@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scrcpy/error.h"
 #include "base/unique_fd.h"
+#include "scrcpy/error.h"
 
 namespace scrcpy::process {
 

@@ -7,9 +7,9 @@
 #include <csignal>
 #include <system_error>
 
-#include "scrcpy/child.h"
 #include "base/text.h"
 #include "base/unique_fd.h"
+#include "scrcpy/child.h"
 
 namespace scrcpy::process {
 namespace {
@@ -84,8 +84,7 @@ void read_pipe(int fd, LineBuffer& lines) {
     if (!pending.empty()) push_decoded(pending, lines);
 }
 
-ScrcpyProcess::ScrcpyProcess(pid_t pid, std::shared_ptr<LineBuffer> lines, PipeReader out_reader,
-                             PipeReader err_reader)
+ScrcpyProcess::ScrcpyProcess(pid_t pid, std::shared_ptr<LineBuffer> lines, PipeReader out_reader, PipeReader err_reader)
     : pid_(pid), lines_(std::move(lines)), out_reader_(std::move(out_reader)), err_reader_(std::move(err_reader)) {}
 
 ScrcpyProcess::ScrcpyProcess(ScrcpyProcess&& other) noexcept

@@ -7,10 +7,10 @@
 #include <csignal>
 #include <thread>
 
-#include "scrcpy/child.h"
 #include "base/core_error.h"
 #include "base/text.h"
 #include "base/unicode.h"
+#include "scrcpy/child.h"
 
 namespace scrcpy::process {
 namespace {

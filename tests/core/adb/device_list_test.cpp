@@ -58,12 +58,23 @@ TEST(IsTcpSerial, StrictHostColonPort) {
         const char* serial;
         bool want;
     } cases[] = {
-        {"10.0.0.5:5555", true}, {"host:05555", true},   {"10.0.0.5:0", false},
-        {":5555", false},        {"10.0.0.5:", false},    {"10.0.0.5:70000", false},
-        {"fe80::1:5555", false}, {"emulator-5554", false}, {"h:65535", true},
-        {"h:65536", false},      {"h:+80", false},
-        {"[fe80::1]:5555", true}, {"[fe80::1%wlan0]:37000", true}, {"[]:5555", false},
-        {"[fe80::1]", false},     {"[fe80::1]:0", false},         {"[fe80::1]5555", false},
+        {"10.0.0.5:5555", true},
+        {"host:05555", true},
+        {"10.0.0.5:0", false},
+        {":5555", false},
+        {"10.0.0.5:", false},
+        {"10.0.0.5:70000", false},
+        {"fe80::1:5555", false},
+        {"emulator-5554", false},
+        {"h:65535", true},
+        {"h:65536", false},
+        {"h:+80", false},
+        {"[fe80::1]:5555", true},
+        {"[fe80::1%wlan0]:37000", true},
+        {"[]:5555", false},
+        {"[fe80::1]", false},
+        {"[fe80::1]:0", false},
+        {"[fe80::1]5555", false},
         {"[fe80::1:5555", false},
     };
     for (const auto& c : cases) {

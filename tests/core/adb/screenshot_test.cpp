@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include "adb/op.h"
-#include "fake_adb_scenario.h"
-#include "base/platform_files.h"
 #include "adb/screenshot.h"
+#include "base/platform_files.h"
+#include "fake_adb_scenario.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;
-using tarvintel_test::FakeAdb;
 using tarvintel_test::fail;
+using tarvintel_test::FakeAdb;
 using tarvintel_test::out;
 using Args = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -192,10 +192,8 @@ TEST(ScreenshotDir, ProfileThenHomeThenRelative) {
         std::optional<std::string> userprofile, home;
         fs::path expected;
     } cases[] = {
-        {"/users/ann", "/home/ann", "/users/ann/Pictures/Tarvintel"},
-        {"", "/home/ann", "/home/ann/Pictures/Tarvintel"},
-        {std::nullopt, "/home/ann", "/home/ann/Pictures/Tarvintel"},
-        {"", "", "Tarvintel_Screenshots"},
+        {"/users/ann", "/home/ann", "/users/ann/Pictures/Tarvintel"}, {"", "/home/ann", "/home/ann/Pictures/Tarvintel"},
+        {std::nullopt, "/home/ann", "/home/ann/Pictures/Tarvintel"},  {"", "", "Tarvintel_Screenshots"},
         {std::nullopt, std::nullopt, "Tarvintel_Screenshots"},
     };
     for (const auto& c : cases) {

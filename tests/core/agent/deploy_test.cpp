@@ -13,8 +13,8 @@ namespace {
 
 using namespace tarvintel_core;
 using namespace tarvintel_core::agent;
-using tarvintel_test::FakeAdb;
 using tarvintel_test::fail;
+using tarvintel_test::FakeAdb;
 using tarvintel_test::out;
 using Calls = std::vector<std::vector<std::string>>;
 
@@ -23,8 +23,8 @@ TEST(AgentPort, FollowsTheSerialHash) {
         const char* serial;
         uint16_t port;
     };
-    for (const Case c : {Case{"", 27245}, Case{"emulator-5554", 27202}, Case{"192.168.1.5:5555", 27248},
-                         Case{"abc", 27184}}) {
+    for (const Case c :
+         {Case{"", 27245}, Case{"emulator-5554", 27202}, Case{"192.168.1.5:5555", 27248}, Case{"abc", 27184}}) {
         SCOPED_TRACE(c.serial);
         EXPECT_EQ(port_for_serial(c.serial), c.port);
     }
@@ -96,13 +96,13 @@ TEST_F(AgentStart, StopsTheOldAgentPushesStartsForwardsAndWaits) {
     EXPECT_EQ(calls[0], stop_forward());
     EXPECT_EQ(calls[1], stop_kill());
     expect_private_push(calls[2]);
-    EXPECT_EQ(calls[3], (std::vector<std::string>{
-                            "-s", kSerial, "shell",
-                            "TARVINTEL_AGENT_TOKEN=" + session->token +
-                                " CLASSPATH=/data/local/tmp/morvel-agent.dex nohup app_process /data/local/tmp "
-                                "com.morvelquandis.tarvintel.agent.AgentMain --port " +
-                                std::to_string(port_for_serial(kSerial)) +
-                                " </dev/null >/data/local/tmp/agent.log 2>&1 &"}));
+    EXPECT_EQ(calls[3],
+              (std::vector<std::string>{
+                  "-s", kSerial, "shell",
+                  "TARVINTEL_AGENT_TOKEN=" + session->token +
+                      " CLASSPATH=/data/local/tmp/morvel-agent.dex nohup app_process /data/local/tmp "
+                      "com.morvelquandis.tarvintel.agent.AgentMain --port " +
+                      std::to_string(port_for_serial(kSerial)) + " </dev/null >/data/local/tmp/agent.log 2>&1 &"}));
     EXPECT_EQ(calls[4], (std::vector<std::string>{"-s", kSerial, "forward", kPortSpec, kPortSpec}));
 }
 
@@ -136,8 +136,13 @@ TEST(AgentStartFailure, EachAdbStepReportsItsExitCodeAndStops) {
     };
     const Case cases[] = {
         {"push", {"-s", kSerial, "push", "**"}, 3, "推送助手 dex 失败（exit=1）：adb: error: no devices"},
-        {"start", {"-s", kSerial, "shell", "TARVINTEL_AGENT_TOKEN=*"}, 4, "启动助手失败（exit=1）：adb: error: no devices"},
-        {"forward", {"-s", kSerial, "forward", kPortSpec, kPortSpec}, 5,
+        {"start",
+         {"-s", kSerial, "shell", "TARVINTEL_AGENT_TOKEN=*"},
+         4,
+         "启动助手失败（exit=1）：adb: error: no devices"},
+        {"forward",
+         {"-s", kSerial, "forward", kPortSpec, kPortSpec},
+         5,
          "端口转发失败（exit=1）：adb: error: no devices"},
     };
     for (const Case& c : cases) {

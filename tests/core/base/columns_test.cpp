@@ -44,7 +44,8 @@ TEST(Columns, SplitsAtBlankTabLineFeedFormFeedAndCarriageReturnOnly) {
             std::vector<std::string_view> words(max + 1);
             ASSERT_EQ(columns::split(line, words.data(), max), max);
             words.resize(max);
-            EXPECT_EQ(words, std::vector<std::string_view>(expected.begin(), expected.begin() + static_cast<long>(max)));
+            EXPECT_EQ(words,
+                      std::vector<std::string_view>(expected.begin(), expected.begin() + static_cast<long>(max)));
         }
     }
 }

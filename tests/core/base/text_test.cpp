@@ -9,11 +9,14 @@ TEST(LenientUtf8, ReplacesEachInvalidSequence) {
         std::string in, want;
     } cases[] = {
         {"abc", "abc"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-        {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                       // 中
-        {"\xE4\xB8", "\xEF\xBF\xBD"},                           // cut-off tail is one sequence
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},               // overlong form
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                          // 中
+        {"\xE4\xB8", "\xEF\xBF\xBD"},                              // cut-off tail is one sequence
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

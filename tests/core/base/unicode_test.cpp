@@ -12,7 +12,7 @@ TEST(Unicode, TrimsEveryWhiteSpaceCharacterButNotOtherControls) {
         {" \t\n\v\f\r x \r\n", "x"},
         {"\u00A0\u3000名字\u2003\u0085", "名字"},
         {"\u2028a b\u2029", "a b"},
-        {"\x1Fx\x1C", "\x1Fx\x1C"},  // information separators are not White_Space
+        {"\x1Fx\x1C", "\x1Fx\x1C"},          // information separators are not White_Space
         {"\u200Bx\u200B", "\u200Bx\u200B"},  // zero width space is not either
         {"\xFF x \xC2", "\xFF x \xC2"},      // invalid bytes stay
         {"", ""},
@@ -35,8 +35,7 @@ TEST(Unicode, PlainAsciiIsNeverWhiteSpace) {
 }
 
 TEST(Unicode, SplitsAtWhiteSpaceRuns) {
-    EXPECT_EQ(unicode::split_white_space(" a\u3000b\u00A0\u00A0c \n"),
-              (std::vector<std::string_view>{"a", "b", "c"}));
+    EXPECT_EQ(unicode::split_white_space(" a\u3000b\u00A0\u00A0c \n"), (std::vector<std::string_view>{"a", "b", "c"}));
     EXPECT_TRUE(unicode::split_white_space("\u2000 \t").empty());
     EXPECT_EQ(unicode::first_word("  12 kB"), "12");
 }
@@ -47,12 +46,15 @@ TEST(Unicode, LowerCasesFullyAndIndependentOfLocale) {
     } cases[] = {
         {"SystemUI", "systemui"},
         {"ÄÖÜ Straße", "äöü straße"},
-        {"İ", "i\u0307"},         // one-to-many mapping
-        {"ΟΔΟΣ", "οδος"},         // final sigma
+        {"İ", "i\u0307"},  // one-to-many mapping
+        {"ΟΔΟΣ", "οδος"},  // final sigma
         {"ΣΑ", "σα"},
         {"Ⅻ", "ⅻ"},
         {"中文ABC", "中文abc"},
-        {"a\xFF" "B", "a\xFF" "b"},  // invalid bytes pass through
+        {"a\xFF"
+         "B",
+         "a\xFF"
+         "b"},  // invalid bytes pass through
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -125,8 +125,14 @@ TEST(SpecsImage, ThreadsAskingAtOnceShareOneNode) {
 TEST(SpecsImage, DamagedImagesAreRefused) {
     const std::string image = encode_image(parse_tree(big_document()).value());
     const std::string magic(kImageMagic);
-    const std::string command_a = "\x01" "a" "\x00\x00\x00\x00"s;  // "a": empty node
-    const std::string command_b = "\x01" "b" "\x00\x00\x00\x00"s;
+    const std::string command_a =
+        "\x01"
+        "a"
+        "\x00\x00\x00\x00"s;  // "a": empty node
+    const std::string command_b =
+        "\x01"
+        "b"
+        "\x00\x00\x00\x00"s;
     const struct {
         const char* name;
         std::string image;
@@ -139,7 +145,11 @@ TEST(SpecsImage, DamagedImagesAreRefused) {
         {"count longer than 64 bits", magic + std::string(11, '\x80') + "\x01"},
         // One command "a": empty name and description, no subcommands, one
         // option of no names and the description "x".
-        {"option without a name", magic + "\x01\x01" "a" "\x00\x00\x00\x01" "\x00\x01" "x"s},
+        {"option without a name", magic + "\x01\x01"
+                                          "a"
+                                          "\x00\x00\x00\x01"
+                                          "\x00\x01"
+                                          "x"s},
         {"command named twice", magic + "\x02" + command_a + command_a},
         {"commands out of order", magic + "\x02" + command_b + command_a},
         {"nodes nested too deep", encode_image(nested(kImageMaxNodeDepth + 1))},

@@ -77,9 +77,9 @@ TEST(ParseDumpsysPackage, ReadsTheFirstValues) {
 TEST(ParseRuntimePermissions, ReadsOnlyTheFirstSection) {
     const auto permissions = apps::parse_runtime_permissions(device_fixture("dumpsys_package_example.txt"));
     EXPECT_EQ(permissions, (std::vector<PermissionState>{{"android.permission.CAMERA", true, true},
-                                                          {"android.permission.RECORD_AUDIO", false, true},
-                                                          {"android.permission.POST_NOTIFICATIONS", false, true},
-                                                          {"android.permission.READ_EXTERNAL_STORAGE", true, true}}));
+                                                         {"android.permission.RECORD_AUDIO", false, true},
+                                                         {"android.permission.POST_NOTIFICATIONS", false, true},
+                                                         {"android.permission.READ_EXTERNAL_STORAGE", true, true}}));
 }
 
 TEST(ParseRuntimePermissions, SectionEdgeCases) {
@@ -93,9 +93,12 @@ TEST(ParseRuntimePermissions, SectionEdgeCases) {
         {"blank lines, lines without colon or granted are skipped",
          "  runtime permissions:\r\n\r\n    junk\r\n    : granted=true\r\n    b: flags=[ ]\r\n    c: granted=TRUE\r\n",
          {{"c", false, true}}},
-        {"same indentation ends it", "  runtime permissions:\n    a: granted=true\n  b: granted=true\n    c: granted=true\n",
+        {"same indentation ends it",
+         "  runtime permissions:\n    a: granted=true\n  b: granted=true\n    c: granted=true\n",
          {{"a", true, true}}},
-        {"shallower indentation ends it", "    runtime permissions:\n      a: granted=false\n  User 10:\n", {{"a", false, true}}},
+        {"shallower indentation ends it",
+         "    runtime permissions:\n      a: granted=false\n  User 10:\n",
+         {{"a", false, true}}},
         {"header at the end", "x\nruntime permissions:", {}},
         {"header at the start without indent", "runtime permissions:\n a: granted=true\n", {{"a", true, true}}},
     };

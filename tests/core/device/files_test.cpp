@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "device_fixtures.h"
-#include "device/files.h"
-#include "process/runner.h"
 #include "base/unicode.h"
+#include "device/files.h"
+#include "device_fixtures.h"
+#include "process/runner.h"
 
 using namespace tarvintel_core;
 using files::FileEntry;
@@ -40,15 +40,17 @@ TEST(ParseLsOutput, ReadsTheEdgeCaseLines) {
         std::optional<FileEntry> expected;
     } cases[] = {
         {"drwxrwx--x 4 system sdcard_rw 4096 2023-05-01 12:30 Android",
-         FileEntry{"Android", "drwxrwx--x", "system", "sdcard_rw", 4096, "2023-05-01 12:30", std::nullopt, true, false}},
+         FileEntry{"Android", "drwxrwx--x", "system", "sdcard_rw", 4096, "2023-05-01 12:30", std::nullopt, true,
+                   false}},
         {"lrwxrwxrwx 1 root root 21 2023-05-01 12:30 sdcard -> /storage/self/primary",
-         FileEntry{"sdcard", "lrwxrwxrwx", "root", "root", 21, "2023-05-01 12:30", "/storage/self/primary", false, true}},
+         FileEntry{"sdcard", "lrwxrwxrwx", "root", "root", 21, "2023-05-01 12:30", "/storage/self/primary", false,
+                   true}},
         {"-rw-r--r-- 1 root root 1234 Jan  5 2021 my file.txt",
          FileEntry{"my file.txt", "-rw-r--r--", "root", "root", 1234, "Jan  5 2021", std::nullopt, false, false}},
         {"-rw-r--r-- 1 root root +77 2023-05-01 12:30  two  blanks  ",
          FileEntry{"two  blanks", "-rw-r--r--", "root", "root", 77, "2023-05-01 12:30", std::nullopt, false, false}},
-        {"-rw-r--r-- 1 root root x12 2023-05-01 12:30 odd", FileEntry{"odd", "-rw-r--r--", "root", "root", 0,
-                                                                     "2023-05-01 12:30", std::nullopt, false, false}},
+        {"-rw-r--r-- 1 root root x12 2023-05-01 12:30 odd",
+         FileEntry{"odd", "-rw-r--r--", "root", "root", 0, "2023-05-01 12:30", std::nullopt, false, false}},
         {"-rw-r--r-- 1 root root 99999999999999999999 2023-05-01 12:30 huge",
          FileEntry{"huge", "-rw-r--r--", "root", "root", 0, "2023-05-01 12:30", std::nullopt, false, false}},
         {"lrwxrwxrwx 1 root root 0 2023-05-01 12:30 dangling ->  \u00A0x",
@@ -56,8 +58,8 @@ TEST(ParseLsOutput, ReadsTheEdgeCaseLines) {
         {"-rw-r--r-- 1 root root 1 jan  5 2021 lower.txt", std::nullopt},
         {"total 48", std::nullopt},
         {"crw-rw-rw- 1 root root 1, 3 2023-05-01 12:30 null", std::nullopt},
-        {"-rw-r--r-- 1 root root 1 2023-05-01 12:30", std::nullopt},   // no name column
-        {"-rw-r--r-- 1 root root 1 Jan 5 2021", std::nullopt},         // month layout, no name
+        {"-rw-r--r-- 1 root root 1 2023-05-01 12:30", std::nullopt},  // no name column
+        {"-rw-r--r-- 1 root root 1 Jan 5 2021", std::nullopt},        // month layout, no name
         {"-rw-r--r 1 root root 1 2023-05-01 12:30 short-perms", std::nullopt},
         {"xrw-r--r-- 1 root root 1 2023-05-01 12:30 bad-type", std::nullopt},
         {"-rw-r--r-- 1 root root 1 2023-5-01 12:30 bad-date", std::nullopt},
@@ -79,10 +81,10 @@ TEST(ParseLsOutput, ReadsTheEdgeCaseLines) {
 // unreadable size, a permission error line.
 TEST(ParseLsOutput, ReadsAToyboxRootListing) {
     const auto entries = files::parse_ls_output(device_fixture("ls_toybox_root.txt"));
-    EXPECT_EQ(names(entries), (std::vector<std::string>{".", "..", "acct", "apex", "bin", "bugreports", "cache",
-                                                        "config", "d", "data", "dev", "sdcard", "storage", "adbd",
-                                                        "fifo", "init", "Screen Recording 2024-03-17.mp4",
-                                                        "broken-size.bin"}));
+    EXPECT_EQ(names(entries),
+              (std::vector<std::string>{".", "..", "acct", "apex", "bin", "bugreports", "cache", "config", "d", "data",
+                                        "dev", "sdcard", "storage", "adbd", "fifo", "init",
+                                        "Screen Recording 2024-03-17.mp4", "broken-size.bin"}));
     EXPECT_TRUE(find(entries, "..")->is_dir);
     EXPECT_EQ(find(entries, "bugreports")->link_target, "/data/user_de/0/com.android.shell/files/bugreports");
     EXPECT_FALSE(find(entries, "sdcard")->is_dir);
@@ -105,14 +107,14 @@ TEST(ParseLsOutput, ReadsAMonthNameListing) {
 }
 
 TEST(SortEntries, FoldersFirstThenLowerCasedNameThenName) {
-    std::vector<FileEntry> entries = {entry("b.txt", false), entry("Zeta", true), entry("A.txt", false),
-                                      entry("alpha", true),  entry("a", false),   entry("A", false),
-                                      entry("..", true),     entry("1dir", true), entry(".", true),
+    std::vector<FileEntry> entries = {entry("b.txt", false),  entry("Zeta", true), entry("A.txt", false),
+                                      entry("alpha", true),   entry("a", false),   entry("A", false),
+                                      entry("..", true),      entry("1dir", true), entry(".", true),
                                       entry("Éclair", false), entry("ézé", false), entry("link", false)};
     entries.back().is_link = true;
     files::sort_entries(entries);
-    EXPECT_EQ(names(entries), (std::vector<std::string>{".", "..", "1dir", "alpha", "Zeta", "A", "a", "A.txt",
-                                                        "b.txt", "link", "Éclair", "ézé"}));
+    EXPECT_EQ(names(entries), (std::vector<std::string>{".", "..", "1dir", "alpha", "Zeta", "A", "a", "A.txt", "b.txt",
+                                                        "link", "Éclair", "ézé"}));
 }
 
 // The sort compares packed prefixes of the lower-cased names before whole
@@ -140,9 +142,12 @@ TEST(SortEntries, MatchesThePlainRuleOnPrefixEdges) {
                                  "\xff",
                                  "\xfe\xff",
                                  "z",
-                                 "\xc3\x89" "clair",
-                                 "\xc3\xa9" "clair",
-                                 "stra\xc3\x9f" "e",
+                                 "\xc3\x89"
+                                 "clair",
+                                 "\xc3\xa9"
+                                 "clair",
+                                 "stra\xc3\x9f"
+                                 "e",
                                  "STRASSE",
                                  "\xc4\xb0stanbul",
                                  "istanbul",
@@ -175,14 +180,14 @@ TEST(SortEntries, MatchesThePlainRuleOnPrefixEdges) {
 TEST(ShellQuote, QuotesForAPosixShell) {
     EXPECT_EQ(files::shell_quote("it's"), "'it'\\''s'");
     EXPECT_EQ(files::shell_quote(""), "''");
-    const std::string names[] = {"plain",         "with space",  "it's",      "''",          "$HOME",
-                                 "`id`",          "$(reboot)",   "a\nb\n",    "-rf",         "--help",
-                                 "semi;colon|&>", "back\\slash", "\"dq\"",    "*?[x]",       "tab\there",
-                                 "名字 ファイル", "~user",       "!history",  "",            " lead"};
+    const std::string names[] = {"plain",         "with space",  "it's",     "''",    "$HOME",
+                                 "`id`",          "$(reboot)",   "a\nb\n",   "-rf",   "--help",
+                                 "semi;colon|&>", "back\\slash", "\"dq\"",   "*?[x]", "tab\there",
+                                 "名字 ファイル", "~user",       "!history", "",      " lead"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        auto run = run_with_timeout("/bin/sh", {"-c", "printf %s " + files::shell_quote(name)},
-                                    std::chrono::seconds(10));
+        auto run =
+            run_with_timeout("/bin/sh", {"-c", "printf %s " + files::shell_quote(name)}, std::chrono::seconds(10));
         ASSERT_TRUE(run.ok());
         EXPECT_EQ(run->exit_code, 0);
         EXPECT_EQ(run->out, name);
@@ -199,16 +204,27 @@ TEST(RemotePaths, BreadcrumbsParentAndJoin) {
 
     struct Case {
         const char *in, *out;
-    } parents[] = {{"/sdcard/Download", "/sdcard"}, {"/sdcard/", "/"}, {"/", "/"}, {"", "/"},
-                   {"sdcard", "/"}, {"a/b", "a"}, {"/a/b//", "/a"}, {"///", "/"}};
+    } parents[] = {{"/sdcard/Download", "/sdcard"},
+                   {"/sdcard/", "/"},
+                   {"/", "/"},
+                   {"", "/"},
+                   {"sdcard", "/"},
+                   {"a/b", "a"},
+                   {"/a/b//", "/a"},
+                   {"///", "/"}};
     for (const auto& c : parents) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(files::parent_dir(c.in), c.out);
     }
     struct Join {
         const char *folder, *name, *out;
-    } joins[] = {{"/", "sdcard", "/sdcard"}, {"/sdcard/", "/Download", "/sdcard/Download"}, {"", "", "/"},
-                 {"/sdcard", "/", "/sdcard"}, {"", "x", "/x"}, {"/a", "b c", "/a/b c"}, {"/a", "..", "/a/.."}};
+    } joins[] = {{"/", "sdcard", "/sdcard"},
+                 {"/sdcard/", "/Download", "/sdcard/Download"},
+                 {"", "", "/"},
+                 {"/sdcard", "/", "/sdcard"},
+                 {"", "x", "/x"},
+                 {"/a", "b c", "/a/b c"},
+                 {"/a", "..", "/a/.."}};
     for (const auto& c : joins) {
         SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
         EXPECT_EQ(files::join_path(c.folder, c.name), c.out);
@@ -219,11 +235,15 @@ TEST(FormatSize, StepsThroughTheUnits) {
     struct Case {
         uint64_t n;
         const char* text;
-    } cases[] = {{0, "0 B"},         {512, "512 B"},
-                 {1023, "1023 B"},   {1024, "1.0 KB"},
-                 {1536, "1.5 KB"},   {1048575, "1024.0 KB"},
-                 {1048576, "1.0 MB"}, {1099511627776ull, "1.0 TB"},
-                 {1280, "1.2 KB"},   // 1.25 is exact: ties go to even
+    } cases[] = {{0, "0 B"},
+                 {512, "512 B"},
+                 {1023, "1023 B"},
+                 {1024, "1.0 KB"},
+                 {1536, "1.5 KB"},
+                 {1048575, "1024.0 KB"},
+                 {1048576, "1.0 MB"},
+                 {1099511627776ull, "1.0 TB"},
+                 {1280, "1.2 KB"},  // 1.25 is exact: ties go to even
                  {UINT64_MAX, "16777216.0 TB"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "device_fixtures.h"
 #include "device/overview.h"
+#include "device_fixtures.h"
 
 using namespace tarvintel_core;
 
@@ -49,9 +49,17 @@ TEST(FormatSizeCompact, UnitsAndTrailingZeroCut) {
     struct Case {
         uint64_t n;
         const char* text;
-    } cases[] = {{0, "0B"},          {512, "512B"},        {1023, "1023B"},        {1024, "1K"},
-                 {1536, "1.5K"},     {2048, "2K"},         {1048575, "1024K"},     {1048576, "1M"},
-                 {3355443, "3.2M"},  {1073741824, "1G"},   {1099511627776ull, "1024G"}};
+    } cases[] = {{0, "0B"},
+                 {512, "512B"},
+                 {1023, "1023B"},
+                 {1024, "1K"},
+                 {1536, "1.5K"},
+                 {2048, "2K"},
+                 {1048575, "1024K"},
+                 {1048576, "1M"},
+                 {3355443, "3.2M"},
+                 {1073741824, "1G"},
+                 {1099511627776ull, "1024G"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(format_size_compact(c.n), c.text);

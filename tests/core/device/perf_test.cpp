@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "device_fixtures.h"
 #include "device/perf.h"
+#include "device_fixtures.h"
 
 using namespace tarvintel_core;
 

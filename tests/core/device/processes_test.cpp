@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "device_fixtures.h"
 #include "device/processes.h"
+#include "device_fixtures.h"
 
 using namespace tarvintel_core;
 using processes::ProcessEntry;
@@ -33,12 +33,12 @@ TEST(ColumnKind, NamesTheKnownHeaderWords) {
     struct Case {
         const char* word;
         PsColumn kind;
-    } cases[] = {{"PID", PsColumn::Pid},   {"pid", PsColumn::Pid},    {"USER", PsColumn::User},
-                 {"NAME", PsColumn::Name}, {"ARGS", PsColumn::Name},  {"CMD", PsColumn::Name},
-                 {"RSS", PsColumn::Rss},   {"VSZ", PsColumn::Vsz},    {"%CPU", PsColumn::Cpu},
-                 {"%%cpu", PsColumn::Cpu}, {" CPU ", PsColumn::Cpu},  {"%", PsColumn::Other},
+    } cases[] = {{"PID", PsColumn::Pid},       {"pid", PsColumn::Pid},     {"USER", PsColumn::User},
+                 {"NAME", PsColumn::Name},     {"ARGS", PsColumn::Name},   {"CMD", PsColumn::Name},
+                 {"RSS", PsColumn::Rss},       {"VSZ", PsColumn::Vsz},     {"%CPU", PsColumn::Cpu},
+                 {"%%cpu", PsColumn::Cpu},     {" CPU ", PsColumn::Cpu},   {"%", PsColumn::Other},
                  {"COMMAND", PsColumn::Other}, {"VSIZE", PsColumn::Other}, {"PPID", PsColumn::Other},
-                 {"S", PsColumn::Other},   {"", PsColumn::Other}};
+                 {"S", PsColumn::Other},       {"", PsColumn::Other}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(processes::column_kind(c.word), c.kind);
@@ -73,19 +73,29 @@ TEST(ParsePsOutput, HeaderAndRowEdgeCases) {
         const char* text;
         std::vector<ProcessEntry> expected;
     } cases[] = {
-        {"name before further known columns is one word", "PID NAME RSS\n7 a b 9\n7 one 12\n",
-         {{7, std::nullopt, "a", std::nullopt, std::nullopt, std::nullopt}, {7, std::nullopt, "one", 12, std::nullopt, std::nullopt}}},
+        {"name before further known columns is one word",
+         "PID NAME RSS\n7 a b 9\n7 one 12\n",
+         {{7, std::nullopt, "a", std::nullopt, std::nullopt, std::nullopt},
+          {7, std::nullopt, "one", 12, std::nullopt, std::nullopt}}},
         {"no NAME column", "PID USER TIME COMMAND\n1 root 0:01 init\n", {}},
         {"no PID column", "USER NAME\nroot init\n", {}},
         {"no known column", "A B C\n1 2 3\n", {}},
         {"empty text", "", {}},
-        {"blank lines before the header", "\n  \r\n\t\nPID NAME\n\n5 x\n", {{5, std::nullopt, "x", std::nullopt, std::nullopt, std::nullopt}}},
-        {"%CPU column", "PID %CPU NAME\n3 12.5 top\n4 % odd\n",
-         {{3, std::nullopt, "top", std::nullopt, std::nullopt, 12.5f}, {4, std::nullopt, "odd", std::nullopt, std::nullopt, std::nullopt}}},
-        {"columns after the last known one are not needed", "PID NAME S TIME\n9 init\n",
+        {"blank lines before the header",
+         "\n  \r\n\t\nPID NAME\n\n5 x\n",
+         {{5, std::nullopt, "x", std::nullopt, std::nullopt, std::nullopt}}},
+        {"%CPU column",
+         "PID %CPU NAME\n3 12.5 top\n4 % odd\n",
+         {{3, std::nullopt, "top", std::nullopt, std::nullopt, 12.5f},
+          {4, std::nullopt, "odd", std::nullopt, std::nullopt, std::nullopt}}},
+        {"columns after the last known one are not needed",
+         "PID NAME S TIME\n9 init\n",
          {{9, std::nullopt, "init", std::nullopt, std::nullopt, std::nullopt}}},
-        {"last USER column wins", "USER PID USER NAME\na 1 b n\n", {{1, "b", "n", std::nullopt, std::nullopt, std::nullopt}}},
-        {"signs and overflow", "PID RSS VSZ NAME\n+8 + 18446744073709551616 n\n4294967296 1 1 big\n",
+        {"last USER column wins",
+         "USER PID USER NAME\na 1 b n\n",
+         {{1, "b", "n", std::nullopt, std::nullopt, std::nullopt}}},
+        {"signs and overflow",
+         "PID RSS VSZ NAME\n+8 + 18446744073709551616 n\n4294967296 1 1 big\n",
          {{8, std::nullopt, "n", std::nullopt, std::nullopt, std::nullopt}}},
         {"CRLF lines", "PID NAME\r\n6 sh\r\n", {{6, std::nullopt, "sh", std::nullopt, std::nullopt, std::nullopt}}},
     };
@@ -101,7 +111,8 @@ TEST(ParseMeminfo, ReadsTheKnownLines) {
     const auto old = processes::parse_meminfo(device_fixture("meminfo_no_available.txt"));
     EXPECT_EQ(old.mem_available, 0u);
     EXPECT_EQ(old.mem_free, 38260u);
-    const auto odd = processes::parse_meminfo("MemFree:\nMemTotal: abc kB\nCached 12 kB\nBuffers: 5 kB\nBuffers: 6 kB\n");
+    const auto odd =
+        processes::parse_meminfo("MemFree:\nMemTotal: abc kB\nCached 12 kB\nBuffers: 5 kB\nBuffers: 6 kB\n");
     EXPECT_EQ(odd, (processes::MemInfo{0, 0, 0, 6, 0, 0, 0}));
 }
 
@@ -132,8 +143,7 @@ TEST(SortProcesses, OrdersByEachKey) {
 
 TEST(FilterProcesses, MatchesPidOrLowerCasedName) {
     const std::vector<ProcessEntry> list = {proc(12, "init"), proc(812, "com.example.app"),
-                                            proc(1502, "com.android.systemui"), proc(3, "worker12"),
-                                            proc(4, "ΟΔΟΣ")};
+                                            proc(1502, "com.android.systemui"), proc(3, "worker12"), proc(4, "ΟΔΟΣ")};
     struct Case {
         const char* filter;
         std::vector<uint32_t> pids;

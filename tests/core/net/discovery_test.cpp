@@ -28,15 +28,19 @@ ServiceEvent resolved(const char* type, const char* fullname, const char* host, 
 }
 
 TEST(DiscoveryEvent, ResolvedServicesBecomeRecords) {
-    struct Case { const char* name; ServiceEvent event; DiscoveredService expected; };
+    struct Case {
+        const char* name;
+        ServiceEvent event;
+        DiscoveredService expected;
+    };
     const Case cases[] = {
         {"lowest IPv4 wins over IPv6",
          resolved(kConnect, "Living-TV._adb-tls-connect._tcp.local.", "Android.local.",
                   addresses({"192.168.1.30", "192.168.1.7", "fe80::1"}), 41235),
          {"Living-TV", "Android.local", "192.168.1.7", 41235, ServiceKind::Connect}},
         {"only IPv6, scope kept by the interface's name (index 1 is loopback)",
-         resolved(kPairing, "Box._adb-tls-pairing._tcp.local.", "box.local",
-                  addresses({"fe80::9%1", "fe80::2%1"}), 37000),
+         resolved(kPairing, "Box._adb-tls-pairing._tcp.local.", "box.local", addresses({"fe80::9%1", "fe80::2%1"}),
+                  37000),
          {"Box", "box.local", "fe80::2%lo", 37000, ServiceKind::Pairing}},
         {"a scope of no interface stays a number",
          resolved(kPairing, "Box._adb-tls-pairing._tcp.local.", "box.local", addresses({"fe80::2%999999"}), 37000),
@@ -44,17 +48,23 @@ TEST(DiscoveryEvent, ResolvedServicesBecomeRecords) {
         {"a global IPv6 address has no scope",
          resolved(kPairing, "Box._adb-tls-pairing._tcp.local.", "box.local", addresses({"2001:db8::5"}), 37000),
          {"Box", "box.local", "2001:db8::5", 37000, ServiceKind::Pairing}},
-        {"no addresses", resolved(kConnect, "X._adb-tls-connect._tcp.local.", "x.local.", {}, 5555),
+        {"no addresses",
+         resolved(kConnect, "X._adb-tls-connect._tcp.local.", "x.local.", {}, 5555),
          {"X", "x.local", std::nullopt, 5555, ServiceKind::Connect}},
-        {"host of dots only", resolved(kConnect, "X._adb-tls-connect._tcp.local.", "...", {}, 1),
+        {"host of dots only",
+         resolved(kConnect, "X._adb-tls-connect._tcp.local.", "...", {}, 1),
          {"X", "", std::nullopt, 1, ServiceKind::Connect}},
-        {"full name not ending with the type", resolved(kConnect, "odd-name", "h", {}, 1),
+        {"full name not ending with the type",
+         resolved(kConnect, "odd-name", "h", {}, 1),
          {"odd-name", "h", std::nullopt, 1, ServiceKind::Connect}},
-        {"type without the separating dot", resolved(kConnect, "X_adb-tls-connect._tcp.local.", "h", {}, 1),
+        {"type without the separating dot",
+         resolved(kConnect, "X_adb-tls-connect._tcp.local.", "h", {}, 1),
          {"X_adb-tls-connect._tcp.local.", "h", std::nullopt, 1, ServiceKind::Connect}},
-        {"full name equal to the type", resolved(kConnect, kConnect, "h", {}, 1),
+        {"full name equal to the type",
+         resolved(kConnect, kConnect, "h", {}, 1),
          {kConnect, "h", std::nullopt, 1, ServiceKind::Connect}},
-        {"other type", resolved("_http._tcp.local.", "W._http._tcp.local.", "h", {}, 80),
+        {"other type",
+         resolved("_http._tcp.local.", "W._http._tcp.local.", "h", {}, 80),
          {"W", "h", std::nullopt, 80, ServiceKind::Other}},
         {"type without domain is still long enough",
          resolved("_adb-tls-pairing._tcp", "P._adb-tls-pairing._tcp", "h", {}, 2),
@@ -69,11 +79,14 @@ TEST(DiscoveryEvent, ResolvedServicesBecomeRecords) {
 }
 
 TEST(DiscoveryEvent, KindNeedsTheWholePrefix) {
-    struct Case { const char* type; ServiceKind kind; };
-    for (const Case c : {Case{"_adb-tls-connect._tcp.local.", ServiceKind::Connect},
-                         Case{"_adb-tls-connect._tc", ServiceKind::Other},
-                         Case{"_adb-tls-connect._udp.local.", ServiceKind::Other},
-                         Case{"_adb-tls-pairing._tcpx", ServiceKind::Pairing}, Case{"", ServiceKind::Other}}) {
+    struct Case {
+        const char* type;
+        ServiceKind kind;
+    };
+    for (const Case c :
+         {Case{"_adb-tls-connect._tcp.local.", ServiceKind::Connect}, Case{"_adb-tls-connect._tc", ServiceKind::Other},
+          Case{"_adb-tls-connect._udp.local.", ServiceKind::Other},
+          Case{"_adb-tls-pairing._tcpx", ServiceKind::Pairing}, Case{"", ServiceKind::Other}}) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(service_kind(c.type), c.kind);
     }
@@ -86,8 +99,8 @@ TEST(DiscoveryEvent, RemovedAndOtherEvents) {
     removed.fullname = "Living-TV._adb-tls-pairing._tcp.local.";
     EXPECT_EQ(DiscoveryEvent::from_service_event(removed), (DiscoveryEvent{DiscoveryEvent::Removed{"Living-TV"}}));
 
-    for (const auto kind : {ServiceEvent::Kind::ServiceFound, ServiceEvent::Kind::SearchStarted,
-                            ServiceEvent::Kind::SearchStopped}) {
+    for (const auto kind :
+         {ServiceEvent::Kind::ServiceFound, ServiceEvent::Kind::SearchStarted, ServiceEvent::Kind::SearchStopped}) {
         ServiceEvent other = removed;
         other.kind = kind;
         EXPECT_FALSE(DiscoveryEvent::from_service_event(other).has_value());

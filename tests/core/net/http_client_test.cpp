@@ -45,7 +45,10 @@ TEST(HttpClient, PostJsonSendsBodyWithContentType) {
 }
 
 TEST(HttpClient, StatusesFromFourHundredAreFailuresWithStatusAndReason) {
-    struct Case { int status; const char* reason; };
+    struct Case {
+        int status;
+        const char* reason;
+    };
     for (const Case c : {Case{404, "Not Found"}, Case{500, "Internal Server Error"}, Case{400, "Bad Request"}}) {
         SCOPED_TRACE(c.status);
         HttpTestServer server(answer(c.status, c.reason, "nope"));
@@ -60,7 +63,8 @@ TEST(HttpClient, StatusesFromFourHundredAreFailuresWithStatusAndReason) {
 
 TEST(HttpClient, RedirectIsHandedBackNotFollowed) {
     HttpTestServer server([](const HttpTestRequest&) {
-        return std::string("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return std::string(
+            "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     });
     auto result = http_get(server.url("/"));
     ASSERT_TRUE(result.ok()) << result.error().message;
@@ -79,7 +83,10 @@ tarvintel_core::http::HttpResult get_large(const std::string& url) {
 }
 
 TEST(HttpClient, BodyOverTenMebibytesFails) {
-    struct Case { const char* name; bool with_length; };
+    struct Case {
+        const char* name;
+        bool with_length;
+    };
     for (const Case c : {Case{"declared length", true}, Case{"no length", false}}) {
         SCOPED_TRACE(c.name);
         const std::string body(kMaxBodyBytes + 1, 'a');

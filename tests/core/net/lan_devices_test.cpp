@@ -12,19 +12,28 @@ using tarvintel_test::HttpTestServer;
 using Devices = std::vector<LanApiDevice>;
 
 TEST(ParseLanDevices, ReadsTheItemShapes) {
-    struct Case { const char* name; const char* text; Devices expected; };
+    struct Case {
+        const char* name;
+        const char* text;
+        Devices expected;
+    };
     const Case cases[] = {
         {"array with padded ip and name", R"([{"ip":"  192.168.1.20 ","name":"Hall"}])", {{"Hall", "192.168.1.20"}}},
         {"data array, empty drive_ip falls back to ip and labels with it",
-         R"({"data":[{"drive_ip":"","ip":"10.0.0.7"}]})", {{"10.0.0.7", "10.0.0.7"}}},
-        {"drive_ip before ip before addr", R"([{"addr":"3","ip":"2","drive_ip":"1"},{"addr":"4"}])",
+         R"({"data":[{"drive_ip":"","ip":"10.0.0.7"}]})",
+         {{"10.0.0.7", "10.0.0.7"}}},
+        {"drive_ip before ip before addr",
+         R"([{"addr":"3","ip":"2","drive_ip":"1"},{"addr":"4"}])",
          {{"1", "1"}, {"4", "4"}}},
-        {"title before name, blank title skipped", R"([{"ip":"1","title":"T","name":"N"},{"ip":"2","title":" ","name":"N"}])",
+        {"title before name, blank title skipped",
+         R"([{"ip":"1","title":"T","name":"N"},{"ip":"2","title":" ","name":"N"}])",
          {{"T", "1"}, {"N", "2"}}},
-        {"number ip and string item skipped", R"([{"ip":5},"10.0.0.1",{"ip":"10.0.0.2","name":7}])",
+        {"number ip and string item skipped",
+         R"([{"ip":5},"10.0.0.1",{"ip":"10.0.0.2","name":7}])",
          {{"10.0.0.2", "10.0.0.2"}}},
         {"item without address skipped", R"([{"name":"x"},{}])", {}},
-        {"no de-duplication, port kept", R"([{"ip":"1.2.3.4:6000"},{"ip":"1.2.3.4:6000"}])",
+        {"no de-duplication, port kept",
+         R"([{"ip":"1.2.3.4:6000"},{"ip":"1.2.3.4:6000"}])",
          {{"1.2.3.4:6000", "1.2.3.4:6000"}, {"1.2.3.4:6000", "1.2.3.4:6000"}}},
         {"white space around the value", " \n [] \t", {}},
     };
@@ -37,7 +46,10 @@ TEST(ParseLanDevices, ReadsTheItemShapes) {
 }
 
 TEST(ParseLanDevices, RejectsDocumentsOfTheWrongShape) {
-    struct Case { const char* text; const char* message; };
+    struct Case {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         {R"({"list":[]})", "接口返回 JSON 既不是数组，也不含 data 数组"},
         {R"({"data":{"ip":"1.2.3.4"}})", "接口返回 JSON 既不是数组，也不含 data 数组"},
@@ -56,8 +68,8 @@ TEST(ParseLanDevices, RejectsDocumentsOfTheWrongShape) {
 
 TEST(ParseLanDevices, InvalidJsonAndTrailingTextCarryTheReadersText) {
     // Numbers the reader cannot hold throw range errors, not syntax errors.
-    for (const char* text : {"[1,", "[] trailing", "", "{\"ip\":\"a\x01\"}",
-                             R"([{"ip":"192.168.1.5","port":1e400}])", R"({"data":[{"ip":"1.2.3.4"}],"n":-1e400})"}) {
+    for (const char* text : {"[1,", "[] trailing", "", "{\"ip\":\"a\x01\"}", R"([{"ip":"192.168.1.5","port":1e400}])",
+                             R"({"data":[{"ip":"1.2.3.4"}],"n":-1e400})"}) {
         SCOPED_TRACE(text);
         auto result = parse_lan_devices(text);
         ASSERT_FALSE(result.ok());
@@ -68,22 +80,40 @@ TEST(ParseLanDevices, InvalidJsonAndTrailingTextCarryTheReadersText) {
 }
 
 TEST(LanAddress, WithDefaultPort) {
-    struct Case { const char* in; const char* out; };
-    for (const Case c : {Case{"192.168.1.5", "192.168.1.5:5555"}, Case{" 192.168.1.5 ", "192.168.1.5:5555"},
-                         Case{"192.168.1.5:6000", "192.168.1.5:6000"}, Case{"fe80::1", "fe80::1"},
-                         Case{"box.lan", "box.lan:5555"}}) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c :
+         {Case{"192.168.1.5", "192.168.1.5:5555"}, Case{" 192.168.1.5 ", "192.168.1.5:5555"},
+          Case{"192.168.1.5:6000", "192.168.1.5:6000"}, Case{"fe80::1", "fe80::1"}, Case{"box.lan", "box.lan:5555"}}) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(with_default_port(c.in), c.out);
     }
 }
 
 TEST(LanAddress, HasUsableAddress) {
-    struct Case { const char* address; bool usable; };
+    struct Case {
+        const char* address;
+        bool usable;
+    };
     const Case cases[] = {
-        {"192.168.1.5", true}, {" 192.168.1.5 ", true}, {"fe80::1", true}, {"10.0.0.1", true},
-        {"127.0.0.1", false}, {"127.8.9.10", false}, {"0.0.0.0", false}, {"::1", false}, {"::", false},
-        {"tv.local", false}, {"192.168.1.5:5555", false}, {"[fe80::1]", false}, {"fe80::1%eth0", false},
-        {"256.1.1.1", false}, {"1.2.3", false}, {"", false},
+        {"192.168.1.5", true},
+        {" 192.168.1.5 ", true},
+        {"fe80::1", true},
+        {"10.0.0.1", true},
+        {"127.0.0.1", false},
+        {"127.8.9.10", false},
+        {"0.0.0.0", false},
+        {"::1", false},
+        {"::", false},
+        {"tv.local", false},
+        {"192.168.1.5:5555", false},
+        {"[fe80::1]", false},
+        {"fe80::1%eth0", false},
+        {"256.1.1.1", false},
+        {"1.2.3", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -92,7 +122,12 @@ TEST(LanAddress, HasUsableAddress) {
 }
 
 TEST(FetchLanDevices, StatusTextsAndSuccess) {
-    struct Case { int status; const char* reason; const char* body; const char* message; };
+    struct Case {
+        int status;
+        const char* reason;
+        const char* body;
+        const char* message;
+    };
     const Case cases[] = {
         {200, "OK", R"({"data":[{"ip":"10.1.1.2","title":"A"}]})", nullptr},
         {404, "Not Found", "", "接口返回 HTTP 状态码 404"},
@@ -101,7 +136,8 @@ TEST(FetchLanDevices, StatusTextsAndSuccess) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        HttpTestServer server([&](const HttpTestRequest&) { return HttpTestServer::response(c.status, c.reason, c.body); });
+        HttpTestServer server(
+            [&](const HttpTestRequest&) { return HttpTestServer::response(c.status, c.reason, c.body); });
         auto result = fetch_lan_devices(server.url("/index/ip"));
         if (c.message == nullptr) {
             ASSERT_TRUE(result.ok()) << result.error().fmt();

@@ -21,12 +21,15 @@ Ipv4Address ip(const char* text) { return *Ipv4Address::parse(text); }
 LocalInterface interface(const char* address) { return {"eth0", ip(address), 24}; }
 
 TEST(LanScanHosts, SubnetHostsLeaveOutTheOwnAddress) {
-    struct Case { const char* address; size_t count; const char* first; const char* last; };
+    struct Case {
+        const char* address;
+        size_t count;
+        const char* first;
+        const char* last;
+    };
     const Case cases[] = {
-        {"192.168.1.10", 253, "192.168.1.1", "192.168.1.254"},
-        {"192.168.1.1", 253, "192.168.1.2", "192.168.1.254"},
-        {"192.168.1.254", 253, "192.168.1.1", "192.168.1.253"},
-        {"10.0.0.0", 254, "10.0.0.1", "10.0.0.254"},
+        {"192.168.1.10", 253, "192.168.1.1", "192.168.1.254"},  {"192.168.1.1", 253, "192.168.1.2", "192.168.1.254"},
+        {"192.168.1.254", 253, "192.168.1.1", "192.168.1.253"}, {"10.0.0.0", 254, "10.0.0.1", "10.0.0.254"},
         {"10.0.0.255", 254, "10.0.0.1", "10.0.0.254"},
     };
     for (const auto& c : cases) {
@@ -43,7 +46,11 @@ TEST(LanScanHosts, SubnetHostsLeaveOutTheOwnAddress) {
 }
 
 TEST(LanScanHosts, CandidatesSkipEveryOwnAddressAndRepeats) {
-    struct Case { const char* name; std::vector<LocalInterface> interfaces; size_t count; };
+    struct Case {
+        const char* name;
+        std::vector<LocalInterface> interfaces;
+        size_t count;
+    };
     const Case cases[] = {
         {"none", {}, 0},
         {"one", {interface("192.168.1.10")}, 253},
@@ -65,10 +72,13 @@ TEST(LanScanHosts, CandidatesSkipEveryOwnAddressAndRepeats) {
 }
 
 TEST(LanScanInterfaces, LoopbackUnspecifiedAndLinkLocalAreIgnored) {
-    struct Case { const char* address; bool usable; };
-    for (const Case c : {Case{"127.0.0.1", false}, Case{"127.5.5.5", false}, Case{"0.0.0.0", false},
-                         Case{"169.254.3.4", false}, Case{"0.1.2.3", true}, Case{"169.253.1.1", true},
-                         Case{"192.168.1.10", true}}) {
+    struct Case {
+        const char* address;
+        bool usable;
+    };
+    for (const Case c :
+         {Case{"127.0.0.1", false}, Case{"127.5.5.5", false}, Case{"0.0.0.0", false}, Case{"169.254.3.4", false},
+          Case{"0.1.2.3", true}, Case{"169.253.1.1", true}, Case{"192.168.1.10", true}}) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(is_usable_interface_address(ip(c.address)), c.usable);
     }
@@ -120,14 +130,20 @@ TEST(LanScan, FindsLoopbackListenersSortedWithFullCounters) {
 
 TEST(LanScan, ProbeClosedPortIsUnreachable) {
     uint16_t port;
-    { Listener gone("127.0.0.1", 0); port = gone.port(); }
+    {
+        Listener gone("127.0.0.1", 0);
+        port = gone.port();
+    }
     EXPECT_FALSE(probe(ip("127.0.0.1"), port, 200ms));
 }
 
 TEST(LanScan, NoCandidatesStartsNothingAndLeavesCountersAlone) {
     ScanPlan plan;
     std::atomic<int> calls{0};
-    plan.probe = [&](Ipv4Address, uint16_t, std::chrono::milliseconds) { ++calls; return true; };
+    plan.probe = [&](Ipv4Address, uint16_t, std::chrono::milliseconds) {
+        ++calls;
+        return true;
+    };
     std::atomic<size_t> done{99}, total{77};
     EXPECT_TRUE(scan_plan(plan, 200ms, done, total).empty());
     EXPECT_EQ(calls.load(), 0);

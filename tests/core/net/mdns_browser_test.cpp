@@ -26,13 +26,23 @@ class Packet {
 public:
     Packet() : packet_(tv_mdns_packet_new()) {}
     ~Packet() { tv_mdns_packet_free(packet_); }
-    Packet& ptr(const char* name, unsigned long ttl, const char* target) { tv_mdns_packet_ptr(packet_, name, ttl, target); return *this; }
-    Packet& srv(const char* name, unsigned long ttl, uint16_t port, const char* target) { tv_mdns_packet_srv(packet_, name, ttl, port, target); return *this; }
-    Packet& txt(const char* name, unsigned long ttl, const std::string& rdata) {
-        tv_mdns_packet_txt(packet_, name, ttl, reinterpret_cast<const unsigned char*>(rdata.data()), static_cast<uint16_t>(rdata.size()));
+    Packet& ptr(const char* name, unsigned long ttl, const char* target) {
+        tv_mdns_packet_ptr(packet_, name, ttl, target);
         return *this;
     }
-    Packet& a(const char* name, unsigned long ttl, const char* address) { tv_mdns_packet_a(packet_, name, ttl, be(address)); return *this; }
+    Packet& srv(const char* name, unsigned long ttl, uint16_t port, const char* target) {
+        tv_mdns_packet_srv(packet_, name, ttl, port, target);
+        return *this;
+    }
+    Packet& txt(const char* name, unsigned long ttl, const std::string& rdata) {
+        tv_mdns_packet_txt(packet_, name, ttl, reinterpret_cast<const unsigned char*>(rdata.data()),
+                           static_cast<uint16_t>(rdata.size()));
+        return *this;
+    }
+    Packet& a(const char* name, unsigned long ttl, const char* address) {
+        tv_mdns_packet_a(packet_, name, ttl, be(address));
+        return *this;
+    }
     void feed(BrowserEngine& engine) {
         size_t length = 0;
         const unsigned char* bytes = tv_mdns_packet_bytes(packet_, &length);

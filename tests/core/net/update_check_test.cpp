@@ -28,13 +28,20 @@ TEST(ParseUpdateLenient, ReadsOrRejectsDocuments) {
         {"all fields trimmed",
          document(R"("3","windowreleaseNote":"  notes ","windowdownloadUrl":" https://x.invalid/a.zip ")"),
          UpdateInfo{3, "notes", "https://x.invalid/a.zip"}},
-        {"raw line feed in a string is cleaned", document(R"("3","windowreleaseNote":"a)" "\n" R"(b")"),
+        {"raw line feed in a string is cleaned",
+         document(R"("3","windowreleaseNote":"a)"
+                  "\n"
+                  R"(b")"),
          UpdateInfo{3, "a b", ""}},
         {"escaped line feed stays a line feed", document(R"("3","windowreleaseNote":"a\nb")"),
          UpdateInfo{3, "a\nb", ""}},
         {"escaped quote does not end the string while cleaning",
-         document(R"("3","windowreleaseNote":"say \"hi\")" "\t" R"(x")"), UpdateInfo{3, "say \"hi\" x", ""}},
-        {"extra members ignored", R"({"v":1,"data":{"windowVersionName":"1.2","force":true,"windowVersionCode":"9","n":{"a":[1]}}})",
+         document(R"("3","windowreleaseNote":"say \"hi\")"
+                  "\t"
+                  R"(x")"),
+         UpdateInfo{3, "say \"hi\" x", ""}},
+        {"extra members ignored",
+         R"({"v":1,"data":{"windowVersionName":"1.2","force":true,"windowVersionCode":"9","n":{"a":[1]}}})",
          UpdateInfo{9, "", ""}},
         {"trailing text ignored", document(R"("9")") + " trailing {garbage", UpdateInfo{9, "", ""}},
         {"second document ignored", document(R"("9")") + document(R"("10")"), UpdateInfo{9, "", ""}},
@@ -85,7 +92,11 @@ TEST_F(CheckUpdate, ReturnsTheDocumentsRelease) {
 }
 
 TEST_F(CheckUpdate, StatusTexts) {
-    struct Case { int status; const char* reason; const char* message; };
+    struct Case {
+        int status;
+        const char* reason;
+        const char* message;
+    };
     const Case cases[] = {
         {404, "Not Found", "接口返回 HTTP 状态码 404"},
         {500, "Internal Server Error", "接口返回 HTTP 状态码 500"},
@@ -104,7 +115,11 @@ TEST_F(CheckUpdate, StatusTexts) {
 }
 
 TEST_F(CheckUpdate, MissingVersionMessageShowsLengthHeadAndTail) {
-    struct Case { const char* name; std::string body; std::string expected; };
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string expected;
+    };
     const std::string short_body(50, 'x');
     std::string long_body;
     for (int i = 0; i < 400; ++i) long_body += i < 200 ? "头" : "t";
@@ -140,7 +155,10 @@ TEST_F(CheckUpdate, BodyOverTenMebibytesIsARequestFailure) {
 
 TEST(CheckUpdateOffline, UnreachableHostIsARequestFailureWithTheClientText) {
     uint16_t port;
-    { HttpTestServer closed([](const HttpTestRequest&) { return std::optional<std::string>(); }); port = closed.port(); }
+    {
+        HttpTestServer closed([](const HttpTestRequest&) { return std::optional<std::string>(); });
+        port = closed.port();
+    }
     auto result = check_update("http://127.0.0.1:" + std::to_string(port) + "/app.json");
     ASSERT_FALSE(result.ok());
     const std::string prefix = "请求版本接口失败: ";

@@ -44,11 +44,13 @@ TEST(InstanceLock, HoldsWhateverStandsInTheFolder) {
         {"old lock name is a dangling link",
          [](const auto& folder) { std::filesystem::create_symlink(folder / "gone", folder / "instance.lock"); },
          nothing},
-        {"old lock file deleted while held", [](const auto& folder) { tarvintel_test::write_file(folder / "instance.lock", ""); },
+        {"old lock file deleted while held",
+         [](const auto& folder) { tarvintel_test::write_file(folder / "instance.lock", ""); },
          [](const auto& folder) { std::filesystem::remove(folder / "instance.lock"); }},
         {"read-only folder", nothing,
          [](const auto& folder) {
-             std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+             std::filesystem::permissions(folder,
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
          }},
     };
     for (const Case& c : cases) {

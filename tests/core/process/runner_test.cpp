@@ -52,7 +52,9 @@ TEST(Runner, LargeOutputOnBothStreamsArrivesWhole) {
 TEST(Runner, InvalidUtf8BecomesReplacementCharacter) {
     auto r = run_adb("/bin/sh", {"-c", "printf 'a\\377b'; printf '\\376' >&2"}, 10s);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r->out, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(r->out,
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(r->err, "\xEF\xBF\xBD");
 }
 

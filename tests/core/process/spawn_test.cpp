@@ -61,7 +61,7 @@ TEST(Spawn, ChildrenStartWithDefaultSignalsAndAnEmptyMaskWhateverTheProgramHas) 
          [&](const std::string& script) {
              const auto file = dir / "detached.txt";
              const int error = spawn_detached("sh", {"-c", script + " > '" + file.string() + ".part' && mv '" +
-                                                           file.string() + ".part' '" + file.string() + "'"});
+                                                               file.string() + ".part' '" + file.string() + "'"});
              if (error != 0) return os_error_description(error);
              return wait_for_lines(file, 2);
          }},

@@ -5,8 +5,8 @@
 #include <set>
 #include <thread>
 
-#include "store/app_log.h"
 #include "base/clock_utc8.h"
+#include "store/app_log.h"
 #include "test_env.h"
 
 using namespace tarvintel_core;

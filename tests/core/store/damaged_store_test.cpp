@@ -10,9 +10,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
-#include <iterator>
 
 #include "store/device_store.h"
 #include "store/mirror_settings.h"
@@ -61,7 +61,8 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"fifo", S_IFIFO, [](const fs::path& file, const StoreKind&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
-    {"link_to_dev_zero", S_IFLNK, [](const fs::path& file, const StoreKind&) { fs::create_symlink("/dev/zero", file); }},
+    {"link_to_dev_zero", S_IFLNK,
+     [](const fs::path& file, const StoreKind&) { fs::create_symlink("/dev/zero", file); }},
     {"link_loop", S_IFLNK, [](const fs::path& file, const StoreKind&) { fs::create_symlink(file.filename(), file); }},
     {"folder", S_IFDIR, [](const fs::path& file, const StoreKind&) { fs::create_directories(file / "inner"); }},
     // A valid record padded past the size limit: read whole, it would load.

@@ -42,11 +42,10 @@ constexpr const char* kDefaultMirrorFile =
 // The fourteen required keys with values that differ from the defaults where they can.
 std::map<std::string, std::string> required_keys() {
     return {
-        {"video_codec", "\"Av1\""},   {"audio_enabled", "false"},   {"audio_codec", "\"Aac\""},
-        {"show_touches", "true"},     {"stay_awake", "true"},       {"turn_screen_off", "true"},
-        {"fullscreen", "true"},       {"borderless", "true"},       {"always_on_top", "true"},
-        {"no_control", "true"},       {"record_format", "\"Mkv\""}, {"keyboard", "\"Uhid\""},
-        {"mouse", "\"Aoa\""},         {"gamepad", "\"Sdk\""},
+        {"video_codec", "\"Av1\""}, {"audio_enabled", "false"},  {"audio_codec", "\"Aac\""},   {"show_touches", "true"},
+        {"stay_awake", "true"},     {"turn_screen_off", "true"}, {"fullscreen", "true"},       {"borderless", "true"},
+        {"always_on_top", "true"},  {"no_control", "true"},      {"record_format", "\"Mkv\""}, {"keyboard", "\"Uhid\""},
+        {"mouse", "\"Aoa\""},       {"gamepad", "\"Sdk\""},
     };
 }
 
@@ -61,8 +60,8 @@ MirrorSettings required_record() {
     m.video_codec = VideoCodec::Av1;
     m.audio_enabled = false;
     m.audio_codec = AudioCodec::Aac;
-    m.show_touches = m.stay_awake = m.turn_screen_off = m.fullscreen = m.borderless = m.always_on_top =
-        m.no_control = true;
+    m.show_touches = m.stay_awake = m.turn_screen_off = m.fullscreen = m.borderless = m.always_on_top = m.no_control =
+        true;
     m.record_format = RecordFormat::Mkv;
     m.keyboard = HidMode::Uhid;
     m.mouse = HidMode::Aoa;
@@ -114,17 +113,14 @@ TEST(MirrorFile, ReadingRules) {
     } cases[] = {
         {"only required keys", object_text(required_keys()), required_record()},
         {"optional null", object_text(with(required_keys(), "max_size", "null")), required_record()},
-        {"optional numbers",
-         object_text(with(with(required_keys(), "max_size", "1920"), "port", "0")), sized},
+        {"optional numbers", object_text(with(with(required_keys(), "max_size", "1920"), "port", "0")), sized},
         {"unknown key", object_text(with(required_keys(), "extra", "[1, {\"a\": 2}]")), required_record()},
         {"missing gamepad", object_text(without(required_keys(), "gamepad")), MirrorSettings::defaults()},
         {"max size as float", object_text(with(required_keys(), "max_size", "1920.0")), MirrorSettings::defaults()},
         {"port too large", object_text(with(required_keys(), "port", "70000")), MirrorSettings::defaults()},
         {"port negative", object_text(with(required_keys(), "port", "-1")), MirrorSettings::defaults()},
-        {"codec lower case", object_text(with(required_keys(), "video_codec", "\"h264\"")),
-         MirrorSettings::defaults()},
-        {"codec upper case", object_text(with(required_keys(), "video_codec", "\"AV1\"")),
-         MirrorSettings::defaults()},
+        {"codec lower case", object_text(with(required_keys(), "video_codec", "\"h264\"")), MirrorSettings::defaults()},
+        {"codec upper case", object_text(with(required_keys(), "video_codec", "\"AV1\"")), MirrorSettings::defaults()},
         {"required bool null", object_text(with(required_keys(), "fullscreen", "null")), MirrorSettings::defaults()},
         {"trailing text", object_text(required_keys()) + "x", MirrorSettings::defaults()},
     };
@@ -141,11 +137,21 @@ TEST(ParseU16Trimmed, Cases) {
         const char* in;
         std::optional<uint16_t> out;
     } cases[] = {
-        {" 27183\t", 27183}, {"+80", 80},          {"0", 0},
-        {"00080", 80},       {"65535", 65535},     {"\u300027183\u3000", 27183},
-        {"65536", std::nullopt}, {"-1", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt}, {"", std::nullopt},   {"80a", std::nullopt},
-        {"1 000", std::nullopt}, {"８０", std::nullopt}, {"++80", std::nullopt},
+        {" 27183\t", 27183},
+        {"+80", 80},
+        {"0", 0},
+        {"00080", 80},
+        {"65535", 65535},
+        {"\u300027183\u3000", 27183},
+        {"65536", std::nullopt},
+        {"-1", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"80a", std::nullopt},
+        {"1 000", std::nullopt},
+        {"８０", std::nullopt},
+        {"++80", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -180,9 +180,9 @@ TEST(SettingsNormalize, Clamps) {
     struct Case {
         float in, scale, terminal;
     } cases[] = {
-        {0.5f, 0.8f, 10.0f},   {1.2f, 1.2f, 10.0f},  {2.0f, 1.5f, 10.0f},  {9.5f, 1.5f, 10.0f},
-        {13.0f, 1.5f, 13.0f},  {30.0f, 1.5f, 24.0f}, {-INFINITY, 0.8f, 10.0f}, {INFINITY, 1.5f, 24.0f},
-        {std::nanf(""), 1.0f, 13.0f},
+        {0.5f, 0.8f, 10.0f},      {1.2f, 1.2f, 10.0f},     {2.0f, 1.5f, 10.0f},
+        {9.5f, 1.5f, 10.0f},      {13.0f, 1.5f, 13.0f},    {30.0f, 1.5f, 24.0f},
+        {-INFINITY, 0.8f, 10.0f}, {INFINITY, 1.5f, 24.0f}, {std::nanf(""), 1.0f, 13.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -199,15 +199,9 @@ TEST(SettingsNormalize, Accent) {
         const char* in;
         std::optional<std::string> out;
     } cases[] = {
-        {"  #1e62ec\t", "#1E62EC"},
-        {"#1E62EC", "#1E62EC"},
-        {"\u3000#00ff00\u3000", "#00FF00"},
-        {"1E62EC", std::nullopt},
-        {"#1E62E", std::nullopt},
-        {"#1E62EC0", std::nullopt},
-        {"#GGGGGG", std::nullopt},
-        {"#FFF", std::nullopt},
-        {"", std::nullopt},
+        {"  #1e62ec\t", "#1E62EC"},      {"#1E62EC", "#1E62EC"},   {"\u3000#00ff00\u3000", "#00FF00"},
+        {"1E62EC", std::nullopt},        {"#1E62E", std::nullopt}, {"#1E62EC0", std::nullopt},
+        {"#GGGGGG", std::nullopt},       {"#FFF", std::nullopt},   {"", std::nullopt},
         {"#１２３４５６", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,10 @@
 // Writes one line to standard output once both files are saved: from then on
 // a kill finds whole files of its own to keep, however slow a save is (under a
 // sanitizer on a busy machine one save can outlast the test's longest delay).
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "store_crash_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "terminal/output_decode.h"
 #include "terminal/buffer.h"
+#include "terminal/output_decode.h"
 
 using namespace tarvintel_core;
 using terminal::decode_output;
@@ -23,10 +23,20 @@ const DecodeCase kDecodeCases[] = {
     {"gbk lead byte cut off", "\xD6\xD0\xCE", "\u4E2D", "\xCE"},
     {"gb18030 four bytes", std::string("\x81\x30\x81\x30 \xD6\xD0", 7), "\u0080 \u4E2D", ""},
     {"utf16 le with bom", std::string("\xFF\xFE\x2D\x4E\x87\x65", 6), "\u4E2D\u6587", ""},
-    {"utf16 be with bom", std::string("\xFE\xFF\x4E\x2D\x00\x41", 6), "\u4E2D" "A", ""},
+    {"utf16 be with bom", std::string("\xFE\xFF\x4E\x2D\x00\x41", 6),
+     "\u4E2D"
+     "A",
+     ""},
     {"utf16 odd byte cut off", std::string("\xFF\xFE\x41\x00\x42", 5), "A", "\x42"},
-    {"utf8 bom then invalid byte", "\xEF\xBB\xBF" "a\xFF" "b", "a\uFFFDb", ""},
-    {"invalid gbk sequence", "a\xFF" "b", "a\uFFFDb", ""},
+    {"utf8 bom then invalid byte",
+     "\xEF\xBB\xBF"
+     "a\xFF"
+     "b",
+     "a\uFFFDb", ""},
+    {"invalid gbk sequence",
+     "a\xFF"
+     "b",
+     "a\uFFFDb", ""},
 };
 
 }  // namespace

@@ -318,7 +318,8 @@ TEST_F(TerminalSessionTest, AdbTabWithoutAdbPathStartsNothing) {
 
 TEST_F(TerminalSessionTest, AdbTabRunsTheDeviceShellOnARemoteTerminal) {
     tarvintel_test::FakeAdb adb;
-    const std::vector<std::string> remote_shell{"-s", "SER1", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"};
+    const std::vector<std::string> remote_shell{"-s", "SER1", "shell", "-tt",
+                                                "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"};
     adb.on(remote_shell, tarvintel_test::out("device says hi\r\n"));
     auto session = TerminalSession::start(TabKind::Adb("SER1"), adb.path(), 120, 30);
     ASSERT_TRUE(session.ok()) << session.error().fmt();
@@ -336,9 +337,11 @@ TEST(TerminalCommand, ShellLines) {
     EXPECT_EQ(terminal::pipe_command(TabKind::Local(), std::nullopt), (terminal::CommandLine{"/bin/sh", {"-s"}}));
     EXPECT_EQ(terminal::pty_command(TabKind::Local(), std::nullopt), (terminal::CommandLine{"/bin/sh", {"-i"}}));
     EXPECT_EQ(terminal::pty_command(TabKind::Adb("S"), "/x/adb"),
-              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-t", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
+              (terminal::CommandLine{
+                  "/x/adb", {"-s", "S", "shell", "-t", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
     EXPECT_EQ(terminal::pipe_command(TabKind::Adb("S"), "/x/adb"),
-              (terminal::CommandLine{"/x/adb", {"-s", "S", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
+              (terminal::CommandLine{
+                  "/x/adb", {"-s", "S", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
     EXPECT_FALSE(terminal::pty_command(TabKind::Adb("S"), std::nullopt));
 }
 
@@ -371,6 +374,4 @@ TEST(TerminalCommand, BareAdbPathTakesTheFirstExistingToolFolder) {
     EXPECT_EQ(terminal::local_adb_dir("/somewhere/adb"), std::filesystem::path("/somewhere"));
 }
 
-TEST(TerminalCommand, NormalizeNewlines) {
-    EXPECT_EQ(terminal::normalize_newlines("a\r\nb\rc\n\r"), "a\nb\nc\n\n");
-}
+TEST(TerminalCommand, NormalizeNewlines) { EXPECT_EQ(terminal::normalize_newlines("a\r\nb\rc\n\r"), "a\nb\nc\n\n"); }

@@ -114,9 +114,8 @@ TEST(EmptyState, StartsWithTheTitleWhenThereIsNoIcon) {
 
 TEST(OpenInExplorer, StartsXdgOpenWithTheTargetAsItsOneArgument) {
     std::vector<std::pair<QString, QStringList>> calls;
-    const Opener previous = set_opener([&](const QString& program, const QStringList& args) {
-        calls.emplace_back(program, args);
-    });
+    const Opener previous =
+        set_opener([&](const QString& program, const QStringList& args) { calls.emplace_back(program, args); });
     open_in_explorer(QStringLiteral("/no/such folder; rm -rf ~"));
     open_in_explorer(QStringLiteral("https://example.invalid/a?b=c"));
     set_opener(previous);

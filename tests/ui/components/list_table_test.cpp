@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "components/list_table.h"
@@ -42,7 +42,8 @@ QColor row_pixel(QTableView* table, int row) {
 
 TEST(ListTable, TheTintedRowShowsInBothThemesAndAfterSwitching) {
     TintedRows model;
-    QTableView* table = components::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
+    QTableView* table =
+        components::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
     std::unique_ptr<QTableView> owner(table);
     table->resize(400, 200);
     table->show();
@@ -67,7 +68,8 @@ TEST(ListTable, TheTintedRowShowsInBothThemesAndAfterSwitching) {
 TEST(ListTable, ArrowsMoveOnFromAClickAndEnterReportsTheRow) {
     theme::apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
     TintedRows model;
-    components::ListTable* table = components::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
+    components::ListTable* table =
+        components::make_list_table(QStringLiteral("test-list"), &model, 30, {{0, 80}, {1, 0}}, nullptr);
     std::unique_ptr<QTableView> owner(table);
     table->resize(400, 200);
     table->show();

@@ -50,9 +50,9 @@ QuickCommand command(std::string name, std::optional<std::string> type, std::opt
 // A panel over a small list, recording what it asks of the page.
 struct PanelHarness {
     explicit PanelHarness(std::vector<QuickCommandEntry> entries, std::set<std::string> collapsed = {})
-        : panel(std::move(entries), std::move(collapsed),
-                [this](const std::string& name) { toggled.push_back(name); },
-                [this](const std::string& text) { ran.push_back(text); }) {}
+        : panel(
+              std::move(entries), std::move(collapsed), [this](const std::string& name) { toggled.push_back(name); },
+              [this](const std::string& text) { ran.push_back(text); }) {}
 
     QWidget* row(const QString& id) const { return tarvintel_test::require<QWidget>(&panel, id); }
     bool exists(const QString& id) const { return panel.findChild<QWidget*>(id) != nullptr; }
@@ -105,7 +105,8 @@ TEST(QuickCommandsPanel, DescriptionsOfBlanksAreLeftOut) {
 }
 
 TEST(QuickCommandsPanel, CollapsedCategoriesHideTheirRowsAndRenumberTheRest) {
-    const QuickCommandCategory tools{"工具", std::nullopt, false, {command("a", "terminal", "a"), command("b", "terminal", "b")}};
+    const QuickCommandCategory tools{
+        "工具", std::nullopt, false, {command("a", "terminal", "a"), command("b", "terminal", "b")}};
     const QuickCommandCategory none{"空", std::nullopt, false, {}};
     PanelHarness h({tools, none, tools, command("last", "terminal", "z")});
     // Open: header 0, rows 1-2, empty header 3, header 4, rows 5-6, last 7.

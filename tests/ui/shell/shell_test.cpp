@@ -9,20 +9,20 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
-#include "store/device_store.h"
 #include "fake_adb_scenario.h"
-#include "store/settings.h"
-#include "shell/app_shell.h"
-#include "shell/main_window.h"
 #include "pages/deferred_page.h"
 #include "pages/terminal/terminal_page.h"
+#include "shell/app_shell.h"
+#include "shell/main_window.h"
 #include "shell/qt_translations.h"
 #include "shell/sidebar.h"
 #include "shell/startup.h"
 #include "shell/window_bounds.h"
+#include "state/app_state.h"
+#include "store/device_store.h"
+#include "store/settings.h"
 #include "test_env.h"
 #include "theme/theme.h"
 #include "widget_lookup.h"
@@ -47,9 +47,7 @@ protected:
         return window;
     }
 
-    void save_settings(const tarvintel_core::Settings& settings) {
-        ASSERT_TRUE(settings.save(home_.data_dir()).ok());
-    }
+    void save_settings(const tarvintel_core::Settings& settings) { ASSERT_TRUE(settings.save(home_.data_dir()).ok()); }
 
     PrivateHome home_;
     FakeAdb adb_;
@@ -95,7 +93,8 @@ TEST(WindowBounds, MinimumNeverExceedsTheAvailableSize) {
         QSize want;
     } cases[] = {
         {QSize(1920, 1040), QSize(1100, 720)},
-        {QSize(960, 540), QSize(960, 540)},  // 1920 × 1080 at a scale factor of 2
+        // 1920 × 1080 at a scale factor of 2
+        {QSize(960, 540), QSize(960, 540)},
         {QSize(1024, 768), QSize(1024, 720)},
         {QSize(1280, 690), QSize(1100, 690)},
         {std::nullopt, QSize(1100, 720)},
@@ -155,8 +154,8 @@ TEST_F(ShellTest, CustomTitleIsTrimmed) {
 
 TEST_F(ShellTest, CreatesTheTenPagesOnceInRouteOrder) {
     auto window = open();
-    const char* expected[] = {"DevicesPage", "TerminalPage", "FilesPage", "AppsPage", "ProcessesPage",
-                              "PerfPage", "MirrorPage", "SettingsPage", "LogPage", "AboutPage"};
+    const char* expected[] = {"DevicesPage", "TerminalPage", "FilesPage",    "AppsPage", "ProcessesPage",
+                              "PerfPage",    "MirrorPage",   "SettingsPage", "LogPage",  "AboutPage"};
     const auto& pages = window->shell().pages();
     ASSERT_EQ(pages.size(), std::size(expected));
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -172,8 +171,8 @@ TEST_F(ShellTest, EveryShortcutSelectsItsRoute) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     AppShell& shell = window->shell();
-    const Route in_key_order[] = {Route::Devices, Route::Apps, Route::Files, Route::Perf, Route::Terminal,
-                                  Route::Processes, Route::Log, Route::Settings, Route::About};
+    const Route in_key_order[] = {Route::Devices,   Route::Apps, Route::Files,    Route::Perf, Route::Terminal,
+                                  Route::Processes, Route::Log,  Route::Settings, Route::About};
     // Start from About so that ctrl-1 is a change too.
     shell.set_route(Route::About);
     for (int i = 0; i < 9; ++i) {
@@ -181,8 +180,7 @@ TEST_F(ShellTest, EveryShortcutSelectsItsRoute) {
         QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
         EXPECT_EQ(shell.route(), in_key_order[i]);
         EXPECT_EQ(shell.current_page(), shell.page(in_key_order[i]));
-        EXPECT_EQ(shell.route_actions()[i]->objectName(),
-                  QString::fromLatin1(*route_action_name(in_key_order[i])));
+        EXPECT_EQ(shell.route_actions()[i]->objectName(), QString::fromLatin1(*route_action_name(in_key_order[i])));
     }
 }
 
@@ -249,7 +247,8 @@ TEST_F(ShellTest, BannerWhenAdbIsMissing) {
     ASSERT_TRUE(shell.banner_visible());
     auto* message = window->findChild<components::ErrorBar*>();
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->message(), QStringLiteral("未找到 adb 可执行文件，请在「设置 → 设备 → adb 可执行文件路径」中选择 adb"));
+    EXPECT_EQ(message->message(),
+              QStringLiteral("未找到 adb 可执行文件，请在「设置 → 设备 → adb 可执行文件路径」中选择 adb"));
 
     tarvintel_test::require<QPushButton>(window, QStringLiteral("adb-banner-settings"))->click();
     EXPECT_EQ(shell.route(), Route::Settings);

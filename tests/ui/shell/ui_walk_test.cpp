@@ -39,7 +39,9 @@ const struct {
                       {shell::Route::Processes, "proc-list"}};
 
 // Where a widget stands in its window.
-QRect place_in_window(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint()), widget->size()); }
+QRect place_in_window(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
 
 class UiWalkTest : public WalkFixture {
 protected:
@@ -179,17 +181,16 @@ protected:
             const char* view;
             const char* opener;
         } device_page_openers[] = {
-            {"connect-dialog", "devices-connect"},          {"discover-dialog", "devices-discover"},
-            {"adb-service-dialog", "devices-adb-service"},  {"power-dialog", "preview-power"},
-            {"virtual-remote-dialog", "preview-remote"},    {"screenshot-dialog", "preview-screenshot"},
+            {"connect-dialog", "devices-connect"},         {"discover-dialog", "devices-discover"},
+            {"adb-service-dialog", "devices-adb-service"}, {"power-dialog", "preview-power"},
+            {"virtual-remote-dialog", "preview-remote"},   {"screenshot-dialog", "preview-screenshot"},
         };
         for (const auto& opener : device_page_openers) {
             shell().set_route(shell::Route::Devices);
             check_dialog(QLatin1String(opener.view), [&] { click(QLatin1String(opener.opener)); });
         }
         shell().set_route(shell::Route::Devices);
-        check_dialog(QStringLiteral("device-edit-dialog"),
-                     [&] { click_device_row(true); });
+        check_dialog(QStringLiteral("device-edit-dialog"), [&] { click_device_row(true); });
         check_dialog(QStringLiteral("files-delete-confirmation"), [&] {
             select_last_row(shell::Route::Files, QStringLiteral("files-list"));
             click(QStringLiteral("files-delete"));
@@ -300,8 +301,7 @@ protected:
         ASSERT_NE(table, nullptr);
         ASSERT_TRUE(wait_until([table] { return table->isVisible() && table->model()->rowCount() > 0; }));
         const QRect cell = table->visualRect(table->model()->index(0, pages::apps::AppListModel::ActionColumn));
-        const QPoint point =
-            pages::apps::AppListDelegate::action_rect(cell, action).center();
+        const QPoint point = pages::apps::AppListDelegate::action_rect(cell, action).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
     }
 
@@ -333,8 +333,7 @@ INSTANTIATE_TEST_SUITE_P(AllThemesAndSizes, UiWalkTest,
                          ::testing::Combine(::testing::ValuesIn(kThemeRuns), ::testing::ValuesIn(kSizes)),
                          [](const auto& info) { return walk_param_name(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(Light, UiKeyboardWalkTest,
-                         ::testing::Values(std::make_tuple(kThemeRuns[0], kSizes[1])),
+INSTANTIATE_TEST_SUITE_P(Light, UiKeyboardWalkTest, ::testing::Values(std::make_tuple(kThemeRuns[0], kSizes[1])),
                          [](const auto& info) { return walk_param_name(info.param); });
 
 }  // namespace

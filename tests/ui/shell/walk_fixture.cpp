@@ -101,8 +101,9 @@ bool WalkFixture::toast_shown() {
 // The screen's logical size leads the name when it is not the desktop's.
 QString WalkFixture::shot_name(const QString& view) const {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const QString prefix =
-        screen == QSize(1920, 1080) ? QString() : QStringLiteral("screen%1x%2-").arg(screen.width()).arg(screen.height());
+    const QString prefix = screen == QSize(1920, 1080)
+                               ? QString()
+                               : QStringLiteral("screen%1x%2-").arg(screen.width()).arg(screen.height());
     return QStringLiteral("%1%2-%3-%4.png").arg(prefix, QLatin1String(run().name), QLatin1String(size().name), view);
 }
 

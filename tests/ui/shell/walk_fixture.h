@@ -59,9 +59,9 @@ struct WindowSize {
 inline const WindowSize kSizes[] = {{"minimum", std::nullopt}, {"1280x800", QSize(1280, 800)}};
 
 inline const tarvintel_ui::shell::Route kRoutes[] = {
-    tarvintel_ui::shell::Route::Devices,   tarvintel_ui::shell::Route::Terminal, tarvintel_ui::shell::Route::Files,
-    tarvintel_ui::shell::Route::Apps,      tarvintel_ui::shell::Route::Processes, tarvintel_ui::shell::Route::Perf,
-    tarvintel_ui::shell::Route::Mirror,    tarvintel_ui::shell::Route::Settings, tarvintel_ui::shell::Route::Log,
+    tarvintel_ui::shell::Route::Devices, tarvintel_ui::shell::Route::Terminal,  tarvintel_ui::shell::Route::Files,
+    tarvintel_ui::shell::Route::Apps,    tarvintel_ui::shell::Route::Processes, tarvintel_ui::shell::Route::Perf,
+    tarvintel_ui::shell::Route::Mirror,  tarvintel_ui::shell::Route::Settings,  tarvintel_ui::shell::Route::Log,
     tarvintel_ui::shell::Route::About};
 
 // The tables whose rows the user selects to act on them.

@@ -57,17 +57,19 @@ bool is_palette_status_colour(QRgb colour) {
 
 // The accent and status colours of the palette, and the fixed hues of
 // figures and cards: every clearly coloured (saturated) colour.
-bool is_status_colour(QRgb colour) { return is_palette_status_colour(colour) || QColor(colour).hsvSaturationF() > 0.35; }
+bool is_status_colour(QRgb colour) {
+    return is_palette_status_colour(colour) || QColor(colour).hsvSaturationF() > 0.35;
+}
 
 // The text colours of the other theme: an icon in one of them was coloured
 // before the last theme switch.
 bool is_stale_text_colour(QRgb colour) {
     using tarvintel_ui::theme::Mode;
     const auto& now = current_palette();
-    const auto other = tarvintel_ui::theme::build_palette(
-        tarvintel_ui::theme::current_mode() == Mode::Dark ? tarvintel_core::ThemePreference::Light
-                                                          : tarvintel_core::ThemePreference::Dark,
-        tarvintel_core::Skin::ClassicBlue, std::nullopt);
+    const auto other = tarvintel_ui::theme::build_palette(tarvintel_ui::theme::current_mode() == Mode::Dark
+                                                              ? tarvintel_core::ThemePreference::Light
+                                                              : tarvintel_core::ThemePreference::Dark,
+                                                          tarvintel_core::Skin::ClassicBlue, std::nullopt);
     return near_any(colour, {other.foreground, other.muted_foreground}) &&
            !near_any(colour, {now.foreground, now.muted_foreground, now.accent, now.accent_foreground});
 }
@@ -150,7 +152,9 @@ bool elides_with_tooltip(const QWidget* widget, const QString& text) {
 }
 
 void check_text_fits(QWidget* widget, std::vector<Fault>& faults) {
-    auto fault = [&](const QString& detail) { faults.push_back({widget_name(widget), QStringLiteral("text fits"), detail}); };
+    auto fault = [&](const QString& detail) {
+        faults.push_back({widget_name(widget), QStringLiteral("text fits"), detail});
+    };
     if (auto* elided = qobject_cast<tarvintel_ui::components::ElidedLabel*>(widget)) {
         if (elided->text() != elided->full_text() && elided->toolTip() != elided->full_text()) {
             fault(QStringLiteral("elided \"%1\" without the full text as tooltip").arg(elided->text()));
@@ -163,8 +167,11 @@ void check_text_fits(QWidget* widget, std::vector<Fault>& faults) {
             QStringList labels;
             for (int i = 0; i < tabs->count(); ++i) labels << tabs->tabText(i);
             fault(QStringLiteral("tabs \"%1\" need %2×%3, have %4×%5")
-                      .arg(labels.join(QStringLiteral("|"))).arg(tabs->sizeHint().width()).arg(tabs->sizeHint().height())
-                      .arg(tabs->width()).arg(tabs->height()));
+                      .arg(labels.join(QStringLiteral("|")))
+                      .arg(tabs->sizeHint().width())
+                      .arg(tabs->sizeHint().height())
+                      .arg(tabs->width())
+                      .arg(tabs->height()));
         }
         return;
     }
@@ -173,7 +180,8 @@ void check_text_fits(QWidget* widget, std::vector<Fault>& faults) {
     if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap()) {
         const int needed = label->heightForWidth(label->width());
         if (needed > label->height() + 1) {
-            fault(QStringLiteral("wrapped \"%1\" needs %2 px height, has %3").arg(text).arg(needed).arg(label->height()));
+            fault(
+                QStringLiteral("wrapped \"%1\" needs %2 px height, has %3").arg(text).arg(needed).arg(label->height()));
         }
         return;
     }
@@ -182,7 +190,11 @@ void check_text_fits(QWidget* widget, std::vector<Fault>& faults) {
     if ((hint.width() > widget->width() + 1 || hint.height() > widget->height() + 1) &&
         !elides_with_tooltip(widget, text)) {
         fault(QStringLiteral("\"%1\" needs %2×%3, has %4×%5")
-                  .arg(text).arg(hint.width()).arg(hint.height()).arg(widget->width()).arg(widget->height()));
+                  .arg(text)
+                  .arg(hint.width())
+                  .arg(hint.height())
+                  .arg(widget->width())
+                  .arg(widget->height()));
     }
 }
 
@@ -221,7 +233,8 @@ bool cut_with_ellipsis(QWidget* widget, const PaintedText& painted) {
     const QChar ellipsis(0x2026);
     if (!painted.text.contains(ellipsis)) return false;
     const QStringList sources = source_texts(widget, painted);
-    return std::none_of(sources.begin(), sources.end(), [ellipsis](const QString& text) { return text.contains(ellipsis); });
+    return std::none_of(sources.begin(), sources.end(),
+                        [ellipsis](const QString& text) { return text.contains(ellipsis); });
 }
 
 // Hovering the text shows a tooltip that holds at least what is shown of it.
@@ -262,10 +275,16 @@ void check_painted_texts(QWidget* widget, std::vector<Fault>& faults) {
         if (!allowed.contains(b)) {
             faults.push_back({widget_name(widget), QStringLiteral("painted text"),
                               QStringLiteral("\"%1\" (%2 px) needs %3,%4 %5×%6, is cut to %7,%8 %9×%10")
-                                  .arg(painted.text).arg(painted.font.pixelSize())
-                                  .arg(b.x(), 0, 'f', 1).arg(b.y(), 0, 'f', 1).arg(b.width(), 0, 'f', 1).arg(b.height(), 0, 'f', 1)
-                                  .arg(allowed.x() + 1, 0, 'f', 1).arg(allowed.y() + 1, 0, 'f', 1)
-                                  .arg(allowed.width() - 2, 0, 'f', 1).arg(allowed.height() - 2, 0, 'f', 1)});
+                                  .arg(painted.text)
+                                  .arg(painted.font.pixelSize())
+                                  .arg(b.x(), 0, 'f', 1)
+                                  .arg(b.y(), 0, 'f', 1)
+                                  .arg(b.width(), 0, 'f', 1)
+                                  .arg(b.height(), 0, 'f', 1)
+                                  .arg(allowed.x() + 1, 0, 'f', 1)
+                                  .arg(allowed.y() + 1, 0, 'f', 1)
+                                  .arg(allowed.width() - 2, 0, 'f', 1)
+                                  .arg(allowed.height() - 2, 0, 'f', 1)});
         } else if (cut_with_ellipsis(widget, painted) && !shows_full_text_on_hover(widget, painted)) {
             faults.push_back({widget_name(widget), QStringLiteral("painted text"),
                               QStringLiteral("\"%1\" is cut without its whole text as tooltip").arg(painted.text)});
@@ -298,7 +317,9 @@ void check_contrast(QWidget* widget, QWidget* top, const QImage& shot, std::vect
     if (ratio < needed) {
         faults.push_back({widget_name(widget), QStringLiteral("contrast"),
                           QStringLiteral("\"%1\" %2 on %3: %4:1, needs %5:1")
-                              .arg(shown_text(widget), hex(text), hex(background)).arg(ratio, 0, 'f', 2).arg(needed)});
+                              .arg(shown_text(widget), hex(text), hex(background))
+                              .arg(ratio, 0, 'f', 2)
+                              .arg(needed)});
     }
 }
 
@@ -312,7 +333,8 @@ void check_table_text(QTableView* table, QWidget* top, const QImage& shot, std::
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
             const QRect cell = table->visualRect(index).intersected(table->viewport()->rect());
-            if (cell.height() < table->verticalHeader()->defaultSectionSize() || index.data().toString().isEmpty()) continue;
+            if (cell.height() < table->verticalHeader()->defaultSectionSize() || index.data().toString().isEmpty())
+                continue;
             const QRect area = shot_rect(table->viewport(), top, shot, cell);
             const QRgb background = dominant_colour(shot, area);
             const QRgb ink = strongest_ink(shot, area, background);
@@ -320,7 +342,9 @@ void check_table_text(QTableView* table, QWidget* top, const QImage& shot, std::
             if (contrast_ratio(ink, background) < needed) {
                 faults.push_back({widget_name(table), QStringLiteral("contrast"),
                                   QStringLiteral("cell %1,%2 \"%3\" %4 on %5: %6:1")
-                                      .arg(row).arg(column).arg(index.data().toString(), hex(ink), hex(background))
+                                      .arg(row)
+                                      .arg(column)
+                                      .arg(index.data().toString(), hex(ink), hex(background))
                                       .arg(contrast_ratio(ink, background), 0, 'f', 2)});
                 return;
             }
@@ -338,7 +362,8 @@ void check_icon_image(QWidget* widget, const QImage& picture, QRgb background, s
         for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
     }
     if (strongest == 0) {
-        faults.push_back({widget_name(widget), QStringLiteral("icon colour"), QStringLiteral("the icon draws nothing")});
+        faults.push_back(
+            {widget_name(widget), QStringLiteral("icon colour"), QStringLiteral("the icon draws nothing")});
         return;
     }
     std::vector<QRgb> inked;
@@ -367,7 +392,9 @@ void check_icon(QWidget* widget, QWidget* top, const QImage& shot, std::vector<F
         picture = button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off).toImage();
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         const QPixmap pixmap = label->pixmap();
-        if (pixmap.isNull() || pixmap.deviceIndependentSize().width() > 64 || pixmap.deviceIndependentSize().height() > 64) return;
+        if (pixmap.isNull() || pixmap.deviceIndependentSize().width() > 64 ||
+            pixmap.deviceIndependentSize().height() > 64)
+            return;
         picture = pixmap.toImage();
     } else {
         return;
@@ -384,7 +411,8 @@ QString table_fingerprint(QTableView* table) {
 QRgb row_colour(QTableView* table, int row) {
     const QImage image = table->viewport()->grab().toImage();
     const QRect rect = table->visualRect(table->model()->index(row, table->model()->columnCount() - 1));
-    const double scale = table->viewport()->width() > 0 ? static_cast<double>(image.width()) / table->viewport()->width() : 1.0;
+    const double scale =
+        table->viewport()->width() > 0 ? static_cast<double>(image.width()) / table->viewport()->width() : 1.0;
     return dominant_colour(image, QRect(QPoint(std::lround(rect.x() * scale), std::lround(rect.y() * scale)),
                                         QSize(std::lround(rect.width() * scale), std::lround(rect.height() * scale))));
 }
@@ -402,8 +430,9 @@ QString widget_name(const QWidget* widget) {
     if (!widget->objectName().isEmpty()) return widget->objectName();
     const QWidget* named = widget->parentWidget();
     while (named && named->objectName().isEmpty()) named = named->parentWidget();
-    return QStringLiteral("%1 in %2").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                          named ? named->objectName() : QStringLiteral("(unnamed)"));
+    return QStringLiteral("%1 in %2")
+        .arg(QString::fromLatin1(widget->metaObject()->className()),
+             named ? named->objectName() : QStringLiteral("(unnamed)"));
 }
 
 double contrast_ratio(QRgb a, QRgb b) {
@@ -446,11 +475,14 @@ std::vector<Fault> check_tooltip(QWidget* anchor) {
     std::vector<Fault> faults;
     if (!near(background, 0xFF000000u | p.card)) {
         faults.push_back({QStringLiteral("QTipLabel"), QStringLiteral("tooltip"),
-                          QStringLiteral("drawn on %1, the palette's surface is %2").arg(hex(background), hex(0xFF000000u | p.card))});
+                          QStringLiteral("drawn on %1, the palette's surface is %2")
+                              .arg(hex(background), hex(0xFF000000u | p.card))});
     }
     if (contrast_ratio(ink, background) < kBodyContrast) {
         faults.push_back({QStringLiteral("QTipLabel"), QStringLiteral("tooltip"),
-                          QStringLiteral("text %1 on %2: %3:1").arg(hex(ink), hex(background)).arg(contrast_ratio(ink, background), 0, 'f', 2)});
+                          QStringLiteral("text %1 on %2: %3:1")
+                              .arg(hex(ink), hex(background))
+                              .arg(contrast_ratio(ink, background), 0, 'f', 2)});
     }
     return faults;
 }

@@ -26,7 +26,8 @@ QString widget_name(const QWidget* widget);
 double contrast_ratio(QRgb a, QRgb b);
 
 // The checks that need no interaction, over `top` and its visible
-// descendants (disabled looks only of the buttons disabled now). `shot` is `top` grabbed as shown (for the backgrounds).
+// descendants (disabled looks only of the buttons disabled now). `shot` is `top` grabbed as shown (for the
+// backgrounds).
 std::vector<Fault> check_widgets(QWidget* top, const QImage& shot);
 
 // Clicks a row of `table` that opens nothing, moves the pointer away and

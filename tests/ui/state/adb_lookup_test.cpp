@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "state/adb_lookup.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
-#include "process/locations.h"
 #include "adb/runner.h"
+#include "base/text.h"
+#include "process/locations.h"
+#include "state/adb_lookup.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "store/settings.h"
 #include "test_env.h"
-#include "base/text.h"
 
 using namespace tarvintel_ui;
 using tarvintel_test::PrivateHome;
@@ -33,7 +33,8 @@ protected:
     }
     std::vector<std::string> log_lines() {
         std::vector<std::string> lines;
-        for (auto line : tarvintel_core::text::split_lines(tarvintel_test::read_file(tarvintel_core::today_log_path()))) {
+        for (auto line :
+             tarvintel_core::text::split_lines(tarvintel_test::read_file(tarvintel_core::today_log_path()))) {
             lines.emplace_back(line);
         }
         return lines;

@@ -149,8 +149,8 @@ TEST(SortDevices, FavouritesThenNewestThenSerialBytes) {
         record("fav-old", true, now - 7200),
     };
     sort_devices(devices);
-    EXPECT_EQ(serials(devices), (std::vector<std::string>{"fav-old", "fav-no-time", "recent", "old",
-                                                          "192.168.1.5:5555", "R58", "R58M", "emulator-5554"}));
+    EXPECT_EQ(serials(devices), (std::vector<std::string>{"fav-old", "fav-no-time", "recent", "old", "192.168.1.5:5555",
+                                                          "R58", "R58M", "emulator-5554"}));
 }
 
 TEST(SortDevices, SerialsCompareAsUnsignedBytes) {

@@ -48,7 +48,8 @@ bool has(const std::string& text, const char* part) { return text.find(part) != 
 
 class DeviceSamplerTest : public ::testing::Test {
 protected:
-    void request(const SampleRequest& asked, int wait_ms, std::optional<SampleReadings>& into, QObject* receiver = nullptr) {
+    void request(const SampleRequest& asked, int wait_ms, std::optional<SampleReadings>& into,
+                 QObject* receiver = nullptr) {
         sampler_.request(adb_.path(), "dev1", asked, wait_ms, receiver != nullptr ? receiver : &receiver_,
                          [&into](const SampleReadings& read) { into = read; });
     }
@@ -85,7 +86,8 @@ TEST_F(DeviceSamplerTest, ARequestThatComesWhileARunWaitsJoinsIt) {
 // A run under way takes no one in: a request then waits for the next run,
 // which reads only the thermal file that answered.
 TEST_F(DeviceSamplerTest, ARunUnderWayTakesNoOneInAndTheNextReadsTheThermalFileThatAnswered) {
-    adb_.on({"-s", "dev1", "shell", "*thermal_zone1*"}, tarvintel_test::sample_answer({kMemory, kZone0, kMissing, kMissing}));
+    adb_.on({"-s", "dev1", "shell", "*thermal_zone1*"},
+            tarvintel_test::sample_answer({kMemory, kZone0, kMissing, kMissing}));
     adb_.on({"-s", "dev1", "shell", "*/proc/meminfo*"}, tarvintel_test::sample_answer({kMemory, kZone0}));
     std::optional<SampleReadings> first;
     std::optional<SampleReadings> second;

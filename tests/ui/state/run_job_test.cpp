@@ -54,13 +54,16 @@ TEST(RunJob, ResultArrivesOnTheUiThread) {
     QThread* job_thread = nullptr;
     QThread* done_thread = nullptr;
     int value = 0;
-    run_job(&context, [&job_thread] {
-        job_thread = QThread::currentThread();
-        return 42;
-    }, [&](int result) {
-        done_thread = QThread::currentThread();
-        value = result;
-    });
+    run_job(
+        &context,
+        [&job_thread] {
+            job_thread = QThread::currentThread();
+            return 42;
+        },
+        [&](int result) {
+            done_thread = QThread::currentThread();
+            value = result;
+        });
     ASSERT_TRUE(QTest::qWaitFor([&] { return value != 0; }, 10000));
     EXPECT_EQ(value, 42);
     EXPECT_EQ(done_thread, QCoreApplication::instance()->thread());
@@ -70,7 +73,8 @@ TEST(RunJob, ResultArrivesOnTheUiThread) {
 TEST(RunJob, JobWithoutResultCallsDoneWithoutArguments) {
     QObject context;
     bool done = false;
-    run_job(&context, [] {}, [&] { done = true; });
+    run_job(
+        &context, [] {}, [&] { done = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
 }
 
@@ -78,7 +82,8 @@ TEST(RunJob, ReceiverDestroyedWhileTheJobRunsIsNeverCalled) {
     auto* context = new QObject;
     Gate gate;
     bool called = false;
-    run_job(context, [&gate] { return gate.wait(); }, [&](bool) { called = true; });
+    run_job(
+        context, [&gate] { return gate.wait(); }, [&](bool) { called = true; });
     delete context;
     gate.open();
     drain_events();
@@ -88,7 +93,8 @@ TEST(RunJob, ReceiverDestroyedWhileTheJobRunsIsNeverCalled) {
 TEST(RunJob, ResultQueuedBeforeTheReceiverDiesIsDropped) {
     auto* context = new QObject;
     bool called = false;
-    run_job(context, [] { return std::string(1000, 'x'); }, [&](std::string) { called = true; });
+    run_job(
+        context, [] { return std::string(1000, 'x'); }, [&](std::string) { called = true; });
     ASSERT_TRUE(job_pool().waitForDone(10000));  // the result now waits in the event queue
     delete context;
     drain_events();
@@ -102,17 +108,20 @@ TEST(RunJob, AtLeastEightJobsRunAtOnce) {
     int all_met = 0;
     int finished = 0;
     for (int i = 0; i < kJobs; ++i) {
-        run_job(&context, [&running] {
-            running.fetch_add(1);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (running.load() < kJobs && std::chrono::steady_clock::now() < deadline) {
-                QThread::msleep(1);
-            }
-            return running.load() >= kJobs;
-        }, [&](bool met) {
-            all_met += met ? 1 : 0;
-            ++finished;
-        });
+        run_job(
+            &context,
+            [&running] {
+                running.fetch_add(1);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (running.load() < kJobs && std::chrono::steady_clock::now() < deadline) {
+                    QThread::msleep(1);
+                }
+                return running.load() >= kJobs;
+            },
+            [&](bool met) {
+                all_met += met ? 1 : 0;
+                ++finished;
+            });
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == kJobs; }, 20000));
     EXPECT_EQ(all_met, kJobs);
@@ -125,9 +134,11 @@ TEST(RunJob, ExceptionInAJobBecomesItsErrorAndIsLogged) {
     QObject context;
     std::optional<tarvintel_core::Result<int>> result;
     bool void_done = false;
-    run_job(&context, []() -> tarvintel_core::Result<int> { throw std::out_of_range("number overflow"); },
-            [&](tarvintel_core::Result<int> r) { result = std::move(r); });
-    run_job(&context, [] { throw 42; }, [&] { void_done = true; });
+    run_job(
+        &context, []() -> tarvintel_core::Result<int> { throw std::out_of_range("number overflow"); },
+        [&](tarvintel_core::Result<int> r) { result = std::move(r); });
+    run_job(
+        &context, [] { throw 42; }, [&] { void_done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value() && void_done; }, 10000));
 
     ASSERT_FALSE(result->ok());

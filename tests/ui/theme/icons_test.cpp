@@ -30,10 +30,10 @@ TEST(Icons, EveryNameTheViewsUseHasADrawing) {
         // shared components and toasts
         "triangle-alert", "circle-check", "circle-x",
         // toolbars and device panels
-        "refresh-cw", "plus", "minus", "search", "trash", "delete", "eye", "ellipsis", "thermometer",
-        "memory-stick", "battery-full", "microchip", "bot", "layers", "monitor", "copy", "replace", "ban", "close",
-        "globe", "calendar", "arrow-up", "arrow-down", "folder-open", "play", "square", "save", "camera",
-        "sparkles", "chevron-down", "chevron-right", "power",
+        "refresh-cw", "plus", "minus", "search", "trash", "delete", "eye", "ellipsis", "thermometer", "memory-stick",
+        "battery-full", "microchip", "bot", "layers", "monitor", "copy", "replace", "ban", "close", "globe", "calendar",
+        "arrow-up", "arrow-down", "folder-open", "play", "square", "save", "camera", "sparkles", "chevron-down",
+        "chevron-right", "power",
         // devices page
         "hash", "monitor-play", "package"};
     for (const char* name : names) {
@@ -61,8 +61,9 @@ TEST(Icons, TheMaintainedSetDrawsEveryNameItHas) {
     struct Case {
         const char* file;
         bool maintained;
-    } cases[] = {{"folder", true}, {"hash", true}, {"x", true}, {"triangle-alert", true},
-                 {"window-close", false}, {"window-minimize", false}, {"window-maximize", false}};
+    } cases[] = {{"folder", true},          {"hash", true},          {"x", true},
+                 {"triangle-alert", true},  {"window-close", false}, {"window-minimize", false},
+                 {"window-maximize", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         QFile file(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(c.file)));

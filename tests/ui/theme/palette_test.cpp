@@ -58,21 +58,19 @@ TEST(BuildPalette, AccentPairAndForeground) {
 
 TEST(BuildPalette, LightAndDarkBases) {
     const Palette light = build_palette(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
-    const Palette expected_light{0xFFFFFF, 0x1A202C, 0xFFFFFF, 0xF5F7FA, 0x606B85, 0xE2E8F0, 0xEDF2F7,
-                                 0x1E62EC, 0x3A75F5, 0xFFFFFF, 0xE53E3E, 0x1E62EC, 0x43A047, 0xF59E0B,
+    const Palette expected_light{0xFFFFFF, 0x1A202C, 0xFFFFFF, 0xF5F7FA, 0x606B85, 0xE2E8F0, 0xEDF2F7, 0x1E62EC,
+                                 0x3A75F5, 0xFFFFFF, 0xE53E3E, 0x1E62EC, 0x43A047, 0xF59E0B,
                                  // the colours both themes share
-                                 0x43A047, 0x66BB6A, 0xDD6B20, 0xF6AD55, 0xE53E3E, 0xFC8181, 0x805AD5,
-                                 0x9F7AEA, 0x805AD5, 0x0EA5B7, 0xFFFFFF, 0xFFFFFF,
-                                 10.0f,    16.0f};
+                                 0x43A047, 0x66BB6A, 0xDD6B20, 0xF6AD55, 0xE53E3E, 0xFC8181, 0x805AD5, 0x9F7AEA,
+                                 0x805AD5, 0x0EA5B7, 0xFFFFFF, 0xFFFFFF, 10.0f, 16.0f};
     EXPECT_EQ(light, expected_light);
 
     const Palette dark = build_palette(ThemePreference::Dark, Skin::Green, std::nullopt);
-    const Palette expected_dark{0x09090B, 0xFAFAFA, 0x09090B, 0x27272A, 0xA1A1AA, 0x27272A, 0x27272A,
-                                0x2E7D32, 0x388E3C, 0xFAFAFA, 0x7F1D1D, 0x2E7D32, 0x2E7D32, 0xB45309,
+    const Palette expected_dark{0x09090B, 0xFAFAFA, 0x09090B, 0x27272A, 0xA1A1AA, 0x27272A, 0x27272A, 0x2E7D32,
+                                0x388E3C, 0xFAFAFA, 0x7F1D1D, 0x2E7D32, 0x2E7D32, 0xB45309,
                                 // the colours both themes share
-                                0x43A047, 0x66BB6A, 0xDD6B20, 0xF6AD55, 0xE53E3E, 0xFC8181, 0x805AD5,
-                                0x9F7AEA, 0x805AD5, 0x0EA5B7, 0xFFFFFF, 0xFFFFFF,
-                                10.0f,    16.0f};
+                                0x43A047, 0x66BB6A, 0xDD6B20, 0xF6AD55, 0xE53E3E, 0xFC8181, 0x805AD5, 0x9F7AEA,
+                                0x805AD5, 0x0EA5B7, 0xFFFFFF, 0xFFFFFF, 10.0f, 16.0f};
     EXPECT_EQ(dark, expected_dark);
 
     EXPECT_EQ(build_palette(ThemePreference::System, Skin::ClassicBlue, std::nullopt), light);

@@ -60,7 +60,8 @@ TEST(FillPalette, NamesBecomeThePaletteColours) {
     };
     const Case cases[] = {
         {"border: 1px solid {border};", "border: 1px solid #e2e8f0;", "border: 1px solid #27272a;"},
-        {"background: {accent@0.15};", "background: rgba(30, 98, 236, 0.150);", "background: rgba(30, 98, 236, 0.150);"},
+        {"background: {accent@0.15};", "background: rgba(30, 98, 236, 0.150);",
+         "background: rgba(30, 98, 236, 0.150);"},
         {"a {muted_foreground} b {foreground}", "a #606b85 b #1a202c", "a #a1a1aa b #fafafa"},
         {"a {segment_track} b {segment_selected_foreground}", "a #f5f7fa b #ffffff", "a #27272a b #fafafa"},
         {"color: {no_such_colour};", "color: {no_such_colour};", "color: {no_such_colour};"},

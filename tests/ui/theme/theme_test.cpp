@@ -54,7 +54,7 @@ TEST_F(ThemeTest, StyleSheetIsBuiltFromThePalette) {
     const QString sheet = qApp->styleSheet();
     EXPECT_TRUE(sheet.contains(QStringLiteral("#e65100"), Qt::CaseInsensitive));  // primary buttons
     EXPECT_TRUE(sheet.contains(QStringLiteral("#ef6c00"), Qt::CaseInsensitive));  // their hover
-    EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(229, 62, 62, 0.120)")));        // error bar
+    EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(229, 62, 62, 0.120)")));      // error bar
 }
 
 TEST(Gradients, FadeAndDiagonal) {

@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
-#include "components/elided_label.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include "components/elided_label.h"
 
 #include "components/card_shadow.h"
 #include "components/text_label.h"

@@ -56,7 +56,8 @@ void blur(QImage& image, qreal radius) {
 
 QImage blurred_outline(QSize size, qreal corner_radius, int blur_px, const QColor& colour, qreal dpr) {
     const QSize logical = size + QSize(2 * blur_px, 2 * blur_px);
-    const QSize device(static_cast<int>(std::ceil(logical.width() * dpr)), static_cast<int>(std::ceil(logical.height() * dpr)));
+    const QSize device(static_cast<int>(std::ceil(logical.width() * dpr)),
+                       static_cast<int>(std::ceil(logical.height() * dpr)));
     QImage outline(device, QImage::Format_Alpha8);
     outline.fill(0);
     {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "device/files.h"
 #include "base/unicode.h"
+#include "device/files.h"
 
 namespace tarvintel_ui::components {
 namespace {

@@ -18,7 +18,9 @@ FlowRow::~FlowRow() {
 
 void FlowRow::addItem(QLayoutItem* item) { items_.append(item); }
 int FlowRow::count() const { return static_cast<int>(items_.size()); }
-QLayoutItem* FlowRow::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_.at(index) : nullptr; }
+QLayoutItem* FlowRow::itemAt(int index) const {
+    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
 QLayoutItem* FlowRow::takeAt(int index) { return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr; }
 Qt::Orientations FlowRow::expandingDirections() const { return {}; }
 bool FlowRow::hasHeightForWidth() const { return true; }

@@ -15,10 +15,11 @@ namespace {
 QString list_style() {
     // The item rule only pads: a border or background there would make the
     // style sheet paint the cells itself and drop the model's row tint.
-    return QStringLiteral("QTableView { border: none; background: {background}; }"
-                          "QTableView::item { padding: 0 6px; }"
-                          "QHeaderView::section { border: none; border-bottom: 1px solid {border}; background: {background};"
-                          " color: {muted_foreground}; padding: 0 6px; }");
+    return QStringLiteral(
+        "QTableView { border: none; background: {background}; }"
+        "QTableView::item { padding: 0 6px; }"
+        "QHeaderView::section { border: none; border-bottom: 1px solid {border}; background: {background};"
+        " color: {muted_foreground}; padding: 0 6px; }");
 }
 
 }  // namespace

@@ -45,6 +45,6 @@ struct ColumnWidth {
 // given column widths; the column of width 0 stretches. Rows report clicks
 // through QAbstractItemView::clicked, keys as ListTable says.
 ListTable* make_list_table(const QString& id, QAbstractItemModel* model, int row_height,
-                            const std::vector<ColumnWidth>& widths, QWidget* parent);
+                           const std::vector<ColumnWidth>& widths, QWidget* parent);
 
 }  // namespace tarvintel_ui::components

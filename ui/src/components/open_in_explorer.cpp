@@ -16,7 +16,8 @@ QString start_detached_reporting(const QString& program, const QStringList& argu
     for (const QString& argument : arguments) args.push_back(argument.toStdString());
     const int error = tarvintel_core::spawn_detached(program.toStdString(), args);
     if (error == 0) return {};
-    return QStringLiteral("无法启动 %1：%2").arg(program, QString::fromStdString(tarvintel_core::os_error_description(error)));
+    return QStringLiteral("无法启动 %1：%2")
+        .arg(program, QString::fromStdString(tarvintel_core::os_error_description(error)));
 }
 
 void start_detached(const QString& program, const QStringList& arguments) {

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/unicode.h"
 #include "components/elided_label.h"
 #include "components/qs.h"
 #include "components/quick_command_icon.h"
@@ -13,7 +14,6 @@
 #include "components/text_label.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
-#include "base/unicode.h"
 
 namespace tarvintel_ui::components {
 namespace {

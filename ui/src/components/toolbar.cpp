@@ -14,16 +14,15 @@
 #include "theme/theme.h"
 
 namespace tarvintel_ui::components {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QFrame* make_bar(QWidget* parent, int height) {
     auto* bar = new QFrame(parent);
     bar->setObjectName(QStringLiteral("page-bar"));
     bar->setFixedHeight(height);
     bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    theme::set_palette_style_sheet(bar, QStringLiteral("QFrame#page-bar { border: none; border-bottom: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        bar, QStringLiteral("QFrame#page-bar { border: none; border-bottom: 1px solid {border}; }"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(8);

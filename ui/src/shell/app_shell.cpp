@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "state/app_state.h"
-#include "state/start_queue.h"
 #include "components/error_bar.h"
 #include "components/save_error.h"
 #include "components/widget_stack.h"
@@ -27,6 +25,8 @@
 #include "process/locations.h"
 #include "shell/sidebar.h"
 #include "shell/title_bar.h"
+#include "state/app_state.h"
+#include "state/start_queue.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -136,9 +136,8 @@ void AppShell::build_ui() {
 
 void AppShell::connect_signals() {
     connect(state_, &AppState::changed, this, &AppShell::refresh);
-    connect(state_, &AppState::history_save_failed, this, [this](const QString& error) {
-        components::report_save_error(this, QStringLiteral("设备历史"), error);
-    });
+    connect(state_, &AppState::history_save_failed, this,
+            [this](const QString& error) { components::report_save_error(this, QStringLiteral("设备历史"), error); });
     connect(sidebar_, &Sidebar::route_clicked, this, &AppShell::set_route);
     connect(sidebar_, &Sidebar::device_card_clicked, this, &AppShell::show_devices);
 }

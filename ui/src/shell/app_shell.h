@@ -13,7 +13,7 @@ class AppState;
 namespace components {
 class ErrorBar;
 class WidgetStack;
-}
+}  // namespace components
 }  // namespace tarvintel_ui
 
 namespace tarvintel_ui::shell {

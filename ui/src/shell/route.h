@@ -14,8 +14,8 @@ inline constexpr int kRouteCount = 10;
 // The routes the sidebar and the shortcuts ctrl-1 … ctrl-9 select, in key
 // order. Mirror has neither.
 inline constexpr std::array<Route, 9> kNavigationRoutes = {
-    Route::Devices, Route::Apps, Route::Files, Route::Perf, Route::Terminal,
-    Route::Processes, Route::Log, Route::Settings, Route::About,
+    Route::Devices,   Route::Apps, Route::Files,    Route::Perf,  Route::Terminal,
+    Route::Processes, Route::Log,  Route::Settings, Route::About,
 };
 
 const char* route_label(Route route);

@@ -98,9 +98,9 @@ void DeviceCard::set_device(const std::optional<SidebarDevice>& device) {
         detail_->set_full_text(QStringLiteral("在设备页选择或连接设备"));
     } else {
         name_->set_full_text(QString::fromStdString(device->name));
-        detail_->set_full_text(QStringLiteral("%1 · %2").arg(QString::fromStdString(device->transport),
-                                                             device->connected ? QStringLiteral("已连接")
-                                                                               : QStringLiteral("未连接")));
+        detail_->set_full_text(
+            QStringLiteral("%1 · %2").arg(QString::fromStdString(device->transport),
+                                          device->connected ? QStringLiteral("已连接") : QStringLiteral("未连接")));
     }
     dot_->setVisible(device.has_value());
     theme::set_text_role(name_, device && device->connected ? theme::TextRole::Normal : theme::TextRole::Muted);
@@ -114,10 +114,11 @@ void DeviceCard::restyle() {
     const theme::Palette& p = theme::current_palette();
     const QColor border = theme::to_qcolor(hovered_ ? p.accent : p.border);
     const QColor background = device_ ? theme::to_qcolor(p.card) : theme::with_alpha(p.muted, 0.5f);
-    setStyleSheet(QStringLiteral("#sidebar-current-device { border: 1px solid %1; border-radius: %2px; background: %3; }")
-                      .arg(border.name(QColor::HexArgb))
-                      .arg(p.radius_large)
-                      .arg(background.name(QColor::HexArgb)));
+    setStyleSheet(
+        QStringLiteral("#sidebar-current-device { border: 1px solid %1; border-radius: %2px; background: %3; }")
+            .arg(border.name(QColor::HexArgb))
+            .arg(p.radius_large)
+            .arg(background.name(QColor::HexArgb)));
     const QColor dot = theme::to_qcolor(device_ && device_->connected ? p.success : p.muted_foreground);
     dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(dot.name()));
 }
@@ -146,7 +147,8 @@ void Sidebar::build_ui() {
     setFixedWidth(kSidebarWidth);
     setAttribute(Qt::WA_StyledBackground);
     theme::follow_palette(this, [this] {
-        setStyleSheet(QStringLiteral("#sidebar { border: none; border-right: 1px solid palette(mid); background: palette(window); }"));
+        setStyleSheet(QStringLiteral(
+            "#sidebar { border: none; border-right: 1px solid palette(mid); background: palette(window); }"));
     });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "state/app_state.h"
 #include "shell/route.h"
+#include "state/app_state.h"
 #include "theme/palette.h"
 
 class QLabel;

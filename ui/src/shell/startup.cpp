@@ -4,9 +4,9 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "store/settings.h"
 #include "shell/main_window.h"
 #include "shell/window_bounds.h"
+#include "store/settings.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::shell {

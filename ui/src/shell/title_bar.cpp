@@ -105,16 +105,19 @@ void TitleBar::set_title(const QString& title) { title_label_->setText(title); }
 // Text and icons in the colour on the accent; the gradient is read as it paints.
 void TitleBar::restyle() {
     const QColor foreground = theme::colour(&theme::Palette::accent_foreground);
-    title_label_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(foreground.name()));
+    title_label_->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(foreground.name()));
     for (QPushButton* button : {minimize_, maximize_, close_}) {
         QColor hover = theme::colour(&theme::Palette::title_button_hover);
         hover.setAlpha(qRound(button->property("hover_alpha").toDouble() * 255));
-        button->setIcon(theme::icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
+        button->setIcon(
+            theme::icons::icon(button->property("icon_name").toString(), &theme::Palette::accent_foreground));
         button->setIconSize(QSize(14, 14));
         // "#AARRGGBB" carries the opacity in whole steps of 255, as it was rounded.
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"
-                                             "QPushButton:hover { background: %1; }")
-                                  .arg(hover.name(QColor::HexArgb)));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; border-radius: 10px; background: transparent; }"
+                           "QPushButton:hover { background: %1; }")
+                .arg(hover.name(QColor::HexArgb)));
     }
     update();
 }

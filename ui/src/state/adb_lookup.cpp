@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "store/app_log.h"
-#include "process/locations.h"
-#include "store/settings.h"
 #include "base/text.h"
+#include "process/locations.h"
+#include "store/app_log.h"
+#include "store/settings.h"
 
 namespace tarvintel_ui {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "process/locations.h"
 #include "state/adb_lookup.h"
 #include "state/device_sampler.h"
 #include "state/store_writers.h"
-#include "process/locations.h"
 #include "store/app_log.h"
 
 namespace tarvintel_ui {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "state/agent_session.h"
 #include "adb/device_list.h"
+#include "state/agent_session.h"
 #include "state/device_merge.h"
 #include "store/device_store.h"
 #include "store/latest_writer.h"
@@ -49,7 +49,7 @@ public:
 
     std::filesystem::path adb_path;
     std::filesystem::path data_dir;
-    std::vector<tarvintel_core::Device> devices;  // history plus every device listed since, in display order
+    std::vector<tarvintel_core::Device> devices;            // history plus every device listed since, in display order
     std::vector<tarvintel_core::AdbDeviceEntry> connected;  // the last successful listing, in adb's order
     std::optional<std::string> active_serial;
     std::optional<std::string> refresh_error;

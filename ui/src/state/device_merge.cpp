@@ -40,7 +40,8 @@ const std::string* non_empty(const std::optional<std::string>& text) {
 
 void stamp_connected(std::vector<Device>& devices, const std::string& serial, const std::optional<std::string>& name,
                      int64_t now) {
-    auto found = std::find_if(devices.begin(), devices.end(), [&](const Device& device) { return device.serial == serial; });
+    auto found =
+        std::find_if(devices.begin(), devices.end(), [&](const Device& device) { return device.serial == serial; });
     if (found == devices.end()) {
         Device added;
         added.serial = serial;
@@ -76,9 +77,7 @@ void merge_device_entries(std::vector<Device>& devices, const std::vector<AdbDev
     }
 }
 
-void sort_devices(std::vector<Device>& devices) {
-    std::stable_sort(devices.begin(), devices.end(), shows_before);
-}
+void sort_devices(std::vector<Device>& devices) { std::stable_sort(devices.begin(), devices.end(), shows_before); }
 
 std::vector<std::string> online_serials(const std::vector<AdbDeviceEntry>& entries) {
     std::vector<std::string> serials;

@@ -49,7 +49,6 @@ struct SidebarDevice {
 };
 
 std::optional<SidebarDevice> sidebar_device_summary(const std::optional<std::string>& serial,
-                                                    const std::vector<tarvintel_core::Device>& devices,
-                                                    bool connected);
+                                                    const std::vector<tarvintel_core::Device>& devices, bool connected);
 
 }  // namespace tarvintel_ui

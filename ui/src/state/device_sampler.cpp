@@ -58,7 +58,10 @@ void DeviceSampler::start(const std::string& serial) {
     if (run.requesters.empty()) return;
     run.parts.temperature_file = thermal_files_[serial];
     run_job(
-        this, [adb_path = run.adb_path, serial, parts = run.parts] { return tarvintel_core::adb_sample(adb_path, serial, parts); },
+        this,
+        [adb_path = run.adb_path, serial, parts = run.parts] {
+            return tarvintel_core::adb_sample(adb_path, serial, parts);
+        },
         [this, serial, requesters = std::move(run.requesters)](const SampleReadings& readings) {
             thermal_files_[serial] = readings.temperature_file;
             for (const auto& [receiver, done] : requesters) {

@@ -60,13 +60,16 @@ void start_job(Start start, QObject* context, Job job, Done on_done) {
     using Result = std::invoke_result_t<Job&>;
     auto state = std::make_shared<JobState<Result, Done>>(std::move(on_done));
     auto* relay = new JobRelay;
-    QObject::connect(relay, &JobRelay::finished, context, [state] {
-        if constexpr (std::is_void_v<Result>) {
-            state->on_done();
-        } else {
-            state->on_done(std::move(*state->result));
-        }
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        relay, &JobRelay::finished, context,
+        [state] {
+            if constexpr (std::is_void_v<Result>) {
+                state->on_done();
+            } else {
+                state->on_done(std::move(*state->result));
+            }
+        },
+        Qt::SingleShotConnection);
     std::shared_ptr<JobRelay> held(relay, [](JobRelay* r) { r->deleteLater(); });
     start(std::function<void()>([held, state, job = std::move(job)]() mutable {
         try {
@@ -114,8 +117,8 @@ void run_job(QObject* context, Job job, Done on_done) {
 // is then never called.
 template <class Job, class Done>
 void run_on_writer(tarvintel_core::LatestWriter& writer, QObject* context, Job job, Done on_done) {
-    detail::start_job([&writer](std::function<void()> run) { writer.submit(std::move(run)); }, context,
-                      std::move(job), std::move(on_done));
+    detail::start_job([&writer](std::function<void()> run) { writer.submit(std::move(run)); }, context, std::move(job),
+                      std::move(on_done));
 }
 
 }  // namespace tarvintel_ui

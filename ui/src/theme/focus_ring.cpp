@@ -71,17 +71,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-            case QEvent::KeyPress: set_keyboard(true); break;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick: set_keyboard(false); break;
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::ParentChange:
-                if (watched == target_) place();
-                break;
-            default: break;
+        case QEvent::KeyPress: set_keyboard(true); break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: set_keyboard(false); break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            if (watched == target_) place();
+            break;
+        default: break;
         }
         return false;
     }

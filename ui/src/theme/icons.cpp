@@ -109,9 +109,8 @@ public:
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
         const int side = std::min(rect.width(), rect.height());
         const QPixmap drawn = scaledPixmap(QSize(side, side) * ratio, mode, state, ratio);
-        painter->drawPixmap(QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side,
-                                  side),
-                            drawn);
+        painter->drawPixmap(
+            QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side), drawn);
     }
 
 private:
@@ -130,9 +129,7 @@ qreal screen_ratio() {
 
 }  // namespace
 
-bool exists(const QString& name) {
-    return QFile::exists(resource_path(name));
-}
+bool exists(const QString& name) { return QFile::exists(resource_path(name)); }
 
 QPixmap pixmap(const QString& name, int size, const QColor& colour) {
     const qreal ratio = screen_ratio();
@@ -142,9 +139,8 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour) {
 QIcon icon(const QString& name, theme::Colour colour) { return QIcon(new PaletteIconEngine(name, colour)); }
 
 void set_label_icon(QLabel* label, const QString& name, int size, theme::Colour colour) {
-    theme::follow_palette(label, [label, name, size, colour] {
-        label->setPixmap(pixmap(name, size, theme::colour(colour)));
-    });
+    theme::follow_palette(label,
+                          [label, name, size, colour] { label->setPixmap(pixmap(name, size, theme::colour(colour))); });
 }
 
 }  // namespace tarvintel_ui::theme::icons

@@ -10,9 +10,7 @@
 namespace tarvintel_ui::theme {
 namespace {
 
-bool is_on(const QStyleOption* option) {
-    return option->state.testAnyFlags(QStyle::State_On | QStyle::State_NoChange);
-}
+bool is_on(const QStyleOption* option) { return option->state.testAnyFlags(QStyle::State_On | QStyle::State_NoChange); }
 
 // Half strength when disabled, like every disabled control.
 QColor shade(Colour field, const QStyleOption* option) {
@@ -34,14 +32,9 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
                                  const QWidget* widget) const {
     switch (element) {
     case PE_IndicatorCheckBox:
-    case PE_IndicatorItemViewItemCheck:
-        draw_check_box(option, painter);
-        return;
-    case PE_IndicatorRadioButton:
-        draw_radio_button(option, painter);
-        return;
-    default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    case PE_IndicatorItemViewItemCheck: draw_check_box(option, painter); return;
+    case PE_IndicatorRadioButton: draw_radio_button(option, painter); return;
+    default: QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 }
 

@@ -25,8 +25,9 @@ QString style_sheet(const Palette& p) {
           << QStringLiteral("QLabel[textRole=\"accent\"] { color: %1; }").arg(hex(p.accent));
     rules << QStringLiteral("QPlainTextEdit[textRole=\"muted\"] { color: %1; }").arg(hex(p.muted_foreground));
 
-    rules << QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4;"
-                            " padding: 4px 12px; }")
+    rules << QStringLiteral(
+                 "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4;"
+                 " padding: 4px 12px; }")
                  .arg(hex(p.background), hex(p.foreground), hex(p.border), r)
           << QStringLiteral("QPushButton:hover { background: %1; }").arg(hex(p.muted))
           << QStringLiteral("QPushButton[variant=\"primary\"] { background: %1; color: %2; border-color: %1; }")
@@ -35,26 +36,31 @@ QString style_sheet(const Palette& p) {
                  .arg(hex(p.accent_hover))
           << QStringLiteral("QPushButton[variant=\"danger\"] { background: %1; color: %2; border-color: %1; }")
                  .arg(hex(p.danger), hex(p.danger_foreground))
-          << QStringLiteral("QPushButton[variant=\"primary\"]:disabled, QPushButton[variant=\"danger\"]:disabled {"
-                            " background: %1; color: %2; border-color: %3; }")
+          << QStringLiteral(
+                 "QPushButton[variant=\"primary\"]:disabled, QPushButton[variant=\"danger\"]:disabled {"
+                 " background: %1; color: %2; border-color: %3; }")
                  .arg(hex(p.muted), hex(p.muted_foreground), hex(p.border))
           << QStringLiteral("QPushButton[variant=\"ghost\"] { background: transparent; border-color: transparent; }")
           << QStringLiteral("QPushButton[variant=\"ghost\"]:hover { background: %1; }").arg(hex(p.muted))
           // Last, so that it wins over every variant: a disabled button of any
           // kind is a muted surface with muted text.
-          << QStringLiteral("QPushButton:disabled, QPushButton[variant=\"primary\"]:disabled,"
-                            " QPushButton[variant=\"danger\"]:disabled { background: %1; color: %2; border-color: %3; }")
+          << QStringLiteral(
+                 "QPushButton:disabled, QPushButton[variant=\"primary\"]:disabled,"
+                 " QPushButton[variant=\"danger\"]:disabled { background: %1; color: %2; border-color: %3; }")
                  .arg(hex(p.muted), hex(p.muted_foreground), hex(p.border))
-          << QStringLiteral("QPushButton[variant=\"ghost\"]:disabled { background: transparent; border-color: transparent; }");
+          << QStringLiteral(
+                 "QPushButton[variant=\"ghost\"]:disabled { background: transparent; border-color: transparent; }");
 
-    rules << QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
-                            " border: 1px solid %1; border-radius: %2; padding: 3px 6px; background: %3; }")
+    rules << QStringLiteral(
+                 "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
+                 " border: 1px solid %1; border-radius: %2; padding: 3px 6px; background: %3; }")
                  .arg(hex(p.input_border), r, hex(p.background))
           // A line of the 12 px text with Chinese in it is 18 px high (the
           // Chinese font's ascent and descent): the field's line holds it whole.
           << QStringLiteral("QLineEdit { padding: 2px 6px; min-height: 18px; }")
-          << QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus,"
-                            " QDoubleSpinBox:focus, QComboBox:focus { border-color: %1; }")
+          << QStringLiteral(
+                 "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus,"
+                 " QDoubleSpinBox:focus, QComboBox:focus { border-color: %1; }")
                  .arg(hex(p.ring));
 
     rules << QStringLiteral("QFrame[surface=\"card\"] { background: %1; border: 1px solid %2; border-radius: %3; }")

@@ -55,8 +55,8 @@ void set_colour(QPalette& qp, QPalette::ColorRole role, const QColor& colour) {
 
 QPalette to_qpalette(const Palette& p) {
     QPalette qp = QApplication::palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
-                      QPalette::BrightText}) {
+    for (auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText, QPalette::BrightText}) {
         set_colour(qp, role, to_qcolor(p.foreground));
     }
     set_colour(qp, QPalette::Window, to_qcolor(p.background));

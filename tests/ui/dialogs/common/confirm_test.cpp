@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/toast_host.h"
-#include "store/device_store.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/confirm.h"
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/view_dialog.h"
+#include "state/app_state.h"
 #include "state/guarded.h"
+#include "store/app_log.h"
+#include "store/device_store.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -52,8 +52,8 @@ Device record(const std::string& serial) {
 class ConfirmTest : public ::testing::Test {
 protected:
     QDialog* open(bool danger = true) {
-        return confirm(&window_, QStringLiteral("删除确认"), QStringLiteral("确定删除「a」吗？此操作不可撤销。"), danger,
-                       [this](QWidget* window) {
+        return confirm(&window_, QStringLiteral("删除确认"), QStringLiteral("确定删除「a」吗？此操作不可撤销。"),
+                       danger, [this](QWidget* window) {
                            ++calls_;
                            seen_window_ = window;
                        });

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "dialogs/common/reload_devices.h"
 #include "fake_adb_scenario.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "test_env.h"
 
 using namespace tarvintel_ui;
@@ -46,7 +46,9 @@ protected:
         state_.devices = {stored};
     }
 
-    void wait_until_refreshed() { ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.refreshing; }, 10000)); }
+    void wait_until_refreshed() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.refreshing; }, 10000));
+    }
 
     PrivateHome home_;
     FakeAdb fake_;
@@ -109,9 +111,8 @@ TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
 }
 
 TEST_F(RefreshDevicesTest, OverlappingRefreshesEndWithTheListingThatFinishedLast) {
-    fake_.on_sequence({"devices", "-l"},
-                      {{{"stdout", "List of devices attached\nSLOW device\n"}, {"delay_ms", 600}},
-                       tarvintel_test::out("List of devices attached\nFAST device\n")});
+    fake_.on_sequence({"devices", "-l"}, {{{"stdout", "List of devices attached\nSLOW device\n"}, {"delay_ms", 600}},
+                                          tarvintel_test::out("List of devices attached\nFAST device\n")});
     const std::filesystem::path counter = fake_.dir() / "scenario.json.state";
 
     dialogs::reload_devices(state_);

@@ -50,7 +50,9 @@ TEST_F(AdbServiceDialogTest, VersionLineForEachAnswer) {
     };
     const Case cases[] = {
         {"only standard error", {{"stderr", "some warning"}}, false, QStringLiteral("adb 未返回版本信息")},
-        {"non-zero exit still shows the text", {{"stdout", "Android Debug Bridge version 1.0.41"}, {"exit", 3}}, false,
+        {"non-zero exit still shows the text",
+         {{"stdout", "Android Debug Bridge version 1.0.41"}, {"exit", 3}},
+         false,
          QStringLiteral("Android Debug Bridge version 1.0.41")},
         {"adb cannot start", {}, true, QStringLiteral("获取版本失败：找不到 adb 可执行文件: ")},
     };
@@ -61,7 +63,8 @@ TEST_F(AdbServiceDialogTest, VersionLineForEachAnswer) {
         state_.adb_path = c.missing_adb ? home_.root() / "no-such-adb" : std::filesystem::path(fake.path());
         open();
         ASSERT_TRUE(version_shown());
-        EXPECT_TRUE(label("adb-version")->text().startsWith(c.expected_prefix)) << label("adb-version")->text().toStdString();
+        EXPECT_TRUE(label("adb-version")->text().startsWith(c.expected_prefix))
+            << label("adb-version")->text().toStdString();
         top()->close();
         flush_deletions();
     }
@@ -107,7 +110,8 @@ TEST_F(AdbServiceDialogTest, RestartWithoutAdbReportsAndDoesNotRefresh) {
     ASSERT_TRUE(wait_for_toast());
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
-    EXPECT_TRUE(toasts()[0].text.startsWith(QStringLiteral("重启失败：找不到 adb 可执行文件: "))) << toasts()[0].text.toStdString();
+    EXPECT_TRUE(toasts()[0].text.startsWith(QStringLiteral("重启失败：找不到 adb 可执行文件: ")))
+        << toasts()[0].text.toStdString();
     EXPECT_NE(new_log().find("[ERROR] 重启 ADB 服务失败：找不到 adb 可执行文件: "), std::string::npos) << new_log();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(state_.refreshing);

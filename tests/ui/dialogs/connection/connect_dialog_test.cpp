@@ -141,8 +141,9 @@ TEST_F(ConnectDialogTest, AConnectThatTheListingDoesNotShowFailsAndIsNotRemember
     type(QStringLiteral("10.0.0.30"), QStringLiteral("5555"));
     click("connect-do");
     ASSERT_TRUE(QTest::qWaitFor([this] { return error_shown(); }, 10000));
-    EXPECT_EQ(error_line()->text(),
-              QStringLiteral("adb 命令失败 (exit=0): 设备列表中没有 10.0.0.30:5555（adb：connected to 10.0.0.30:5555）"));
+    EXPECT_EQ(
+        error_line()->text(),
+        QStringLiteral("adb 命令失败 (exit=0): 设备列表中没有 10.0.0.30:5555（adb：connected to 10.0.0.30:5555）"));
     EXPECT_EQ(dialogs().size(), 1u);
     EXPECT_TRUE(toasts().empty());
     EXPECT_TRUE(state_.devices.empty());
@@ -216,7 +217,8 @@ TEST_F(ConnectDialogTest, FailureStaysOpenWithTheMessageAndALogLine) {
 
     // The attempt goes on in USB mode and reports there.
     click("connect-usb");
-    const QString expected = QStringLiteral("adb 命令失败 (exit=0): failed to connect to '192.168.1.5:5555': Connection refused");
+    const QString expected =
+        QStringLiteral("adb 命令失败 (exit=0): failed to connect to '192.168.1.5:5555': Connection refused");
     ASSERT_TRUE(QTest::qWaitFor([&] { return error_line()->text() == expected; }, 10000));
     EXPECT_TRUE(error_shown());
     EXPECT_FALSE(connect_button->busy());

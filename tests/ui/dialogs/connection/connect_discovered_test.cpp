@@ -31,7 +31,9 @@ protected:
         return label != nullptr ? label->text() : QString();
     }
     QWidget* row(const char* id) { return connect_dialog_->findChild<QWidget*>(QString::fromLatin1(id)); }
-    bool wait_for_row(const char* id) { return QTest::qWaitFor([&] { return row(id) != nullptr; }, 5000); }
+    bool wait_for_row(const char* id) {
+        return QTest::qWaitFor([&] { return row(id) != nullptr; }, 5000);
+    }
     bool wait_until_running() {
         return QTest::qWaitFor([&] { return discover_button()->text() == QStringLiteral("发现中"); }, 5000);
     }
@@ -84,7 +86,8 @@ TEST_F(ConnectDiscoveredTest, PairingRowOpensThePairingDialogAboveWithHostAndPor
 }
 
 TEST_F(ConnectDiscoveredTest, APairingConnectsToTheBrowsedConnectServiceOfTheSameHost) {
-    fake_.on({"pair", "192.168.1.20:37123", "123456"}, tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
+    fake_.on({"pair", "192.168.1.20:37123", "123456"},
+             tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
     fake_.on({"connect", "192.168.1.20:41235"}, tarvintel_test::out("connected to 192.168.1.20:41235\n"));
     fake_.on({"devices", "-l"}, tarvintel_test::out("List of devices attached\n192.168.1.20:41235\tdevice\n"));
     open(true);
@@ -98,7 +101,8 @@ TEST_F(ConnectDiscoveredTest, APairingConnectsToTheBrowsedConnectServiceOfTheSam
 }
 
 TEST_F(ConnectDiscoveredTest, APairingAloneLeavesTheConnectDialogAskingForTheConnectPort) {
-    fake_.on({"pair", "192.168.1.20:37123", "123456"}, tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
+    fake_.on({"pair", "192.168.1.20:37123", "123456"},
+             tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
     open(true);
     ASSERT_TRUE(wait_until_running());
     browsers_.resolve(kPairing, "adb-R58M", {"192.168.1.20"}, 37123);

@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "connect_dialogs_support.h"
-#include "store/device_store.h"
 #include "dialogs/connection/device_edit_dialog.h"
+#include "store/device_store.h"
 
 using namespace tarvintel_ui;
 using components::ShownToast;
@@ -211,7 +211,8 @@ TEST_F(DeviceEditDialogTest, DisconnectToastsAndRefreshesEvenAfterTheDialogClose
     // adb's own verdict is not judged: it ran, so it counts as disconnected.
     EXPECT_EQ(toasts(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("已断开连接")}}));
     ASSERT_TRUE(wait_for_calls(2));
-    EXPECT_EQ(fake_.calls(), (std::vector<std::vector<std::string>>{{"disconnect", "192.168.1.5:5555"}, {"devices", "-l"}}));
+    EXPECT_EQ(fake_.calls(),
+              (std::vector<std::vector<std::string>>{{"disconnect", "192.168.1.5:5555"}, {"devices", "-l"}}));
     EXPECT_EQ(new_log(), "");
 }
 
@@ -223,7 +224,8 @@ TEST_F(DeviceEditDialogTest, DisconnectWithoutAdbToastsTheError) {
     ASSERT_TRUE(wait_for_toast());
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts()[0].kind, ToastKind::Error);
-    EXPECT_TRUE(toasts()[0].text.startsWith(QStringLiteral("断开失败：找不到 adb 可执行文件: "))) << toasts()[0].text.toStdString();
+    EXPECT_TRUE(toasts()[0].text.startsWith(QStringLiteral("断开失败：找不到 adb 可执行文件: ")))
+        << toasts()[0].text.toStdString();
     EXPECT_EQ(dialogs().size(), 1u);  // the dialog stays open
     ASSERT_TRUE(QTest::qWaitFor([this] { return state_.refresh_error.has_value(); }, 10000));
 }

@@ -166,8 +166,8 @@ TEST_F(DiscoverApiTest, ResultsMoveNoField) {
 
     fetch(QString::fromStdString(server_.url("/index/ip")));
     wait_until_fetched();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tarvintel_test::shown_in(dialog_, QStringLiteral("discover-api-list"), dialog_); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tarvintel_test::shown_in(dialog_, QStringLiteral("discover-api-list"), dialog_); }, 5000));
     EXPECT_EQ(placed(fields), before);
     EXPECT_EQ(dialog_->size(), dialog_size);
 }

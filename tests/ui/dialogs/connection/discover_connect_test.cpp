@@ -8,10 +8,10 @@
 #include <atomic>
 #include <chrono>
 
-#include "store/device_store.h"
 #include "dialogs/connection/discover_connect.h"
 #include "discover_test_support.h"
 #include "http_test_server.h"
+#include "store/device_store.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
@@ -122,7 +122,8 @@ TEST(DiscoverConnectJob, CountsATargetOnlyWhenAdbAcceptsItAndTheListingListsIt) 
         adb.on({"connect", "10.0.0.8:5555"}, c.answer).on({"devices", "-l"}, out(c.listing));
         const discover::ConnectReport report = discover::connect_job(adb.path(), {{"10.0.0.8:5555", "bench"}});
         EXPECT_EQ(discover::connect_status(report, false), c.status);
-        EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{{"connect", "10.0.0.8:5555"}, {"devices", "-l"}}));
+        EXPECT_EQ(adb.calls(),
+                  (std::vector<std::vector<std::string>>{{"connect", "10.0.0.8:5555"}, {"devices", "-l"}}));
         EXPECT_TRUE(report.listing.ok());
     }
 }
@@ -133,8 +134,9 @@ TEST_F(DiscoverConnectTest, AnUnreachableAddressReportedWithExitZeroIsAFailureAn
     open_with_scan_hit();
     connect_row_and_wait();
 
-    EXPECT_EQ(text("discover-status"),
-              QStringLiteral("连接 192.168.7.31:5555 失败：failed to connect to '192.168.7.31:5555': No route to host"));
+    EXPECT_EQ(
+        text("discover-status"),
+        QStringLiteral("连接 192.168.7.31:5555 失败：failed to connect to '192.168.7.31:5555': No route to host"));
     EXPECT_EQ(record(saved(), kScanTarget), nullptr);
     EXPECT_EQ(record(state_.devices, kScanTarget), nullptr);
 }

@@ -61,7 +61,8 @@ TEST_F(DiscoverDialogTest, OpensOnTheScanTabWithTheInterfacesAndTheirCandidateCo
     EXPECT_EQ(text("discover-scan-summary"),
               QStringLiteral("扫描本机所有网卡的 /24 网段（共 2 个网段、506 个地址）中开放 5555 端口的设备"));
     QStringList lines;
-    for (QLabel* line : find(QStringLiteral("discover-scan-interfaces"))->findChildren<QLabel*>()) lines << line->text();
+    for (QLabel* line : find(QStringLiteral("discover-scan-interfaces"))->findChildren<QLabel*>())
+        lines << line->text();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("eth0 192.168.7.20/24"), QStringLiteral("wlan0 10.1.2.3/16")}));
     EXPECT_EQ(find<QTabBar>(QStringLiteral("discover-scan-timeout"))->currentIndex(), 1);
     EXPECT_EQ(find<QTabBar>(QStringLiteral("discover-scan-timeout"))->tabText(2), QStringLiteral("500ms"));
@@ -95,19 +96,19 @@ TEST_F(DiscoverDialogTest, WithoutUsableInterfacesTheScanTabSaysSoAndStaysUsable
 TEST_F(DiscoverDialogTest, ScanFindsTheListeningLoopbackAddressWithTheChosenTimeout) {
     LoopbackListener listener("127.0.0.2");
     ScanCalls calls;
-    ScopedScanSeam loopback{{two_interfaces, [&](std::chrono::milliseconds timeout, std::atomic<size_t>& done,
-                                                 std::atomic<size_t>& total) {
-                                 {
-                                     std::lock_guard lock(calls.mutex);
-                                     calls.timeouts.push_back(timeout);
-                                 }
-                                 tarvintel_core::lan_scan::ScanPlan plan;
-                                 for (const char* host : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
-                                     plan.candidates.push_back(*Ipv4Address::parse(host));
-                                 }
-                                 plan.port = listener.port();
-                                 return tarvintel_core::lan_scan::scan_plan(plan, timeout, done, total);
-                             }}};
+    ScopedScanSeam loopback{
+        {two_interfaces, [&](std::chrono::milliseconds timeout, std::atomic<size_t>& done, std::atomic<size_t>& total) {
+             {
+                 std::lock_guard lock(calls.mutex);
+                 calls.timeouts.push_back(timeout);
+             }
+             tarvintel_core::lan_scan::ScanPlan plan;
+             for (const char* host : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+                 plan.candidates.push_back(*Ipv4Address::parse(host));
+             }
+             plan.port = listener.port();
+             return tarvintel_core::lan_scan::scan_plan(plan, timeout, done, total);
+         }}};
     open_dialog();
     find<QTabBar>(QStringLiteral("discover-scan-timeout"))->setCurrentIndex(2);
     const std::string before = log_text();
@@ -139,8 +140,8 @@ TEST_F(DiscoverDialogTest, ScanResultsMoveNoField) {
     const QSize dialog_size = dialog_->size();
 
     QTest::mouseClick(button("discover-scan-start"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tarvintel_test::shown_in(dialog_, QStringLiteral("discover-scan-list"), dialog_); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tarvintel_test::shown_in(dialog_, QStringLiteral("discover-scan-list"), dialog_); }, 5000));
     EXPECT_EQ(placed(fields), before);
     EXPECT_EQ(dialog_->size(), dialog_size);
 }
@@ -150,8 +151,8 @@ class HeldScanTest : public DiscoverDialogTest {
 protected:
     HeldScanTest() {
         held_ = std::make_unique<ScopedScanSeam>(discover::ScanSeam{
-            two_interfaces, [this](std::chrono::milliseconds timeout, std::atomic<size_t>& done,
-                                   std::atomic<size_t>& total) {
+            two_interfaces,
+            [this](std::chrono::milliseconds timeout, std::atomic<size_t>& done, std::atomic<size_t>& total) {
                 {
                     std::lock_guard lock(calls_.mutex);
                     calls_.timeouts.push_back(timeout);
@@ -167,8 +168,8 @@ protected:
 
     void start_and_wait_for_probe() {
         QTest::mouseClick(button("discover-scan-start"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return text("discover-scan-progress") == QStringLiteral("扫描进度：已完成 2 / 3"); },
-                                    5000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return text("discover-scan-progress") == QStringLiteral("扫描进度：已完成 2 / 3"); }, 5000))
             << text("discover-scan-progress").toStdString();
     }
 
@@ -233,7 +234,8 @@ TEST_F(DiscoverDialogTest, MdnsTabListsWhatTheBrowseFindsAndOffersOnlyConnectSer
                      QStringLiteral("discover-mdns-connect:192.168.1.5:41000"));
     resolve_and_wait(kPairing, "adb-R58M", {"192.168.1.5"}, 37201, "phone.local.",
                      QStringLiteral("discover-mdns-connect:192.168.1.5:37201"));
-    resolve_and_wait(kConnect, "", {}, 40001, "pixel.local.", QStringLiteral("discover-mdns-connect:pixel.local:40001"));
+    resolve_and_wait(kConnect, "", {}, 40001, "pixel.local.",
+                     QStringLiteral("discover-mdns-connect:pixel.local:40001"));
 
     EXPECT_TRUE(button("discover-mdns-connect:192.168.1.5:41000")->isEnabled());
     EXPECT_FALSE(button("discover-mdns-connect:192.168.1.5:37201")->isEnabled());
@@ -257,7 +259,8 @@ TEST_F(DiscoverDialogTest, FailedMdnsStartShowsTheStatusOnEveryTabAndStaysIdle) 
     choose_tab(2);
     QTest::mouseClick(button("discover-mdns-start"), Qt::LeftButton);
 
-    const QString expected = QStringLiteral("启动 mDNS 发现失败：服务发现失败: 创建 mDNS 守护线程失败: no multicast interface");
+    const QString expected =
+        QStringLiteral("启动 mDNS 发现失败：服务发现失败: 创建 mDNS 守护线程失败: no multicast interface");
     EXPECT_EQ(text("discover-status"), expected);
     EXPECT_TRUE(button("discover-mdns-start")->isEnabled());
     EXPECT_EQ(button("discover-mdns-start")->text(), QStringLiteral("开始发现"));

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/connection/discover_dialog.h"
-#include "dialogs/connection/discover_scan_panel.h"
 #include "dialogs/connection/discover_scan.h"
+#include "dialogs/connection/discover_scan_panel.h"
 #include "fake_adb_scenario.h"
 #include "fake_mdns_browser.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 

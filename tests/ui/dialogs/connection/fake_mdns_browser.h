@@ -25,7 +25,8 @@ public:
 
     FakeMdnsBrowsers() : control_(std::make_shared<Control>()) {
         previous_ = tarvintel_ui::dialogs::mdns::set_browser_factory(
-            [control = control_]() -> tarvintel_core::Result<std::unique_ptr<tarvintel_ui::dialogs::mdns::ServiceBrowser>> {
+            [control =
+                 control_]() -> tarvintel_core::Result<std::unique_ptr<tarvintel_ui::dialogs::mdns::ServiceBrowser>> {
                 if (control->create_error) return tarvintel_core::CoreError::io(*control->create_error);
                 ++control->created;
                 return std::unique_ptr<tarvintel_ui::dialogs::mdns::ServiceBrowser>(std::make_unique<Browser>(control));

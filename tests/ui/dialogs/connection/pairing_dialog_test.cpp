@@ -1,8 +1,8 @@
 #include <QLabel>
 
+#include "adb/connect_commands.h"
 #include "components/busy_button.h"
 #include "connect_dialogs_support.h"
-#include "adb/connect_commands.h"
 #include "dialogs/connection/pairing_dialog.h"
 
 using namespace tarvintel_ui;
@@ -72,17 +72,41 @@ TEST_F(PairingDialogTest, ChecksAddressAndCodeBeforeRunning) {
         QString host;
         QString port;
         QString code;
-        QString error;           // empty: a run starts
+        QString error;             // empty: a run starts
         std::string pair_address;  // then adb pairs this address
         std::string sent_code;
     };
     const Case cases[] = {
-        {QStringLiteral("192.168.1.20"), QStringLiteral("37123"), QStringLiteral("123456"), {}, "192.168.1.20:37123", "123456"},
-        {QStringLiteral("192.168.1.20"), QStringLiteral("37123"), QStringLiteral("  012345 "), {}, "192.168.1.20:37123", "012345"},
-        {QStringLiteral("192.168.1.20"), QStringLiteral("37123"), QStringLiteral("\u3000654321\u3000"), {}, "192.168.1.20:37123", "654321"},
-        {QStringLiteral("anything"), QStringLiteral("+37123"), QStringLiteral("123456"), {}, "anything:37123", "123456"},
-        {QStringLiteral("192.168.1.20:38000"), QStringLiteral("37123"), QStringLiteral("123456"), {},
-         "192.168.1.20:38000", "123456"},
+        {QStringLiteral("192.168.1.20"),
+         QStringLiteral("37123"),
+         QStringLiteral("123456"),
+         {},
+         "192.168.1.20:37123",
+         "123456"},
+        {QStringLiteral("192.168.1.20"),
+         QStringLiteral("37123"),
+         QStringLiteral("  012345 "),
+         {},
+         "192.168.1.20:37123",
+         "012345"},
+        {QStringLiteral("192.168.1.20"),
+         QStringLiteral("37123"),
+         QStringLiteral("\u3000654321\u3000"),
+         {},
+         "192.168.1.20:37123",
+         "654321"},
+        {QStringLiteral("anything"),
+         QStringLiteral("+37123"),
+         QStringLiteral("123456"),
+         {},
+         "anything:37123",
+         "123456"},
+        {QStringLiteral("192.168.1.20:38000"),
+         QStringLiteral("37123"),
+         QStringLiteral("123456"),
+         {},
+         "192.168.1.20:38000",
+         "123456"},
         {QStringLiteral("fe80::1"), QStringLiteral("37123"), QStringLiteral("123456"), {}, "[fe80::1]:37123", "123456"},
         {QStringLiteral("192.168.1.20"), QString(), QStringLiteral("123456"), kInvalidAddress, "", ""},
         {QString(), QStringLiteral("37123"), QStringLiteral("123456"), kInvalidAddress, "", ""},
@@ -125,7 +149,8 @@ TEST_F(PairingDialogTest, PairsThenConnectsToTheBrowsedConnectPortAndRemembersTh
     click("pair-do");
     ASSERT_TRUE(wait_for_toast());
     flush_deletions();
-    EXPECT_EQ(toasts(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("已配对，已连接 192.168.1.20:41000")}}));
+    EXPECT_EQ(toasts(),
+              (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("已配对，已连接 192.168.1.20:41000")}}));
     EXPECT_TRUE(dialogs().empty());
     EXPECT_TRUE(handed_over_.empty());
     EXPECT_NE(new_log().find("[INFO] 已配对，已连接 192.168.1.20:41000"), std::string::npos) << new_log();
@@ -157,16 +182,18 @@ TEST_F(PairingDialogTest, WithoutAKnownConnectPortThePairingAloneSucceedsAndHand
 }
 
 TEST_F(PairingDialogTest, AConnectFailingAfterThePairingIsToldAndHandsOver) {
-    fake_.on({"pair", "192.168.1.20:37123", "123456"}, tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
+    fake_.on({"pair", "192.168.1.20:37123", "123456"},
+             tarvintel_test::out("Successfully paired to 192.168.1.20:37123\n"));
     fake_.on({"connect", "192.168.1.20:41001"}, tarvintel_test::out("failed to connect to 192.168.1.20:41001\n"));
     open(QStringLiteral("192.168.1.20"), 37123, links(41001));
     input_of("pair-code")->setText(QStringLiteral("123456"));
     click("pair-do");
     ASSERT_TRUE(wait_for_toast());
     flush_deletions();
-    EXPECT_EQ(toasts(), (std::vector<ShownToast>{
-                            {ToastKind::Info, QStringLiteral("已配对 192.168.1.20:37123，但连接失败：failed to connect to "
-                                                             "192.168.1.20:41001")}}));
+    EXPECT_EQ(toasts(),
+              (std::vector<ShownToast>{
+                  {ToastKind::Info, QStringLiteral("已配对 192.168.1.20:37123，但连接失败：failed to connect to "
+                                                   "192.168.1.20:41001")}}));
     EXPECT_EQ(handed_over_, (std::vector<QString>{QStringLiteral("192.168.1.20")}));
     EXPECT_TRUE(state_.devices.empty());
 }
@@ -179,10 +206,14 @@ TEST_F(PairingDialogTest, FailuresStayOpenWithTheirTextAndALogLine) {
         std::string expected;
     };
     const Case cases[] = {
-        {"wrong code", tarvintel_test::fail("Failed: Wrong password or connection was dropped.\n"), {},
+        {"wrong code",
+         tarvintel_test::fail("Failed: Wrong password or connection was dropped.\n"),
+         {},
          "Failed: Wrong password or connection was dropped."},
         {"silent failure", tarvintel_test::fail(""), {}, "配对失败"},
-        {"adb without a pair command", tarvintel_test::fail("adb: unknown command pair\n"), {},
+        {"adb without a pair command",
+         tarvintel_test::fail("adb: unknown command pair\n"),
+         {},
          tarvintel_core::kPairUnsupported},
     };
     for (const Case& c : cases) {
@@ -215,5 +246,6 @@ TEST_F(PairingDialogTest, CancelClosesAndTheRunStillEndsWithItsLogLine) {
     click("pair-cancel");
     flush_deletions();
     EXPECT_TRUE(dialogs().empty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return new_log().find("配对失败：error: unable to pair") != std::string::npos; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return new_log().find("配对失败：error: unable to pair") != std::string::npos; }, 10000));
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/elided_label.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 

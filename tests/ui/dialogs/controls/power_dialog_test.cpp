@@ -15,8 +15,9 @@ using tarvintel_test::out;
 namespace {
 
 const QString kLabels[] = {
-    QStringLiteral("关闭屏幕"), QStringLiteral("唤醒屏幕"), QStringLiteral("睡眠"), QStringLiteral("重启"),
-    QStringLiteral("重启到 Recovery"), QStringLiteral("重启到 Bootloader"), QStringLiteral("关机"),
+    QStringLiteral("关闭屏幕"), QStringLiteral("唤醒屏幕"),        QStringLiteral("睡眠"),
+    QStringLiteral("重启"),     QStringLiteral("重启到 Recovery"), QStringLiteral("重启到 Bootloader"),
+    QStringLiteral("关机"),
 };
 
 class PowerDialogTest : public ControlsDialogTest {
@@ -134,9 +135,12 @@ TEST_F(PowerDialogTest, TheRunsOutcomeBecomesTheStatusAndTheOutputToView) {
     };
     const Case cases[] = {
         {"silent success", out(""), QStringLiteral("「关闭屏幕」已执行"), QString()},
-        {"output and error trimmed", {{"stdout", "  done\n"}, {"stderr", "\twarn \n"}},
-         QStringLiteral("「关闭屏幕」已执行"), QStringLiteral("done\nwarn")},
-        {"error text only", fail("boom\n", 255), QStringLiteral("「关闭屏幕」执行失败（status=255）"), QStringLiteral("boom")},
+        {"output and error trimmed",
+         {{"stdout", "  done\n"}, {"stderr", "\twarn \n"}},
+         QStringLiteral("「关闭屏幕」已执行"),
+         QStringLiteral("done\nwarn")},
+        {"error text only", fail("boom\n", 255), QStringLiteral("「关闭屏幕」执行失败（status=255）"),
+         QStringLiteral("boom")},
         {"failure without output", fail("", 3), QStringLiteral("「关闭屏幕」执行失败（status=3）"), QString()},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -62,8 +62,9 @@ struct Opened {
 class ScreenshotDialogTest : public ControlsDialogTest {
 protected:
     ScreenshotDialogTest() {
-        previous_opener_ = components::set_opener(
-            [this](const QString& program, const QStringList& args) { opened_.push_back({program, args}); });
+        previous_opener_ = components::set_opener([this](const QString& program, const QStringList& args) {
+            opened_.push_back({program, args});
+        });
         previous_second_ = AutoCaptureLoop::set_second_length(std::chrono::milliseconds(10));
     }
     ~ScreenshotDialogTest() override {
@@ -200,7 +201,8 @@ TEST_F(ScreenshotDialogTest, ACaptureIsWrittenToTheDefaultFolderAndPreviewed) {
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0].program, QStringLiteral("xdg-open"));
     EXPECT_EQ(opened_[0].arguments,
-              QStringList{QUrl::fromLocalFile(QString::fromStdString(default_folder().string())).toString(QUrl::FullyEncoded)});
+              QStringList{
+                  QUrl::fromLocalFile(QString::fromStdString(default_folder().string())).toString(QUrl::FullyEncoded)});
 
     button_of("shot-clear")->click();
     EXPECT_EQ(status(), QStringLiteral("已清空预览"));
@@ -284,7 +286,8 @@ TEST_F(ScreenshotDialogTest, AnUnwritableFolderStillPreviewsAndSavingReportsTheE
 TEST_F(ScreenshotDialogTest, OpenFolderCreatesTheChosenFolderAndOpensIt) {
     open();
     const fs::path chosen = home_.root() / "my shots";
-    QTest::keyClicks(input("shot-dir"), QStringLiteral("  ") + QString::fromStdString(chosen.string()) + QStringLiteral(" "));
+    QTest::keyClicks(input("shot-dir"),
+                     QStringLiteral("  ") + QString::fromStdString(chosen.string()) + QStringLiteral(" "));
     button_of("shot-open-dir")->click();
     EXPECT_TRUE(fs::is_directory(chosen));
     EXPECT_EQ(status(), QStringLiteral("已打开目录：%1").arg(QString::fromStdString(chosen.string())));
@@ -306,8 +309,8 @@ TEST_F(ScreenshotDialogTest, TheIntervalStoresEveryReadableTextClampedAndEnterSh
         uint64_t stored;
     };
     const Case cases[] = {
-        {"0", 2}, {"1", 2}, {"3600", 3600}, {"5000", 3600}, {" 15 ", 15}, {"+7", 7},
-        {"-5", 10}, {"abc", 10}, {"", 10}, {"99999999999999999999", 10},
+        {"0", 2},  {"1", 2},   {"3600", 3600}, {"5000", 3600}, {" 15 ", 15},
+        {"+7", 7}, {"-5", 10}, {"abc", 10},    {"", 10},       {"99999999999999999999", 10},
     };
     open();
     for (const Case& c : cases) {

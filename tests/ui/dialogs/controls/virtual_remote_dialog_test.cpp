@@ -34,23 +34,39 @@ struct KeyCase {
 
 // Every button of the remote, by its element id.
 const KeyCase kKeys[] = {
-    {QStringLiteral("remote-key-26-电源"), 26, false},   {QStringLiteral("remote-key-3-主页"), 3, false},
-    {QStringLiteral("remote-key-4-返回"), 4, false},     {QStringLiteral("remote-key-82-菜单"), 82, false},
-    {QStringLiteral("remote-key-176-设置"), 176, false}, {QStringLiteral("remote-key-19-上"), 19, false},
-    {QStringLiteral("remote-key-20-下"), 20, false},     {QStringLiteral("remote-key-21-左"), 21, false},
-    {QStringLiteral("remote-key-22-右"), 22, false},     {QStringLiteral("remote-key-23-OK"), 23, false},
-    {QStringLiteral("remote-key-24-音量+"), 24, true},   {QStringLiteral("remote-key-25-音量\u2212"), 25, true},
-    {QStringLiteral("remote-key-164-静音"), 164, false}, {QStringLiteral("remote-key-166-频道+"), 166, true},
+    {QStringLiteral("remote-key-26-电源"), 26, false},
+    {QStringLiteral("remote-key-3-主页"), 3, false},
+    {QStringLiteral("remote-key-4-返回"), 4, false},
+    {QStringLiteral("remote-key-82-菜单"), 82, false},
+    {QStringLiteral("remote-key-176-设置"), 176, false},
+    {QStringLiteral("remote-key-19-上"), 19, false},
+    {QStringLiteral("remote-key-20-下"), 20, false},
+    {QStringLiteral("remote-key-21-左"), 21, false},
+    {QStringLiteral("remote-key-22-右"), 22, false},
+    {QStringLiteral("remote-key-23-OK"), 23, false},
+    {QStringLiteral("remote-key-24-音量+"), 24, true},
+    {QStringLiteral("remote-key-25-音量\u2212"), 25, true},
+    {QStringLiteral("remote-key-164-静音"), 164, false},
+    {QStringLiteral("remote-key-166-频道+"), 166, true},
     {QStringLiteral("remote-key-167-频道\u2212"), 167, true},
-    {QStringLiteral("remote-key-85-播放/暂停"), 85, false}, {QStringLiteral("remote-key-165-信息"), 165, false},
-    {QStringLiteral("remote-key-170-电视"), 170, false}, {QStringLiteral("remote-key-172-指南"), 172, false},
-    {QStringLiteral("remote-key-178-TV 输入"), 178, false}, {QStringLiteral("remote-key-223-睡眠"), 223, false},
-    {QStringLiteral("remote-key-224-唤醒"), 224, false}, {QStringLiteral("remote-key-7-0"), 7, false},
-    {QStringLiteral("remote-key-8-1"), 8, false},        {QStringLiteral("remote-key-9-2"), 9, false},
-    {QStringLiteral("remote-key-10-3"), 10, false},      {QStringLiteral("remote-key-11-4"), 11, false},
-    {QStringLiteral("remote-key-12-5"), 12, false},      {QStringLiteral("remote-key-13-6"), 13, false},
-    {QStringLiteral("remote-key-14-7"), 14, false},      {QStringLiteral("remote-key-15-8"), 15, false},
-    {QStringLiteral("remote-key-16-9"), 16, false},      {QStringLiteral("remote-key-67-删除"), 67, false},
+    {QStringLiteral("remote-key-85-播放/暂停"), 85, false},
+    {QStringLiteral("remote-key-165-信息"), 165, false},
+    {QStringLiteral("remote-key-170-电视"), 170, false},
+    {QStringLiteral("remote-key-172-指南"), 172, false},
+    {QStringLiteral("remote-key-178-TV 输入"), 178, false},
+    {QStringLiteral("remote-key-223-睡眠"), 223, false},
+    {QStringLiteral("remote-key-224-唤醒"), 224, false},
+    {QStringLiteral("remote-key-7-0"), 7, false},
+    {QStringLiteral("remote-key-8-1"), 8, false},
+    {QStringLiteral("remote-key-9-2"), 9, false},
+    {QStringLiteral("remote-key-10-3"), 10, false},
+    {QStringLiteral("remote-key-11-4"), 11, false},
+    {QStringLiteral("remote-key-12-5"), 12, false},
+    {QStringLiteral("remote-key-13-6"), 13, false},
+    {QStringLiteral("remote-key-14-7"), 14, false},
+    {QStringLiteral("remote-key-15-8"), 15, false},
+    {QStringLiteral("remote-key-16-9"), 16, false},
+    {QStringLiteral("remote-key-67-删除"), 67, false},
 };
 
 const QString kVolumeUp = QStringLiteral("remote-key-24-音量+");
@@ -68,7 +84,9 @@ protected:
     QPushButton* key(const QString& id) { return find(body_, id); }
     QLabel* error_line() { return find<QLabel>(body_, QStringLiteral("remote-error")); }
     bool repeating() { return !body_->findChildren<KeyRepeat*>().isEmpty(); }
-    bool wait_repeats_ended() { return QTest::qWaitFor([&] { return !repeating(); }, 10000); }
+    bool wait_repeats_ended() {
+        return QTest::qWaitFor([&] { return !repeating(); }, 10000);
+    }
     size_t count_of(int keycode) {
         const auto calls = fake_.calls();
         return static_cast<size_t>(std::count(calls.begin(), calls.end(), key_event(keycode)));
@@ -93,7 +111,8 @@ TEST_F(VirtualRemoteTest, ThirtyThreeDistinctButtonsAndNoneForEnter) {
         SCOPED_TRACE(k.id.toStdString());
         EXPECT_TRUE(ids.contains(k.id));
     }
-    EXPECT_FALSE(std::any_of(ids.begin(), ids.end(), [](const QString& id) { return id.startsWith("remote-key-66-"); }));
+    EXPECT_FALSE(
+        std::any_of(ids.begin(), ids.end(), [](const QString& id) { return id.startsWith("remote-key-66-"); }));
     EXPECT_EQ(text_of(body_, QStringLiteral("remote-device")), QStringLiteral("当前设备：SER1"));
 }
 
@@ -276,8 +295,8 @@ TEST(KeyRepeat, AKeyHeldForeverSendsTheFirstEventAndAtMostTwoHundredMore) {
     auto held = std::make_shared<std::atomic<uint32_t>>(24);
     SendLog log;
     int results = 0;
-    auto* repeat = new KeyRepeat(&owner, held, 24, log.sender(), [&](const Result<AdbOutput>&) { ++results; },
-                                 std::chrono::milliseconds(1));
+    auto* repeat = new KeyRepeat(
+        &owner, held, 24, log.sender(), [&](const Result<AdbOutput>&) { ++results; }, std::chrono::milliseconds(1));
     QPointer<KeyRepeat> alive = repeat;
     repeat->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 30000));
@@ -291,7 +310,8 @@ TEST(KeyRepeat, EachFurtherSendStartsAnIntervalAfterThePreviousOneFinished) {
     auto held = std::make_shared<std::atomic<uint32_t>>(25);
     SendLog log;
     const std::chrono::milliseconds interval(30);
-    auto* repeat = new KeyRepeat(&owner, held, 25, log.sender(), [](const Result<AdbOutput>&) {}, interval);
+    auto* repeat = new KeyRepeat(
+        &owner, held, 25, log.sender(), [](const Result<AdbOutput>&) {}, interval);
     QPointer<KeyRepeat> alive = repeat;
     repeat->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.count() >= 4; }, 10000));

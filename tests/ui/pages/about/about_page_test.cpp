@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "store/app_log.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "pages/about/about_page.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -25,7 +25,9 @@ class AboutPageTest : public ::testing::Test {
 protected:
     ~AboutPageTest() override { AboutPage::set_update_check({}); }
 
-    QString status(AboutPage& page) const { return tarvintel_test::require<QLabel>(&page, QStringLiteral("about-status"))->text(); }
+    QString status(AboutPage& page) const {
+        return tarvintel_test::require<QLabel>(&page, QStringLiteral("about-status"))->text();
+    }
 
     tarvintel_test::PrivateHome home_;
     DialogHostWindow window_;

@@ -44,8 +44,10 @@ TEST(UpdateDialog, OpensAnHttpsLinkThroughTheOpenerAndCloses) {
     QPointer<QDialog> dialog = show_update_dialog(&window, info);
 
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("发现新版本"));
-    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("dialog-message"))->text(),
-              QStringLiteral("发现新版本（版本号 101）。\n\n修复若干问题\n提升稳定性\n\n本次更新不强制，可前往官网获取最新版本。"));
+    EXPECT_EQ(
+        tarvintel_test::require<QLabel>(dialog, QStringLiteral("dialog-message"))->text(),
+        QStringLiteral(
+            "发现新版本（版本号 101）。\n\n修复若干问题\n提升稳定性\n\n本次更新不强制，可前往官网获取最新版本。"));
     QPushButton* ok = button(dialog, "dialog-ok");
     EXPECT_EQ(ok->text(), QStringLiteral("前往官网"));
     EXPECT_EQ(ok->property("variant").toString(), QStringLiteral("primary"));
@@ -53,8 +55,9 @@ TEST(UpdateDialog, OpensAnHttpsLinkThroughTheOpenerAndCloses) {
 
     ok->click();
     flush_deletions();
-    EXPECT_EQ(opener.calls(), (std::vector<QStringList>{{QStringLiteral("xdg-open"),
-                                                          QStringLiteral("https://example.com/download?v=101")}}));
+    EXPECT_EQ(
+        opener.calls(),
+        (std::vector<QStringList>{{QStringLiteral("xdg-open"), QStringLiteral("https://example.com/download?v=101")}}));
     EXPECT_TRUE(dialog.isNull());
 }
 
@@ -62,7 +65,7 @@ TEST(UpdateDialog, RefusesLinksThatAreNotWebAddressesButStillCloses) {
     DialogHostWindow window;
     RecordingOpener opener;
     const char* const refused[] = {
-        "file:///etc/passwd", "/tmp/setup.sh", "~/setup.sh", "javascript:alert(1)", "ftp://example.com/a",
+        "file:///etc/passwd", "/tmp/setup.sh", "~/setup.sh", "javascript:alert(1)",  "ftp://example.com/a",
         "https://",           "http:///path",  "--help",     "example.com/download", "https://exa mple.com/",
     };
     for (const char* link : refused) {
@@ -88,7 +91,8 @@ TEST(UpdateDialog, LaterOpensNothing) {
 TEST(UpdateDialog, BlankDownloadAddressAndNotesFallBack) {
     const UpdateInfo info{205, " \n\t", "   "};
     EXPECT_EQ(update_link(info), QString::fromLatin1(kHomepageUrl));
-    EXPECT_EQ(update_message(info), QStringLiteral("发现新版本（版本号 205）。\n\n本次更新不强制，可前往官网获取最新版本。"));
+    EXPECT_EQ(update_message(info),
+              QStringLiteral("发现新版本（版本号 205）。\n\n本次更新不强制，可前往官网获取最新版本。"));
 }
 
 TEST(SafeOpen, LocalPathsGoAsFileUrlsAndNothingElse) {
@@ -98,6 +102,7 @@ TEST(SafeOpen, LocalPathsGoAsFileUrlsAndNothingElse) {
     EXPECT_FALSE(components::open_local_path(QStringLiteral("https://example.com/")));
     EXPECT_FALSE(components::open_local_path(QStringLiteral(":/icons")));
     EXPECT_FALSE(components::open_local_path(QString()));
-    EXPECT_EQ(opener.calls(), (std::vector<QStringList>{{QStringLiteral("xdg-open"),
-                                                          QStringLiteral("file:///home/u/Pictures/shots%20a")}}));
+    EXPECT_EQ(
+        opener.calls(),
+        (std::vector<QStringList>{{QStringLiteral("xdg-open"), QStringLiteral("file:///home/u/Pictures/shots%20a")}}));
 }

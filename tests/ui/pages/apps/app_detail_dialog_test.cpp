@@ -8,21 +8,21 @@
 
 #include <atomic>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "apps_page_support.h"
-#include "pages/apps/app_detail_dialog.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/output_button.h"
 #include "http_test_server.h"
+#include "pages/apps/app_detail_dialog.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "widget_lookup.h"
 
 using tarvintel_test::fail;
 using tarvintel_test::HttpTestRequest;
 using tarvintel_test::HttpTestServer;
 using tarvintel_test::out;
-using tarvintel_ui::pages::apps::AppDetail;
 using tarvintel_ui::dialogs::OutputButton;
+using tarvintel_ui::pages::apps::AppDetail;
 
 namespace {
 
@@ -39,15 +39,23 @@ protected:
         fake_.on(kDump, {{"stdout_file", std::string(TARVINTEL_DEVICE_FIXTURES) + "/dumpsys_package_example.txt"}});
     }
     void open() { detail_ = AppDetail::open(&window_, state_, "SER1", "com.example"); }
-    bool loading() { return tarvintel_test::require<QWidget>(detail_, QStringLiteral("detail-loading"))->isVisibleTo(detail_); }
+    bool loading() {
+        return tarvintel_test::require<QWidget>(detail_, QStringLiteral("detail-loading"))->isVisibleTo(detail_);
+    }
     bool busy() { return has_perm(0) && !perm(0)->isEnabled(); }
     void wait_settled() {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !loading() && !busy(); }, 10000));
     }
     QString label(const char* id) { return tarvintel_test::require<QLabel>(detail_, QString::fromLatin1(id))->text(); }
-    bool shown(const char* id) { return tarvintel_test::require<QWidget>(detail_, QString::fromLatin1(id))->isVisibleTo(detail_); }
-    QCheckBox* perm(int index) { return tarvintel_test::require<QCheckBox>(detail_, QStringLiteral("detail-perm:%1").arg(index)); }
-    bool has_perm(int index) { return detail_->findChild<QCheckBox*>(QStringLiteral("detail-perm:%1").arg(index)) != nullptr; }
+    bool shown(const char* id) {
+        return tarvintel_test::require<QWidget>(detail_, QString::fromLatin1(id))->isVisibleTo(detail_);
+    }
+    QCheckBox* perm(int index) {
+        return tarvintel_test::require<QCheckBox>(detail_, QStringLiteral("detail-perm:%1").arg(index));
+    }
+    bool has_perm(int index) {
+        return detail_->findChild<QCheckBox*>(QStringLiteral("detail-perm:%1").arg(index)) != nullptr;
+    }
     QString perm_label(int index) { return perm(index)->parentWidget()->findChildren<QLabel*>()[0]->text(); }
     OutputButton* output() { return detail_->findChild<OutputButton*>(QStringLiteral("detail-view-output")); }
 
@@ -90,7 +98,8 @@ TEST_F(AppDetailTest, OverAdbShowsVersionUidAndTheRuntimePermissions) {
     ASSERT_NE(list, nullptr);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const QRect row(perm(i)->parentWidget()->mapTo(list->viewport(), QPoint(0, 0)), perm(i)->parentWidget()->size());
+        const QRect row(perm(i)->parentWidget()->mapTo(list->viewport(), QPoint(0, 0)),
+                        perm(i)->parentWidget()->size());
         EXPECT_TRUE(list->viewport()->rect().contains(row)) << row.y() << "+" << row.height();
     }
 }
@@ -131,11 +140,12 @@ TEST_F(AppDetailTest, ASwitchGrantsOrRevokesThenReloadsWhateverTheExitCode) {
         EXPECT_EQ(calls[calls_before], permission_call(c.verb, c.permission));
         EXPECT_EQ(calls[calls_before + 1], kDump);
         EXPECT_EQ(label("detail-status"), QStringLiteral("权限已更新"));
-        EXPECT_EQ(output()->output_title(),
-                  QString::fromLatin1(c.verb) + QStringLiteral(" android.permission.") + QString::fromLatin1(c.permission));
+        EXPECT_EQ(output()->output_title(), QString::fromLatin1(c.verb) + QStringLiteral(" android.permission.") +
+                                                QString::fromLatin1(c.permission));
         EXPECT_TRUE(output()->isVisibleTo(detail_));
     }
-    EXPECT_EQ(output()->output_text(), QStringLiteral("stdout:\n\n\nstderr:\nException occurred while executing 'revoke':"));
+    EXPECT_EQ(output()->output_text(),
+              QStringLiteral("stdout:\n\n\nstderr:\nException occurred while executing 'revoke':"));
 }
 
 TEST_F(AppDetailTest, AChangeWhoseAdbCannotRunLeavesTheSwitchAndTheOutputAsTheyWere) {
@@ -214,8 +224,9 @@ protected:
             return HttpTestServer::response(200, "OK", kAgentDetails);
         }
         if (request.target == "/api/apps/permissions") {
-            return HttpTestServer::response(200, "OK", change_fails_ ? R"({"ok":false,"error":"pm exit 255"})"
-                                                                     : R"({"ok":true,"output":"granted"})");
+            return HttpTestServer::response(
+                200, "OK",
+                change_fails_ ? R"({"ok":false,"error":"pm exit 255"})" : R"({"ok":true,"output":"granted"})");
         }
         return HttpTestServer::response(404, "Not Found", "{}");
     }};

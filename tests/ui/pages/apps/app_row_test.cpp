@@ -33,11 +33,11 @@ std::vector<std::string> packages(const std::vector<const AppRow*>& rows) {
 }  // namespace
 
 TEST(AppRowOrder, UserAppsFirstThenPackageBytesWithPrefixesFirst) {
-    std::vector<AppRow> rows = {row("com.b", true), row("com.b"), row("com.a.b"), row("com.a", true),
+    std::vector<AppRow> rows = {row("com.b", true), row("com.b"), row("com.a.b"),     row("com.a", true),
                                 row("com.a"),       row("Com.z"), row("com.\xc3\xa9")};
     sort_rows(rows);
-    EXPECT_EQ(packages(rows), (std::vector<std::string>{"Com.z", "com.a", "com.a.b", "com.b", "com.\xc3\xa9", "com.a",
-                                                        "com.b"}));
+    EXPECT_EQ(packages(rows),
+              (std::vector<std::string>{"Com.z", "com.a", "com.a.b", "com.b", "com.\xc3\xa9", "com.a", "com.b"}));
     EXPECT_FALSE(rows[3].is_system);
     EXPECT_TRUE(rows[5].is_system);
 }

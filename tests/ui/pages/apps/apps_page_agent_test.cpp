@@ -112,7 +112,8 @@ TEST_F(AgentAppsTest, AFailedAgentListingStaysInAgentModeAndRefreshAsksTheAgentA
     EXPECT_EQ(error_text(), QStringLiteral("设备侧助手不可用: package service down"));
     EXPECT_EQ(shown_packages(), std::vector<std::string>{});
     EXPECT_EQ(text("apps-count"), QStringLiteral("共 0 个用户应用（助手）"));
-    EXPECT_NE(log_text().find("[WARN] 加载助手应用列表失败：设备侧助手不可用: package service down"), std::string::npos);
+    EXPECT_NE(log_text().find("[WARN] 加载助手应用列表失败：设备侧助手不可用: package service down"),
+              std::string::npos);
     ASSERT_TRUE(state_.agent_session.has_value());
 
     failing_ = false;

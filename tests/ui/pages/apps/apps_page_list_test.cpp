@@ -10,8 +10,9 @@ using tarvintel_test::out;
 
 namespace {
 
-const char* const kUserApps = "package:/data/app/b/base.apk=com.b\npackage:/data/app/ab/base.apk=com.a.b\n"
-                              "package:/data/app/a/base.apk=com.a\n";
+const char* const kUserApps =
+    "package:/data/app/b/base.apk=com.b\npackage:/data/app/ab/base.apk=com.a.b\n"
+    "package:/data/app/a/base.apk=com.a\n";
 const char* const kSystemApps = "package:/system/app/S/S.apk=android.sys\npackage:/system/app/C/C.apk=com.chrome\n";
 
 class AppsListTest : public AppsPageFixture {};
@@ -26,9 +27,9 @@ TEST_F(AppsListTest, ListsTheUserAppsOfTheSelectedDeviceAtOnce) {
     wait_calls(1);
 
     EXPECT_EQ(fake_.calls(), Calls{list_call(kUserList)});
-    EXPECT_EQ(shown_packages(), (std::vector<std::string>{"android.auto_generated_rro_vendor__", "com.android.chrome",
-                                                          "com.android.providers.settings", "com.example",
-                                                          "com.example.nopath"}));
+    EXPECT_EQ(shown_packages(),
+              (std::vector<std::string>{"android.auto_generated_rro_vendor__", "com.android.chrome",
+                                        "com.android.providers.settings", "com.example", "com.example.nopath"}));
     EXPECT_EQ(text("apps-count"), QStringLiteral("共 5 个用户应用"));
     EXPECT_EQ(cell(1, AppListModel::VersionColumn), QStringLiteral("—"));
     EXPECT_EQ(cell(1, AppListModel::TypeColumn), QStringLiteral("用户"));
@@ -46,13 +47,13 @@ TEST_F(AppsListTest, AllMakesTwoQueriesAndListsUserAppsBeforeSystemApps) {
     page();
     wait_calls(1);
     find<QTabBar>("apps-filter")->setCurrentIndex(2);
-    EXPECT_EQ(shown_packages(), (std::vector<std::string>{"com.a", "com.a.b", "com.b"}));  // old rows stay while loading
+    EXPECT_EQ(shown_packages(),
+              (std::vector<std::string>{"com.a", "com.a.b", "com.b"}));  // old rows stay while loading
     EXPECT_TRUE(button("apps-refresh")->property("loading").toBool());
     wait_calls(3);
 
     EXPECT_EQ(fake_.calls(), (Calls{list_call(kUserList), list_call(kUserList), list_call(kSystemList)}));
-    EXPECT_EQ(shown_packages(),
-              (std::vector<std::string>{"com.a", "com.a.b", "com.b", "android.sys", "com.chrome"}));
+    EXPECT_EQ(shown_packages(), (std::vector<std::string>{"com.a", "com.a.b", "com.b", "android.sys", "com.chrome"}));
     EXPECT_EQ(cell(3, AppListModel::TypeColumn), QStringLiteral("系统"));
     EXPECT_EQ(text("apps-count"), QStringLiteral("共 5 个应用"));
 

@@ -25,10 +25,11 @@ const char* const kTwoApps = "package:/data/app/a/base.apk=com.a\npackage:/data/
 class AppsOperationsTest : public AppsPageFixture {
 protected:
     AppsOperationsTest() {
-        previous_picker_ = AppOperations::set_apk_picker([this](QWidget*, std::function<void(std::filesystem::path)> done) {
-            ++picks_;
-            pending_pick_ = std::move(done);
-        });
+        previous_picker_ =
+            AppOperations::set_apk_picker([this](QWidget*, std::function<void(std::filesystem::path)> done) {
+                ++picks_;
+                pending_pick_ = std::move(done);
+            });
     }
     ~AppsOperationsTest() override { AppOperations::set_apk_picker(previous_picker_); }
 
@@ -38,7 +39,9 @@ protected:
         wait_calls(1);
     }
     QDialog* dialog() { return top_dialog(&window_); }
-    QString dialog_message() { return tarvintel_test::require<QLabel>(dialog(), QStringLiteral("dialog-message"))->text(); }
+    QString dialog_message() {
+        return tarvintel_test::require<QLabel>(dialog(), QStringLiteral("dialog-message"))->text();
+    }
     void press(const char* id) { QTest::mouseClick(::button(dialog(), id), Qt::LeftButton); }
     void pick(const std::filesystem::path& path) { pending_pick_(path); }
 
@@ -67,21 +70,46 @@ TEST_F(AppsOperationsTest, RowButtonsConfirmWithTheDisplayNameAndRunOnTheRowsPac
         QString output;
         const char* status_role;  // a failure in the error colour, as on the other pages
     } cases[] = {
-        {"uninstall", RowAction::Uninstall, {"-s", "SER1", "uninstall", "com.b"}, out("Success\n"),
-         QStringLiteral("卸载确认"), QStringLiteral("确定卸载「com.b」（com.b）吗？此操作不可撤销。"),
-         QStringLiteral("卸载 com.b 完成"), nullptr, QStringLiteral("stdout:\nSuccess\n\nstderr:\n"), "accent"},
-        {"uninstall refused", RowAction::Uninstall, {"-s", "SER1", "uninstall", "com.b"},
-         fail("Failure [DELETE_FAILED_INTERNAL_ERROR]  \n"), QStringLiteral("卸载确认"),
-         QStringLiteral("确定卸载「com.b」（com.b）吗？此操作不可撤销。"), QStringLiteral("卸载 com.b 失败（退出码 1）"),
-         "[WARN] 卸载 com.b 失败（退出码 1）", QStringLiteral("stdout:\n\n\nstderr:\nFailure [DELETE_FAILED_INTERNAL_ERROR]"),
+        {"uninstall",
+         RowAction::Uninstall,
+         {"-s", "SER1", "uninstall", "com.b"},
+         out("Success\n"),
+         QStringLiteral("卸载确认"),
+         QStringLiteral("确定卸载「com.b」（com.b）吗？此操作不可撤销。"),
+         QStringLiteral("卸载 com.b 完成"),
+         nullptr,
+         QStringLiteral("stdout:\nSuccess\n\nstderr:\n"),
+         "accent"},
+        {"uninstall refused",
+         RowAction::Uninstall,
+         {"-s", "SER1", "uninstall", "com.b"},
+         fail("Failure [DELETE_FAILED_INTERNAL_ERROR]  \n"),
+         QStringLiteral("卸载确认"),
+         QStringLiteral("确定卸载「com.b」（com.b）吗？此操作不可撤销。"),
+         QStringLiteral("卸载 com.b 失败（退出码 1）"),
+         "[WARN] 卸载 com.b 失败（退出码 1）",
+         QStringLiteral("stdout:\n\n\nstderr:\nFailure [DELETE_FAILED_INTERNAL_ERROR]"),
          "danger"},
-        {"clear", RowAction::Clear, {"-s", "SER1", "shell", "pm", "clear", "'com.b'"}, out("Success\n"),
-         QStringLiteral("清除数据确认"), QStringLiteral("确定清除「com.b」的全部数据与缓存吗？应用会被重置。"),
-         QStringLiteral("清除数据 com.b 完成"), nullptr, QStringLiteral("stdout:\nSuccess\n\nstderr:\n"), "accent"},
-        {"clear refused", RowAction::Clear, {"-s", "SER1", "shell", "pm", "clear", "'com.b'"}, fail("", 255),
-         QStringLiteral("清除数据确认"), QStringLiteral("确定清除「com.b」的全部数据与缓存吗？应用会被重置。"),
-         QStringLiteral("清除数据 com.b 失败（退出码 255）"), "[WARN] 清除数据 com.b 失败（退出码 255）",
-         QStringLiteral("stdout:\n\n\nstderr:\n"), "danger"},
+        {"clear",
+         RowAction::Clear,
+         {"-s", "SER1", "shell", "pm", "clear", "'com.b'"},
+         out("Success\n"),
+         QStringLiteral("清除数据确认"),
+         QStringLiteral("确定清除「com.b」的全部数据与缓存吗？应用会被重置。"),
+         QStringLiteral("清除数据 com.b 完成"),
+         nullptr,
+         QStringLiteral("stdout:\nSuccess\n\nstderr:\n"),
+         "accent"},
+        {"clear refused",
+         RowAction::Clear,
+         {"-s", "SER1", "shell", "pm", "clear", "'com.b'"},
+         fail("", 255),
+         QStringLiteral("清除数据确认"),
+         QStringLiteral("确定清除「com.b」的全部数据与缓存吗？应用会被重置。"),
+         QStringLiteral("清除数据 com.b 失败（退出码 255）"),
+         "[WARN] 清除数据 com.b 失败（退出码 255）",
+         QStringLiteral("stdout:\n\n\nstderr:\n"),
+         "danger"},
     };
     std::map<std::vector<std::string>, std::vector<nlohmann::json>> answers;
     for (const Case& c : cases) answers[c.args].push_back(c.answer);
@@ -179,7 +207,8 @@ TEST_F(AppsOperationsTest, AnInstalledApkIsReportedToastedLoggedAndTheListReload
     EXPECT_EQ(status_role(), QStringLiteral("accent"));
     EXPECT_EQ(error_text(), QString());
     EXPECT_EQ(output_button()->output_title(), QStringLiteral("install My App.apk"));
-    EXPECT_EQ(output_button()->output_text(), QStringLiteral("stdout:\nPerforming Streamed Install\nSuccess\n\nstderr:\n"));
+    EXPECT_EQ(output_button()->output_text(),
+              QStringLiteral("stdout:\nPerforming Streamed Install\nSuccess\n\nstderr:\n"));
     EXPECT_EQ(toasts_.shown(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("已安装 My App.apk")}}));
     EXPECT_NE(log_text().find("[INFO] 已安装 My App.apk"), std::string::npos);
 }
@@ -192,7 +221,8 @@ TEST_F(AppsOperationsTest, ARefusedInstallShowsTheTrimmedOutputWhenStandardError
     wait_calls(2);
     QTest::qWait(50);
 
-    EXPECT_EQ(error_text(), QStringLiteral("安装 old.apk 失败（退出码 1）：Failure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
+    EXPECT_EQ(error_text(),
+              QStringLiteral("安装 old.apk 失败（退出码 1）：Failure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
     EXPECT_EQ(status_text(), QStringLiteral("安装 old.apk 失败"));
     EXPECT_EQ(status_role(), QStringLiteral("danger"));
     EXPECT_TRUE(output_shown());

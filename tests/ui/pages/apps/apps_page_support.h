@@ -15,8 +15,6 @@
 
 #include "agent/image.h"
 #include "components/elided_label.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
 #include "dialog_test_support.h"
@@ -25,6 +23,8 @@
 #include "pages/apps/app_list_delegate.h"
 #include "pages/apps/app_list_model.h"
 #include "pages/apps/apps_page.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -79,7 +79,9 @@ protected:
                !button("apps-install")->property("loading").toBool() &&
                !button("apps-agent-enable")->property("loading").toBool();
     }
-    void wait_idle() { ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 10000)); }
+    void wait_idle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 10000));
+    }
     void wait_calls(size_t count) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return fake_.calls().size() >= count; }, 10000));
         wait_idle();
@@ -120,7 +122,8 @@ protected:
                 id != QStringLiteral("apps-empty")) {
                 continue;
             }
-            if (shown->isVisibleTo(&page())) return tarvintel_test::require<QLabel>(shown, QStringLiteral("empty-state-title"))->text();
+            if (shown->isVisibleTo(&page()))
+                return tarvintel_test::require<QLabel>(shown, QStringLiteral("empty-state-title"))->text();
         }
         return find<QWidget>("apps-loading")->isVisibleTo(&page()) ? QStringLiteral("正在读取已安装应用") : QString();
     }

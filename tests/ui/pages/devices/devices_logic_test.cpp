@@ -51,8 +51,8 @@ TEST(DeviceSections, RecentKeepsTheTenNewestOfflineRecordsAndHistoryTheRest) {
     const DeviceSections sections = split_sections(devices, {"ONLINE"});
 
     EXPECT_EQ(serials(sections.connected), (std::vector<std::string>{"ONLINE"}));
-    EXPECT_EQ(serials(sections.recent), (std::vector<std::string>{"T11", "SAME-A", "T10", "T9", "T8", "T7", "T6", "T5",
-                                                                  "T4", "T3"}));
+    EXPECT_EQ(serials(sections.recent),
+              (std::vector<std::string>{"T11", "SAME-A", "T10", "T9", "T8", "T7", "T6", "T5", "T4", "T3"}));
     EXPECT_EQ(serials(sections.history), (std::vector<std::string>{"T0", "T1", "T2", "NO-TIME"}));
 }
 
@@ -119,22 +119,35 @@ TEST(Reconnect, CountsOnlyAnAcceptedConnectThatTheListingShows) {
         ReconnectReport expected;
     };
     const Case cases[] = {
-        {"connected and listed", output("connected to " + s + "\n", "", 0), listed,
+        {"connected and listed",
+         output("connected to " + s + "\n", "", 0),
+         listed,
          {{LogLevel::Info, "重连成功 " + s + "：connected to " + s, "已重新连接 " + s}, true}},
-        {"already connected to a device that lists offline", output("already connected to " + s + "\n", "", 1), offline,
-         {{LogLevel::Info, "重连成功 " + s + "：already connected to " + s, "已重新连接 " + s + "，但设备状态为 offline"},
+        {"already connected to a device that lists offline",
+         output("already connected to " + s + "\n", "", 1),
+         offline,
+         {{LogLevel::Info, "重连成功 " + s + "：already connected to " + s,
+           "已重新连接 " + s + "，但设备状态为 offline"},
           true}},
-        {"a refusal printed with exit 0", output("failed to connect to '" + s + "': No route to host\n", "", 0), empty,
+        {"a refusal printed with exit 0",
+         output("failed to connect to '" + s + "': No route to host\n", "", 0),
+         empty,
          {{LogLevel::Warn, "重连失败 " + s + "：failed to connect to '" + s + "': No route to host",
            "重连失败：failed to connect to '" + s + "': No route to host"},
           false}},
-        {"accepted but not listed", output("connected to " + s + "\n", "", 0), empty,
+        {"accepted but not listed",
+         output("connected to " + s + "\n", "", 0),
+         empty,
          {{LogLevel::Warn, "重连失败 " + s + "：设备列表中没有 " + s + "（adb：connected to " + s + "）",
            "重连失败：设备列表中没有 " + s + "（adb：connected to " + s + "）"},
           false}},
-        {"a refusal shows both streams", output(" cannot connect", " (10061)\n", 1), listed,
+        {"a refusal shows both streams",
+         output(" cannot connect", " (10061)\n", 1),
+         listed,
          {{LogLevel::Warn, "重连失败 " + s + "：cannot connect\n(10061)", "重连失败：cannot connect\n(10061)"}, false}},
-        {"adb did not run", CoreError::timeout(30), listed,
+        {"adb did not run",
+         CoreError::timeout(30),
+         listed,
          {{LogLevel::Error, "重连失败 " + s + "：命令执行超时（30 秒）", "重连失败：命令执行超时（30 秒）"}, false}},
     };
     for (const Case& c : cases) {

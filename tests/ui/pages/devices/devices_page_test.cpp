@@ -17,12 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "components/toast_host.h"
-#include "store/device_store.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
@@ -30,11 +27,14 @@
 #include "pages/devices/apk_install.h"
 #include "pages/devices/device_list_model.h"
 #include "pages/devices/device_row_delegate.h"
+#include "pages/devices/devices_page.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/reconnect.h"
 #include "pages/devices/screen_image.h"
-#include "pages/devices/devices_page.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
+#include "store/device_store.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -104,7 +104,9 @@ protected:
 
     QString status_text() {
         auto* bar = find(QStringLiteral("devices-status"));
-        return bar->isVisibleTo(&page()) ? find<components::ElidedLabel>(QStringLiteral("devices-status-text"))->full_text() : QString();
+        return bar->isVisibleTo(&page())
+                   ? find<components::ElidedLabel>(QStringLiteral("devices-status-text"))->full_text()
+                   : QString();
     }
 
     // Lists R58M online, the network device offline, UNAUTH unauthorized.
@@ -118,7 +120,8 @@ protected:
     // The list's row whose element id is `id`, or an invalid index.
     QModelIndex row(const QString& id) {
         QAbstractItemModel* model = list()->model();
-        const QModelIndexList found = model->match(model->index(0, 0), DeviceListModel::IdRole, id, 1, Qt::MatchExactly);
+        const QModelIndexList found =
+            model->match(model->index(0, 0), DeviceListModel::IdRole, id, 1, Qt::MatchExactly);
         return found.isEmpty() ? QModelIndex() : found.first();
     }
 
@@ -129,8 +132,8 @@ protected:
         const QModelIndex index = row(qs("device-row:" + serial));
         ASSERT_TRUE(index.isValid()) << serial;
         const QRect rect = list()->visualRect(index);
-        const QPoint point =
-            on_detail ? devices::DeviceRowDelegate::detail_rect(rect).center() : QPoint(rect.left() + 20, rect.center().y());
+        const QPoint point = on_detail ? devices::DeviceRowDelegate::detail_rect(rect).center()
+                                       : QPoint(rect.left() + 20, rect.center().y());
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, point);
     }
 
@@ -181,7 +184,8 @@ TEST_F(DevicesPageTest, SectionsAndRowsFollowTheState) {
         for (int i = 0; i < model->rowCount(); ++i) {
             const QModelIndex index = model->index(i, 0);
             const QString id = index.data(DeviceListModel::IdRole).toString();
-            if (index.data(DeviceListModel::SectionRole).toString() == name && id.startsWith(QStringLiteral("device-row:"))) {
+            if (index.data(DeviceListModel::SectionRole).toString() == name &&
+                id.startsWith(QStringLiteral("device-row:"))) {
                 view.rows.push_back(id);
             }
         }
@@ -271,7 +275,8 @@ TEST_F(DevicesPageTest, ASelectionChangesItsTwoRowsInPlace) {
     click_row("SECOND");
     EXPECT_EQ(resets.count(), 0);
     std::set<QString> changed;
-    for (const QList<QVariant>& change : changes) changed.insert(change.at(0).toModelIndex().data(DeviceListModel::IdRole).toString());
+    for (const QList<QVariant>& change : changes)
+        changed.insert(change.at(0).toModelIndex().data(DeviceListModel::IdRole).toString());
     EXPECT_EQ(changed, (std::set<QString>{QStringLiteral("device-row:R58M"), QStringLiteral("device-row:SECOND")}));
 
     list_devices("List of devices attached\nSECOND device\n");  // R58M goes offline: a new layout
@@ -369,7 +374,8 @@ TEST_F(DevicesPageTest, UsbRowThatIsNotOnlineGetsTheHint) {
     page();
     click_row("USB-OLD");
     EXPECT_EQ(status_text(), QString::fromUtf8(devices::kUsbHint));
-    EXPECT_NE(log_text().find("[WARN] 忽略点击未连接设备 USB-OLD（序列号非网络地址，无法自动重连）"), std::string::npos);
+    EXPECT_NE(log_text().find("[WARN] 忽略点击未连接设备 USB-OLD（序列号非网络地址，无法自动重连）"),
+              std::string::npos);
     EXPECT_TRUE(fake_.calls().empty());
 }
 
@@ -394,8 +400,8 @@ TEST_F(DevicesPageTest, ReconnectRunsConnectThenListsAndIgnoresASecondClick) {
     EXPECT_EQ(state_.active_serial, serial);
     state_.wait_for_saves();
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
-    const auto remembered = std::find_if(state_.devices.begin(), state_.devices.end(),
-                                         [&](const Device& d) { return d.serial == serial; });
+    const auto remembered =
+        std::find_if(state_.devices.begin(), state_.devices.end(), [&](const Device& d) { return d.serial == serial; });
     ASSERT_NE(remembered, state_.devices.end());
     EXPECT_TRUE(remembered->last_connected.has_value());
 }
@@ -468,7 +474,8 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     // Each figure has the room its text needs as soon as it is set.
     for (const char* key : {"temperature", "memory", "battery"}) {
         SCOPED_TRACE(key);
-        auto* text = tarvintel_test::require<QLabel>(find(QStringLiteral("preview-figure:") + QLatin1String(key)), QStringLiteral("figure-text"));
+        auto* text = tarvintel_test::require<QLabel>(find(QStringLiteral("preview-figure:") + QLatin1String(key)),
+                                                     QStringLiteral("figure-text"));
         EXPECT_GE(text->width(), text->sizeHint().width());
     }
 
@@ -563,12 +570,12 @@ TEST_F(DevicesPageTest, ResultsOfADeviceNoLongerSelectedAreDropped) {
 }
 
 TEST_F(DevicesPreviewTest, ApkInstallPassesReplaceOnlyAndReportsTheOutcome) {
-    const auto previous = devices::set_apk_picker([](QWidget*, devices::ApkPicked done) {
-        done(std::filesystem::path("/home/me/Downloads/app-release.apk"));
-    });
-    fake_.on_sequence({"-s", "R58M", "install", "**"},
-                      {{{"stdout", "Success\n"}, {"delay_ms", 300}},
-                       tarvintel_test::out("Performing Streamed Install\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\n", 1)});
+    const auto previous = devices::set_apk_picker(
+        [](QWidget*, devices::ApkPicked done) { done(std::filesystem::path("/home/me/Downloads/app-release.apk")); });
+    fake_.on_sequence(
+        {"-s", "R58M", "install", "**"},
+        {{{"stdout", "Success\n"}, {"delay_ms", 300}},
+         tarvintel_test::out("Performing Streamed Install\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\n", 1)});
     page();
     list_devices();
     auto* install = find<QPushButton>(QStringLiteral("preview-install-apk"));
@@ -578,8 +585,9 @@ TEST_F(DevicesPreviewTest, ApkInstallPassesReplaceOnlyAndReportsTheOutcome) {
     EXPECT_FALSE(install->isEnabled());
     page().pick_apk();  // ignored while installing
     ASSERT_TRUE(wait([&] { return status_text() == QStringLiteral("已安装 app-release.apk"); }));
-    EXPECT_EQ(toasts_->shown(), (std::vector<components::ShownToast>{
-                                    {components::ToastKind::Info, QStringLiteral("已安装 app-release.apk")}}));
+    EXPECT_EQ(
+        toasts_->shown(),
+        (std::vector<components::ShownToast>{{components::ToastKind::Info, QStringLiteral("已安装 app-release.apk")}}));
     EXPECT_NE(log_text().find("[INFO] 已安装 app-release.apk"), std::string::npos);
     EXPECT_EQ(count_calls({"-s", "R58M", "install", "-r", "/home/me/Downloads/app-release.apk"}), 1u);
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/error_bar.h"
 #include "dialogs/common/dialog_stack.h"
@@ -24,17 +23,18 @@
 #include "page_test_support.h"
 #include "pages/files/files_model.h"
 #include "pages/files/files_page.h"
+#include "state/app_state.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
 using namespace tarvintel_ui;
-using tarvintel_ui::pages::files::FilesModel;
-using tarvintel_ui::pages::files::FilesPage;
-using tarvintel_ui::pages::files::PromptMode;
 using tarvintel_test::FakeAdb;
 using tarvintel_test::PrivateHome;
 using tarvintel_test::ScopedEnv;
 using tarvintel_test::TempDir;
+using tarvintel_ui::pages::files::FilesModel;
+using tarvintel_ui::pages::files::FilesPage;
+using tarvintel_ui::pages::files::PromptMode;
 using Args = std::vector<std::string>;
 
 namespace {
@@ -156,8 +156,7 @@ TEST_F(FilesPageTest, ListsSdcardOfANewDeviceOnceFoldersFirst) {
     state_.notify();  // same serial: nothing new
     settle();
     EXPECT_EQ(adb_.calls(), std::vector<Args>{ls("dev1", "'/sdcard/'")});
-    const QString expected[] = {".", "..", "Download", "it's here", "a.txt",
-                                "music", "my file's.txt"};
+    const QString expected[] = {".", "..", "Download", "it's here", "a.txt", "music", "my file's.txt"};
     for (int row = 0; row < 7; ++row) EXPECT_EQ(row_name(row), expected[row]);
     EXPECT_EQ(list()->model()->index(kLink, 0).data(FilesModel::LinkTargetRole).toString(),
               QStringLiteral("/storage/emulated/0/Music"));
@@ -235,9 +234,8 @@ TEST_F(FilesPageTest, BreadcrumbsFollowThePathAndNavigate) {
 }
 
 TEST_F(FilesPageTest, AFailedListingShowsTheErrorUntilTheNextListingStarts) {
-    adb_.on_sequence(ls("dev1", "'/sdcard/'"),
-                     {tarvintel_test::fail("ls: /sdcard/: No such file or directory\n", 1),
-                      {{"stdout", "total 0\n"}, {"delay_ms", 300}}});
+    adb_.on_sequence(ls("dev1", "'/sdcard/'"), {tarvintel_test::fail("ls: /sdcard/: No such file or directory\n", 1),
+                                                {{"stdout", "total 0\n"}, {"delay_ms", 300}}});
     select("dev1");
     settle();
     const QString text = QStringLiteral("adb 命令失败 (exit=1): ls: /sdcard/: No such file or directory");
@@ -290,7 +288,6 @@ struct OpCase {
     bool lists_again;
 };
 
-
 class FileOperationTest : public FilesPageTest {
 public:
     // An upload's check finds its remote path free; a delete finds its
@@ -323,7 +320,8 @@ public:
         const Args expected = c.expected(downloads_.path().string());
         EXPECT_EQ(last_non_ls_call(), expected);
         // A download names the file it saved.
-        const QString saved_to = expected[2] == "pull" ? QStringLiteral("：") + QString::fromStdString(expected[4]) : QString();
+        const QString saved_to =
+            expected[2] == "pull" ? QStringLiteral("：") + QString::fromStdString(expected[4]) : QString();
         EXPECT_EQ(page_->status(), c.label + QStringLiteral(" 完成") + saved_to);
         EXPECT_EQ(ls_calls(), lists_before + (c.lists_again ? 1 : 0));
         auto* details = find<dialogs::OutputButton>(QStringLiteral("files-details"));
@@ -343,10 +341,13 @@ TEST_F(FileOperationTest, EachOperationRunsItsCommandWithQuotedPaths) {
     const OpCase cases[] = {
         {"upload, blanks trimmed", QStringLiteral("上传"),
          [](FileOperationTest& t) {
-             t.find<QLineEdit>(QStringLiteral("files-upload-path"))->setText(QStringLiteral("  /tmp/it's a file.txt \t"));
+             t.find<QLineEdit>(QStringLiteral("files-upload-path"))
+                 ->setText(QStringLiteral("  /tmp/it's a file.txt \t"));
              t.find<components::BusyButton>(QStringLiteral("files-upload"))->click();
          },
-         [](const std::string&) { return Args{"-s", "dev1", "push", "/tmp/it's a file.txt", "/sdcard/it's a file.txt"}; },
+         [](const std::string&) {
+             return Args{"-s", "dev1", "push", "/tmp/it's a file.txt", "/sdcard/it's a file.txt"};
+         },
          true},
         {"download into ~/Downloads, created", QStringLiteral("下载"),
          [](FileOperationTest& t) { t.find(QStringLiteral("files-download"))->click(); },
@@ -456,18 +457,39 @@ TEST_F(FileOperationTest, RefusedRequestsOnlySetTheStatus) {
     };
     auto* upload_path = find<QLineEdit>(QStringLiteral("files-upload-path"));
     const Case cases[] = {
-        {"blank upload path", [&] { upload_path->setText(QStringLiteral("   ")); page_->upload(); },
+        {"blank upload path",
+         [&] {
+             upload_path->setText(QStringLiteral("   "));
+             page_->upload();
+         },
          QStringLiteral("请先填写要上传的本地文件路径")},
-        {"upload path ending in ..", [&] { upload_path->setText(QStringLiteral("/tmp/..")); page_->upload(); },
+        {"upload path ending in ..",
+         [&] {
+             upload_path->setText(QStringLiteral("/tmp/.."));
+             page_->upload();
+         },
          QStringLiteral("无法从本地路径解析文件名")},
-        {"upload of the root", [&] { upload_path->setText(QStringLiteral("/")); page_->upload(); },
+        {"upload of the root",
+         [&] {
+             upload_path->setText(QStringLiteral("/"));
+             page_->upload();
+         },
          QStringLiteral("无法从本地路径解析文件名")},
         {"download without selection", [&] { page_->download_selected(); }, QStringLiteral("请先选择要下载的文件")},
         {"rename without selection", [&] { page_->prompt_rename(); }, QStringLiteral("请先选择要重命名的文件或目录")},
         {"delete without selection", [&] { page_->delete_selected(); }, QStringLiteral("请先选择要删除的文件或目录")},
-        {"empty name", [&] { page_->begin_new_folder(); type_name(QStringLiteral("  ")); page_->confirm_prompt(); },
+        {"empty name",
+         [&] {
+             page_->begin_new_folder();
+             type_name(QStringLiteral("  "));
+             page_->confirm_prompt();
+         },
          QStringLiteral("名称不能为空")},
-        {"name with a slash", [&] { type_name(QStringLiteral("a/b")); page_->confirm_prompt(); },
+        {"name with a slash",
+         [&] {
+             type_name(QStringLiteral("a/b"));
+             page_->confirm_prompt();
+         },
          QStringLiteral("名称不能包含 /")},
     };
     const size_t calls_before = adb_.calls().size();
@@ -506,7 +528,11 @@ TEST_F(FileOperationTest, BothPromptsRefuseTheSameNames) {
     };
     const std::pair<const char*, std::function<void()>> prompts[] = {
         {"new folder", [&] { page_->begin_new_folder(); }},
-        {"rename", [&] { click_row(list(), kFile); page_->prompt_rename(); }},
+        {"rename",
+         [&] {
+             click_row(list(), kFile);
+             page_->prompt_rename();
+         }},
     };
     const size_t calls_before = adb_.calls().size();
     for (const auto& [prompt, open_prompt] : prompts) {
@@ -677,17 +703,16 @@ TEST_F(FilesPageTest, RenameAndDownloadOfAnUnreachableNameSayWhy) {
         click_row(list(), kFile);
         c.start(*this);
         settle();
-        const std::string status = std::string(c.label) +
-                                   " 失败：找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理";
+        const std::string status =
+            std::string(c.label) + " 失败：找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理";
         EXPECT_EQ(page_->status(), QString::fromStdString(status));
         EXPECT_NE(log_since(log_start).find("[ERROR] " + status), std::string::npos);
     }
 }
 
 TEST_F(FilesPageTest, DownloadOnlyWritesInsideTheDownloadFolder) {
-    adb_.on(ls("*", "'/sdcard/'"),
-            tarvintel_test::out("-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ../../evil\n"
-                                "-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ..\n"));
+    adb_.on(ls("*", "'/sdcard/'"), tarvintel_test::out("-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ../../evil\n"
+                                                       "-rw-rw---- 1 root sdcard_rw 5 2024-03-18 09:12 ..\n"));
     adb_.otherwise(tarvintel_test::out("done\n"));
     select("dev1");
     settle();

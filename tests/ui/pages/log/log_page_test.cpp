@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "store/app_log.h"
 #include "components/open_in_explorer.h"
 #include "components/toast_host.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "pages/log/log_page.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
@@ -44,7 +44,9 @@ protected:
     bool shows_empty_state() const {
         return tarvintel_test::require<QStackedWidget>(page_, QStringLiteral("log-content"))->currentIndex() == 0;
     }
-    QString shown_text() const { return tarvintel_test::require<QPlainTextEdit>(page_, QStringLiteral("log-lines"))->toPlainText(); }
+    QString shown_text() const {
+        return tarvintel_test::require<QPlainTextEdit>(page_, QStringLiteral("log-lines"))->toPlainText();
+    }
 
     tarvintel_test::PrivateHome home_;
     DialogHostWindow window_;

@@ -9,25 +9,25 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/error_bar.h"
+#include "components/toast_host.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
 #include "fake_scrcpy_scenario.h"
-#include "process/locations.h"
 #include "pages/mirror/mirror_page.h"
-#include "components/toast_host.h"
+#include "process/locations.h"
 #include "signal_state.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
 using namespace tarvintel_ui;
+using nlohmann::json;
 using tarvintel_test::FakeScrcpy;
 using tarvintel_test::PrivateHome;
 using tarvintel_test::ScopedEnv;
 using tarvintel_ui::pages::mirror::MirrorPage;
-using nlohmann::json;
 
 namespace {
 
@@ -70,7 +70,12 @@ protected:
     }
 
     void wait_until_idle(MirrorPage& page) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { page.poll_process(); return !page.running(); }, kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                page.poll_process();
+                return !page.running();
+            },
+            kPatienceMs));
     }
 
     static std::string app_log_text() {
@@ -164,8 +169,10 @@ TEST_F(MirrorPageTest, StartShowsTheCommandLineAndTheOutputThenStops) {
     EXPECT_EQ(find<QLabel>(*page, "mirror-status")->text(), QStringLiteral("投屏运行中 · 已运行 0 秒"));
     const QString path = QString::fromStdString(FakeScrcpy::path());
     EXPECT_EQ(page->log_lines(),
-              (QStringList{QStringLiteral("启动投屏：%1 -s emu-1 --video-codec=h264 --audio-codec=opus --window-title=my phone").arg(path),
-                           QStringLiteral("目标设备：emu-1")}));
+              (QStringList{
+                  QStringLiteral("启动投屏：%1 -s emu-1 --video-codec=h264 --audio-codec=opus --window-title=my phone")
+                      .arg(path),
+                  QStringLiteral("目标设备：emu-1")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->log_lines().contains(QStringLiteral("hello")); }, kPatienceMs));
     EXPECT_TRUE(find<QPlainTextEdit>(*page, "mirror-log")->toPlainText().endsWith(QStringLiteral("\nhello")));
 
@@ -215,8 +222,10 @@ TEST_F(MirrorPageTest, AbnormalExitKeepsTheOutputUntilTheNextStart) {
         QDialog* dialog = dialogs::top_dialog(&window_);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("scrcpy 输出（异常退出）"));
-        const QString body = tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
-        EXPECT_TRUE(body == QStringLiteral("first\nsecond") || body == QStringLiteral("second\nfirst")) << body.toStdString();
+        const QString body =
+            tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
+        EXPECT_TRUE(body == QStringLiteral("first\nsecond") || body == QStringLiteral("second\nfirst"))
+            << body.toStdString();
         dialog->close();
         flush_deletions();
     }

@@ -25,7 +25,8 @@ namespace {
 class MirrorSettingsDialogTest : public ::testing::Test {
 protected:
     QDialog* open(const MirrorSettings& initial = {}) {
-        dialog_ = MirrorSettingsDialog::open(&window_, initial, [this](const MirrorSettings& s) { saved_.push_back(s); });
+        dialog_ =
+            MirrorSettingsDialog::open(&window_, initial, [this](const MirrorSettings& s) { saved_.push_back(s); });
         return dialog_;
     }
 
@@ -84,10 +85,20 @@ TEST_F(MirrorSettingsDialogTest, NumbersAreReadTrimmedAndUnreadableOnesBecomeNon
         const char* text;
         std::optional<uint32_t> value;
     } cases[] = {
-        {" 1920 ", 1920u},       {"+60", 60u},           {"60fps", std::nullopt}, {"-5", std::nullopt},
-        {"1 9", std::nullopt},   {"4294967296", std::nullopt}, {"4294967295", 4294967295u}, {"0", 0u},
-        {"   ", std::nullopt},   {"\u3000 12\u00a0", 12u}, {"\uff11\uff12", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt},     {"", std::nullopt},
+        {" 1920 ", 1920u},
+        {"+60", 60u},
+        {"60fps", std::nullopt},
+        {"-5", std::nullopt},
+        {"1 9", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"4294967295", 4294967295u},
+        {"0", 0u},
+        {"   ", std::nullopt},
+        {"\u3000 12\u00a0", 12u},
+        {"\uff11\uff12", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -10,18 +10,18 @@
 
 #include <string>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
-#include "fake_adb_scenario.h"
-#include "device/files.h"
-#include "pages/perf/perf_chart.h"
-#include "pages/perf/perf_readings.h"
-#include "components/command_output.h"
-#include "pages/perf/perf_page.h"
-#include "pages/devices/devices_page.h"
 #include "adb/device_list.h"
+#include "components/command_output.h"
+#include "device/files.h"
+#include "fake_adb_scenario.h"
+#include "pages/devices/devices_page.h"
+#include "pages/perf/perf_chart.h"
+#include "pages/perf/perf_page.h"
+#include "pages/perf/perf_readings.h"
+#include "state/app_state.h"
 #include "state/device_sampler.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 #include "test_env.h"
 #include "theme/theme.h"
 #include "widget_lookup.h"
@@ -51,7 +51,9 @@ PerfReadings failing(bool cpu_fails, bool mem_fails) {
 class PerfPageTest : public ::testing::Test {
 protected:
     QString count() const { return tarvintel_test::require<QLabel>(page_, QStringLiteral("perf-count"))->text(); }
-    int shown_body() const { return tarvintel_test::require<QStackedWidget>(page_, QStringLiteral("perf-content"))->currentIndex(); }
+    int shown_body() const {
+        return tarvintel_test::require<QStackedWidget>(page_, QStringLiteral("perf-content"))->currentIndex();
+    }
     void select(const char* serial) {
         state_.active_serial = serial;
         state_.notify();
@@ -66,7 +68,8 @@ protected:
 TEST_F(PerfPageTest, WithoutADeviceTheHeaderStaysAndTheHintShows) {
     EXPECT_EQ(count(), QStringLiteral("0 个采样点"));
     EXPECT_EQ(shown_body(), 0);
-    EXPECT_EQ(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-toggle"))->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-toggle"))->text(),
+              QStringLiteral("暂停"));
     EXPECT_TRUE(tarvintel_test::require<QPushButton>(page_, QStringLiteral("perf-interval:1"))->isChecked());
     page_->take_sample();
     QTest::qWait(50);
@@ -148,8 +151,9 @@ TEST_F(PerfPageTest, ControlsChangeIntervalAndPause) {
 // Grid, axis lines and labels take the palette's colours in either theme
 // and follow a live switch, so the data line stands out on the dark base.
 TEST(PerfChartLook, GridAxesAndLabelsFollowThePalette) {
-    PerfChart chart(QStringLiteral("test-chart"), QStringLiteral("CPU"),
-                    [](const tarvintel_core::PerfSample& s) { return s.cpu_percent; }, pages::perf::SeriesColour::First);
+    PerfChart chart(
+        QStringLiteral("test-chart"), QStringLiteral("CPU"),
+        [](const tarvintel_core::PerfSample& s) { return s.cpu_percent; }, pages::perf::SeriesColour::First);
     auto* view = chart.findChild<QChartView*>(QStringLiteral("test-chart"));
     ASSERT_NE(view, nullptr);
     for (auto preference : {tarvintel_core::ThemePreference::Dark, tarvintel_core::ThemePreference::Light}) {
@@ -175,7 +179,8 @@ TEST(PerfTexts, CardTexts) {
         EXPECT_EQ(components::format_kb(c.kb), QString::fromUtf8(c.text));
     }
     // kB beyond what 64 bits hold as bytes stay at the largest value.
-    EXPECT_EQ(components::format_kb(UINT64_MAX), QString::fromStdString(tarvintel_core::files::format_size(UINT64_MAX)));
+    EXPECT_EQ(components::format_kb(UINT64_MAX),
+              QString::fromStdString(tarvintel_core::files::format_size(UINT64_MAX)));
     EXPECT_EQ(percent_text(12.34f), QStringLiteral("12.3%"));
     EXPECT_EQ(percent_text(std::nullopt), QStringLiteral("—"));
     EXPECT_EQ(temperature_text(std::nullopt), QStringLiteral("—"));
@@ -243,8 +248,8 @@ TEST(PerfSampling, ASampleOfADeviceLeftIsDropped) {
     tarvintel_test::FakeAdb adb;
     adb.on({"-s", "dev1", "shell", "**"}, tarvintel_test::fail("error: device offline\n"));
     adb.on({"-s", "dev2", "shell", "**"},
-           tarvintel_test::sample_answer({{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0},
-                                          {"MemTotal: 4000 kB\nMemAvailable: 3000 kB\n", 0}}));
+           tarvintel_test::sample_answer(
+               {{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0}, {"MemTotal: 4000 kB\nMemAvailable: 3000 kB\n", 0}}));
     tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
     AppState state;
     state.adb_path = adb.path();
@@ -274,7 +279,10 @@ TEST(PerfSampling, TheDevicesPageFiguresRideOnTheSamples) {
     adb.on({"-s", "dev1", "shell", "*/proc/stat*dumpsys battery*"},
            tarvintel_test::sample_answer({{"cpu  100 0 50 800 50 0 0 0 0 0\n", 0},
                                           {"MemTotal: 4000 kB\nMemAvailable: 1000 kB\n", 0},
-                                          {"42000\n", 0}, missing, missing, {"  level: 80\n  scale: 100\n", 0}}));
+                                          {"42000\n", 0},
+                                          missing,
+                                          missing,
+                                          {"  level: 80\n  scale: 100\n", 0}}));
     tarvintel_test::ScopedEnv env("TARVINTEL_ADB", adb.path());
     AppState state;
     state.adb_path = adb.path();

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/error_bar.h"
 #include "dialogs/common/dialog_stack.h"
@@ -28,6 +27,7 @@
 #include "pages/processes/process_model.h"
 #include "pages/processes/process_texts.h"
 #include "pages/processes/processes_page.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
 #include "test_env.h"
 #include "widget_lookup.h"
@@ -144,7 +144,7 @@ TEST_F(ProcessesPageTest, LoadsListAndMemoryOfANewDeviceOnce) {
     state_.notify();
     settle();
     EXPECT_EQ(adb_.calls(), (std::vector<Args>{{"-s", "dev1", "shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"},
-                                                {"-s", "dev1", "shell", "cat", "/proc/meminfo"}}));
+                                               {"-s", "dev1", "shell", "cat", "/proc/meminfo"}}));
     EXPECT_EQ(text_of("proc-count"), QStringLiteral("%1 个").arg(page_->rows().size()));
     EXPECT_EQ(text_of("proc-memory"), QStringLiteral("已用 1000.0 MB / 共 2.0 GB（50%）"));
     const auto pids = shown_pids();
@@ -180,7 +180,7 @@ TEST_F(ProcessesPageTest, SortButtonsOrderTheRowsAndTheTintFollowsThePid) {
 
     find(QStringLiteral("proc-sort:1"))->click();
     const auto by_name = shown_pids();
-    EXPECT_EQ(by_name.front(), 2u);  // "[kthreadd]" sorts before letters
+    EXPECT_EQ(by_name.front(), 2u);                 // "[kthreadd]" sorts before letters
     find(QStringLiteral("proc-refresh"))->click();  // the arriving list takes the chosen key
     settle();
     EXPECT_EQ(shown_pids(), by_name);
@@ -255,7 +255,8 @@ TEST_F(ProcessesPageTest, AListOfADeviceLeftIsDropped) {
 }
 
 TEST_F(ProcessesPageTest, AKillAsksFirstThenEndsTheProcessAndReloads) {
-    adb_.on_sequence(kPs, {fixture("ps_toybox_columns.txt"), tarvintel_test::out("  PID USER RSS VSZ NAME\n    1 root 8124 10796276 init\n")});
+    adb_.on_sequence(kPs, {fixture("ps_toybox_columns.txt"),
+                           tarvintel_test::out("  PID USER RSS VSZ NAME\n    1 root 8124 10796276 init\n")});
     adb_.on(kMeminfo, fixture("meminfo_modern.txt"));
     adb_.on({"-s", "*", "shell", "kill", "-9", "*"}, {{"stdout", ""}, {"delay_ms", 300}});
     select("dev1");
@@ -307,7 +308,8 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
 
     EXPECT_EQ(page_->status(), QStringLiteral("终止失败（退出码 1）"));
     // A failure is written in the error colour, not the accent.
-    EXPECT_EQ(tarvintel_test::require<QLabel>(page_, QStringLiteral("proc-status"))->property("textRole").toString(), QStringLiteral("danger"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(page_, QStringLiteral("proc-status"))->property("textRole").toString(),
+              QStringLiteral("danger"));
     EXPECT_NE(log_text().find("[WARN] 终止进程失败（退出码 1）"), std::string::npos);
     const auto calls = adb_.calls();
     bool killed_on_dev1 = false;
@@ -319,7 +321,8 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("kill -9 812"));
-    const QString body = tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
+    const QString body =
+        tarvintel_test::require<QPlainTextEdit>(dialog, QStringLiteral("dialog-output"))->toPlainText();
     EXPECT_EQ(body, QStringLiteral("stdout:\n\n\nstderr:\nkill: 812: Operation not permitted"));
 }
 
@@ -327,8 +330,8 @@ TEST_F(ProcessesPageTest, AFailedKillShowsItsOutputAndStillReloads) {
 // without moving them: a second click lands where the first did.
 TEST_F(ProcessesPageTest, DetailAndKillStayPutWhileTheKillFeedbackChanges) {
     serve_fixtures();
-    adb_.on({"-s", "*", "shell", "kill", "-9", "*"}, {{"stderr", "kill: Operation not permitted\n"}, {"exit", 1},
-                                                      {"delay_ms", 300}});
+    adb_.on({"-s", "*", "shell", "kill", "-9", "*"},
+            {{"stderr", "kill: Operation not permitted\n"}, {"exit", 1}, {"delay_ms", 300}});
     window_.resize(900, 600);
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
@@ -377,8 +380,10 @@ TEST_F(ProcessesPageTest, KillAndDetailNeedASelectionAndKillADevice) {
     QDialog* dialog = dialogs::top_dialog(&window_);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("进程详情"));
-    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:名称"))->text(), QStringLiteral("com.example.app"));
-    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:VSZ"))->text(), QStringLiteral("980 KB（980.0 KB）"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:名称"))->text(),
+              QStringLiteral("com.example.app"));
+    EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:VSZ"))->text(),
+              QStringLiteral("980 KB（980.0 KB）"));
 }
 
 TEST(ProcessDetailView, ShowsEachValueOrADash) {

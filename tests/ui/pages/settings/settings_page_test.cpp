@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/open_in_explorer.h"
 #include "components/toast_host.h"
-#include "store/device_store.h"
 #include "dialogs/common/dialog_stack.h"
 #include "fake_adb_scenario.h"
-#include "process/locations.h"
 #include "page_test_support.h"
 #include "pages/settings/settings_page.h"
+#include "process/locations.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
+#include "store/device_store.h"
 #include "store/settings.h"
 #include "test_env.h"
 #include "theme/theme.h"
@@ -219,8 +219,7 @@ TEST_F(SettingsPageTest, TypingInAValueInputSavesTheSettledTextOnce) {
         const size_t toasts_before = toasts().size();
         const auto palette_before = theme::current_palette();
         int notified = 0;
-        const auto counting =
-            QObject::connect(&state_, &AppState::changed, &window_, [&] { ++notified; });
+        const auto counting = QObject::connect(&state_, &AppState::changed, &window_, [&] { ++notified; });
         QTest::keyClicks(field, QString::fromLatin1(c.typed));
         // Nothing is saved, published or re-themed while typing.
         EXPECT_EQ(toasts().size(), toasts_before);
@@ -402,13 +401,15 @@ TEST_F(SettingsPageTest, TypingAnAdbPathSavesTheSettledTextOnce) {
         const char* name;
         std::function<void(SettingsPageTest&)> settle;
     } cases[] = {
-        {"a pause in typing", [](SettingsPageTest& t) {
+        {"a pause in typing",
+         [](SettingsPageTest& t) {
              QTest::qWait(SettingsPage::kSettleMs + 200);
              ASSERT_TRUE(wait_until([&] { return t.page().adb_path_settled(); }));
              QCoreApplication::processEvents();
          }},
         {"leaving the field", [](SettingsPageTest& t) { t.settle_adb_path(); }},
-        {"hiding the page", [](SettingsPageTest& t) {
+        {"hiding the page",
+         [](SettingsPageTest& t) {
              t.page().hide();
              ASSERT_TRUE(wait_until([&] { return t.page().adb_path_settled(); }));
              QCoreApplication::processEvents();
@@ -568,9 +569,11 @@ TEST_F(SettingsPageTest, OpensTheDataFolderAndReportsAFailedStart) {
     find<QPushButton>(QStringLiteral("settings-open-config-dir"))->click();
     EXPECT_TRUE(fs::is_directory(home_.data_dir()));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (QStringList{QStringLiteral("xdg-open"),
-                                     QUrl::fromLocalFile(QString::fromStdString(home_.data_dir().string())).toString(
-                                         QUrl::FullyEncoded)}));
+    EXPECT_EQ(
+        calls[0],
+        (QStringList{
+            QStringLiteral("xdg-open"),
+            QUrl::fromLocalFile(QString::fromStdString(home_.data_dir().string())).toString(QUrl::FullyEncoded)}));
     EXPECT_TRUE(toasts().empty());
 
     components::set_open_failure_for_testing(QStringLiteral("没有桌面"));

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -14,14 +14,14 @@
 #include <cerrno>
 #include <future>
 
-#include "state/app_state.h"
-#include "components/error_bar.h"
 #include "base/core_error.h"
+#include "components/error_bar.h"
 #include "fake_adb_scenario.h"
 #include "pages/terminal/output_model.h"
 #include "pages/terminal/suggestion_list.h"
 #include "pages/terminal/terminal_page.h"
 #include "pages/terminal/terminal_tab.h"
+#include "state/app_state.h"
 #include "terminal_test_support.h"
 #include "widget_lookup.h"
 
@@ -189,8 +189,8 @@ TEST_F(TerminalPageTest, DeviceTabsFollowTheSelectionWhenOpened) {
     state_->notify();
     EXPECT_EQ(page->tab(1)->kind(), tarvintel_core::TabKind::Adb("emulator-5554"));
     ASSERT_TRUE(wait_until([&] { return adb.calls().size() == 1; }));
-    EXPECT_EQ(adb.calls()[0],
-              (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}));
+    EXPECT_EQ(adb.calls()[0], (std::vector<std::string>{"-s", "emulator-5554", "shell", "-tt",
+                                                        "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}));
 }
 
 TEST_F(TerminalPageTest, FailedOpenShowsTheErrorUntilRetrySucceeds) {
@@ -308,8 +308,8 @@ TEST_F(TerminalPageTest, BuiltInLibraryOffersTheFirstCommandNames) {
     ASSERT_TRUE(wait_until([&] { return page->library_loaded(); }, 120000));
     const auto& offers = page->suggestions();
     ASSERT_EQ(offers.size(), 20u);
-    EXPECT_TRUE(std::is_sorted(offers.begin(), offers.end(),
-                               [](const auto& a, const auto& b) { return a.text < b.text; }));
+    EXPECT_TRUE(
+        std::is_sorted(offers.begin(), offers.end(), [](const auto& a, const auto& b) { return a.text < b.text; }));
     type(*page, "adb inst");
     ASSERT_FALSE(page->suggestions().empty());
     EXPECT_EQ(page->suggestions()[0].text, "install");

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "store/app_log.h"
 #include "base/core_error.h"
 #include "fake_adb_scenario.h"
 #include "pages/terminal/tab_title.h"
 #include "pages/terminal/terminal_tab.h"
+#include "store/app_log.h"
 #include "terminal_test_support.h"
 
 using tarvintel_core::TabKind;
@@ -176,6 +176,7 @@ TEST_F(TerminalTabTest, AdbTabRunsTheDeviceShellOfItsSerial) {
     auto tab = TerminalTab::spawn(TabKind::Adb("emulator-5554"), adb.path(), "adb:5554");
     ASSERT_TRUE(tab.ok()) << tab.error().fmt();
     ASSERT_TRUE(wait_for_new_line(**tab, "hello from device"));
-    EXPECT_EQ(adb.calls(), (std::vector<std::vector<std::string>>{
-                               {"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
+    EXPECT_EQ(adb.calls(),
+              (std::vector<std::vector<std::string>>{
+                  {"-s", "emulator-5554", "shell", "-tt", "stty -echo 2>/dev/null; export PS1= TERM=dumb; exec sh"}}));
 }

@@ -8,10 +8,9 @@
 
 namespace tarvintel_ui::dialogs {
 
-QDialog* confirm(QWidget* from, const QString& title, const QString& message, bool danger,
-                 ConfirmAction on_confirm) {
+QDialog* confirm(QWidget* from, const QString& title, const QString& message, bool danger, ConfirmAction on_confirm) {
     const MessageDialogContent content{title, message, QStringLiteral("确定"), QStringLiteral("取消"),
-                                 danger ? ButtonStyle::Danger : ButtonStyle::Primary};
+                                       danger ? ButtonStyle::Danger : ButtonStyle::Primary};
     QPointer<QWidget> window = dialog_host(from);
     return open_message_dialog(from, content, [window, on_confirm = std::move(on_confirm)] {
         if (on_confirm && window) on_confirm(window);

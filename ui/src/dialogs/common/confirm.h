@@ -23,7 +23,6 @@ using ConfirmAction = std::function<void(QWidget* window)>;
 // The callback captures copies of the data it acts on and reaches the view
 // that asked only through guarded() (state/guarded.h), so a view closed in the
 // meantime is skipped silently.
-QDialog* confirm(QWidget* from, const QString& title, const QString& message, bool danger,
-                 ConfirmAction on_confirm);
+QDialog* confirm(QWidget* from, const QString& title, const QString& message, bool danger, ConfirmAction on_confirm);
 
 }  // namespace tarvintel_ui::dialogs

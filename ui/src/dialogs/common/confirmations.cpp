@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/toast_host.h"
 #include "dialogs/common/device_history.h"
 #include "dialogs/common/dialog_stack.h"
+#include "state/app_state.h"
+#include "store/app_log.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
@@ -24,7 +24,8 @@ void ask(QWidget* from, const QString& title, const QString& message, ConfirmAct
 void confirm_delete_device_record(QWidget* edit_body, AppState& state, std::string serial) {
     QPointer<QWidget> body = edit_body;
     QPointer<AppState> shared = &state;
-    ask(edit_body, QStringLiteral("删除设备记录"), QStringLiteral("确定删除该设备的本地记录吗？此操作不会影响设备本身。"),
+    ask(edit_body, QStringLiteral("删除设备记录"),
+        QStringLiteral("确定删除该设备的本地记录吗？此操作不会影响设备本身。"),
         [body, shared, serial = std::move(serial)](QWidget*) {
             if (shared) delete_device_record(*shared, serial);
             if (body) close_dialog_of(body);
@@ -65,8 +66,8 @@ void confirm_reset_settings(QWidget* from, std::function<void()> reset_page) {
 }
 
 void confirm_power_action(QWidget* from, const QString& label, ConfirmAction on_confirm) {
-    ask(from, QStringLiteral("确认电源操作"), QStringLiteral("确定要执行「%1」吗？该操作会中断当前设备使用。").arg(label),
-        std::move(on_confirm));
+    ask(from, QStringLiteral("确认电源操作"),
+        QStringLiteral("确定要执行「%1」吗？该操作会中断当前设备使用。").arg(label), std::move(on_confirm));
 }
 
 void confirm_delete_file(QWidget* from, const QString& name, ConfirmAction on_confirm) {
@@ -75,8 +76,8 @@ void confirm_delete_file(QWidget* from, const QString& name, ConfirmAction on_co
 }
 
 void confirm_kill_process(QWidget* from, const QString& name, int32_t pid, ConfirmAction on_confirm) {
-    ask(from, QStringLiteral("结束进程确认"), QStringLiteral("确定要终止进程 %1（PID %2）吗？").arg(name, QString::number(pid)),
-        std::move(on_confirm));
+    ask(from, QStringLiteral("结束进程确认"),
+        QStringLiteral("确定要终止进程 %1（PID %2）吗？").arg(name, QString::number(pid)), std::move(on_confirm));
 }
 
 void confirm_clear_app_data(QWidget* from, const QString& display_name, ConfirmAction on_confirm) {
@@ -84,8 +85,7 @@ void confirm_clear_app_data(QWidget* from, const QString& display_name, ConfirmA
         QStringLiteral("确定清除「%1」的全部数据与缓存吗？应用会被重置。").arg(display_name), std::move(on_confirm));
 }
 
-void confirm_uninstall(QWidget* from, const QString& display_name, const QString& package,
-                       ConfirmAction on_confirm) {
+void confirm_uninstall(QWidget* from, const QString& display_name, const QString& package, ConfirmAction on_confirm) {
     ask(from, QStringLiteral("卸载确认"),
         QStringLiteral("确定卸载「%1」（%2）吗？此操作不可撤销。").arg(display_name, package), std::move(on_confirm));
 }

@@ -44,7 +44,6 @@ void confirm_kill_process(QWidget* from, const QString& name, int32_t pid, Confi
 // "清除数据确认" for the app shown as `display_name`.
 void confirm_clear_app_data(QWidget* from, const QString& display_name, ConfirmAction on_confirm);
 // "卸载确认" for the app shown as `display_name` with package `package`.
-void confirm_uninstall(QWidget* from, const QString& display_name, const QString& package,
-                       ConfirmAction on_confirm);
+void confirm_uninstall(QWidget* from, const QString& display_name, const QString& package, ConfirmAction on_confirm);
 
 }  // namespace tarvintel_ui::dialogs

@@ -6,10 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "state/adb_lookup.h"
 #include "adb/server.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/loading.h"
 #include "components/text_label.h"
@@ -17,7 +14,10 @@
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/reload_devices.h"
 #include "dialogs/common/view_dialog.h"
+#include "state/adb_lookup.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
@@ -80,8 +80,9 @@ void AdbServiceDialog::build_ui() {
     path_block->addWidget(path_);
     column->addLayout(path_block);
 
-    missing_ = components::text_label(QStringLiteral("未找到 adb 可执行文件，请检查安装或设置 TARVINTEL_ADB 环境变量。"),
-                                      12, theme::TextRole::Danger, nullptr, {.wrap = true});
+    missing_ =
+        components::text_label(QStringLiteral("未找到 adb 可执行文件，请检查安装或设置 TARVINTEL_ADB 环境变量。"), 12,
+                               theme::TextRole::Danger, nullptr, {.wrap = true});
     missing_->setObjectName(QStringLiteral("adb-missing"));
     column->addWidget(missing_);
 
@@ -92,7 +93,8 @@ void AdbServiceDialog::build_ui() {
     loading->setSpacing(8);
     loading->addWidget(new components::Spinner);
     loading->addWidget(
-        components::text_label(QStringLiteral("正在获取版本…"), 12, theme::TextRole::Muted, nullptr, {.wrap = true}), 1);
+        components::text_label(QStringLiteral("正在获取版本…"), 12, theme::TextRole::Muted, nullptr, {.wrap = true}),
+        1);
     column->addWidget(loading_row_);
 
     version_label_ = components::text_label(QString(), 12, theme::TextRole::Muted, nullptr, {.wrap = true});
@@ -130,8 +132,9 @@ void AdbServiceDialog::refresh() {
 void AdbServiceDialog::query_version() {
     loading_ = true;
     refresh();
-    run_job(this, [adb = state_.adb_path.string()] { return tarvintel_core::adb_version(adb); },
-            [this](const tarvintel_core::Result<std::string>& answer) { apply_version(answer); });
+    run_job(
+        this, [adb = state_.adb_path.string()] { return tarvintel_core::adb_version(adb); },
+        [this](const tarvintel_core::Result<std::string>& answer) { apply_version(answer); });
 }
 
 void AdbServiceDialog::apply_version(const tarvintel_core::Result<std::string>& answer) {
@@ -148,11 +151,12 @@ void AdbServiceDialog::restart_server() {
     QWidget* window = dialog_host(this);
     QPointer<AdbServiceDialog> dialog = this;
     QPointer<AppState> shared = &state_;
-    run_job(window, [adb = state_.adb_path.string()] { return restart_adb_server(adb); },
-            [window, dialog, shared](const tarvintel_core::Result<void>& result) {
-                if (dialog) dialog->finish_restart();
-                report_restart(window, shared.data(), result);
-            });
+    run_job(
+        window, [adb = state_.adb_path.string()] { return restart_adb_server(adb); },
+        [window, dialog, shared](const tarvintel_core::Result<void>& result) {
+            if (dialog) dialog->finish_restart();
+            report_restart(window, shared.data(), result);
+        });
 }
 
 void AdbServiceDialog::finish_restart() {

@@ -8,22 +8,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/enter_key.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/common/reload_devices.h"
+#include "dialogs/common/view_dialog.h"
 #include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/discovered_service_row.h"
-#include "dialogs/common/form_field.h"
 #include "dialogs/connection/host_port.h"
 #include "dialogs/connection/pairing_dialog.h"
-#include "dialogs/common/reload_devices.h"
-#include "dialogs/common/enter_key.h"
-#include "dialogs/common/view_dialog.h"
+#include "state/app_state.h"
 #include "state/guarded.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -192,8 +192,8 @@ void ConnectDialog::refresh() {
     network_pane_->setVisible(tcp_mode_);
     usb_pane_->setVisible(!tcp_mode_);
     connect_->set_busy(busy_);
-    const bool error_changed = error_label_->isVisibleTo(this) != error_.has_value() ||
-                               error_label_->text() != error_.value_or(QString());
+    const bool error_changed =
+        error_label_->isVisibleTo(this) != error_.has_value() || error_label_->text() != error_.value_or(QString());
     error_label_->setVisible(error_.has_value());
     error_label_->setText(error_.value_or(QString()));
     discovered_section_->setVisible(tcp_mode_);
@@ -230,9 +230,9 @@ void ConnectDialog::refresh_discovered() {
         ++rows;
     }
     if (rows == 0) {
-        QLabel* empty = components::text_label(running ? QStringLiteral("正在发现设备…")
-                                                       : QStringLiteral("未发现设备，点击「开始发现」扫描局域网。"),
-                                               12, theme::TextRole::Muted, nullptr, {.wrap = true});
+        QLabel* empty = components::text_label(
+            running ? QStringLiteral("正在发现设备…") : QStringLiteral("未发现设备，点击「开始发现」扫描局域网。"), 12,
+            theme::TextRole::Muted, nullptr, {.wrap = true});
         empty->setObjectName(QStringLiteral("connect-discovered-empty"));
         discovered_list_->addWidget(empty);
     }
@@ -273,14 +273,15 @@ void ConnectDialog::connect_device() {
     QWidget* window = dialog_host(this);
     QPointer<ConnectDialog> dialog = this;
     QPointer<AppState> shared = &state_;
-    run_job(window,
-            [adb = state_.adb_path.string(), host = address->host.toStdString(), port = address->port] {
-                return tarvintel_core::run_adb_connect(adb, host, {port});
-            },
-            [window, dialog, shared](const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result) {
-                if (dialog) dialog->finish_connect(result);
-                report_connect(window, shared.data(), dialog.data(), result);
-            });
+    run_job(
+        window,
+        [adb = state_.adb_path.string(), host = address->host.toStdString(), port = address->port] {
+            return tarvintel_core::run_adb_connect(adb, host, {port});
+        },
+        [window, dialog, shared](const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result) {
+            if (dialog) dialog->finish_connect(result);
+            report_connect(window, shared.data(), dialog.data(), result);
+        });
 }
 
 void ConnectDialog::finish_connect(const tarvintel_core::Result<tarvintel_core::ConnectedAddress>& result) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "adb/connect_commands.h"
+#include "base/result.h"
 #include "dialogs/connection/mdns_discovery.h"
 #include "dialogs/connection/pairing_dialog.h"
 #include "net/discovery.h"
-#include "base/result.h"
 
 class QLabel;
 class QLineEdit;

@@ -8,16 +8,16 @@
 #include <QVBoxLayout>
 
 #include "adb/server.h"
-#include "state/app_state.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
 #include "dialogs/common/reload_devices.h"
-#include "dialogs/connection/trim_optional_pair.h"
-#include "dialogs/common/enter_key.h"
 #include "dialogs/common/view_dialog.h"
+#include "dialogs/connection/trim_optional_pair.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
@@ -75,8 +75,10 @@ void DeviceEditDialog::open(QWidget* window, AppState& state, std::string serial
 
 void DeviceEditDialog::build_ui() {
     const tarvintel_core::Device* record = first_record(state_, serial_);
-    name_input_ = small_input("device-edit-name", record ? text_of(record->name) : QString(), QStringLiteral("显示名称"));
-    group_input_ = small_input("device-edit-group", record ? text_of(record->group) : QString(), QStringLiteral("分组"));
+    name_input_ =
+        small_input("device-edit-name", record ? text_of(record->name) : QString(), QStringLiteral("显示名称"));
+    group_input_ =
+        small_input("device-edit-group", record ? text_of(record->group) : QString(), QStringLiteral("分组"));
     delete_ = small_button("device-edit-delete", QStringLiteral("删除记录"), "danger");
     disconnect_ = small_button("device-edit-disconnect", QStringLiteral("断开连接"), "danger");
     cancel_ = small_button("device-edit-cancel", QStringLiteral("取消"), nullptr);
@@ -138,16 +140,18 @@ void DeviceEditDialog::disconnect_device() {
     // dialog has been closed meanwhile.
     QWidget* window = dialog_host(this);
     QPointer<AppState> shared = &state_;
-    run_job(window, [adb = state_.adb_path.string(), serial = serial_] { return tarvintel_core::adb_disconnect(adb, serial); },
-            [window, shared](const tarvintel_core::Result<tarvintel_core::AdbOutput>& result) {
-                if (result.ok()) {
-                    components::toast(window, ToastKind::Success, QStringLiteral("已断开连接"));
-                } else {
-                    components::toast(window, ToastKind::Error,
-                                      QStringLiteral("断开失败：") + QString::fromStdString(result.error().fmt()));
-                }
-                if (shared) reload_devices(*shared);
-            });
+    run_job(
+        window,
+        [adb = state_.adb_path.string(), serial = serial_] { return tarvintel_core::adb_disconnect(adb, serial); },
+        [window, shared](const tarvintel_core::Result<tarvintel_core::AdbOutput>& result) {
+            if (result.ok()) {
+                components::toast(window, ToastKind::Success, QStringLiteral("已断开连接"));
+            } else {
+                components::toast(window, ToastKind::Error,
+                                  QStringLiteral("断开失败：") + QString::fromStdString(result.error().fmt()));
+            }
+            if (shared) reload_devices(*shared);
+        });
 }
 
 }  // namespace tarvintel_ui::dialogs

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "components/qs.h"
 #include "components/error_bar.h"
+#include "components/qs.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
 #include "dialogs/connection/discover_rows.h"
@@ -21,14 +21,11 @@
 
 namespace tarvintel_ui::dialogs::discover {
 
+using tarvintel_core::app_log;
 using tarvintel_core::LanApiDevice;
 using tarvintel_core::LogLevel;
-using tarvintel_core::app_log;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 ApiPanel::ApiPanel(AppState& state, ConnectRequest on_connect, QWidget* parent)
     : QWidget(parent), state_(state), on_connect_(std::move(on_connect)) {
@@ -65,14 +62,16 @@ QWidget* ApiPanel::results_view(bool connecting) {
         fetching->setObjectName(QStringLiteral("discover-api-fetching"));
         return fetching;
     }
-    if (!api_devices_) return empty_state(QStringLiteral("尚未获取设备"), QStringLiteral("填写接口地址后点击「获取设备」"));
+    if (!api_devices_)
+        return empty_state(QStringLiteral("尚未获取设备"), QStringLiteral("填写接口地址后点击「获取设备」"));
     if (api_devices_->empty()) {
         return empty_state(QStringLiteral("未获取到可用设备"), QStringLiteral("接口未返回可用设备（可能均已过滤）"));
     }
     auto* view = new QWidget;
     QVBoxLayout* layout = column(view, kGap);
-    QLabel* count = muted_line(
-        QStringLiteral("共 %1 台（已过滤 %2 台不可用）").arg(count_of(api_devices_->size()), count_of(api_filtered_count_)), 12);
+    QLabel* count = muted_line(QStringLiteral("共 %1 台（已过滤 %2 台不可用）")
+                                   .arg(count_of(api_devices_->size()), count_of(api_filtered_count_)),
+                               12);
     count->setObjectName(QStringLiteral("discover-api-count"));
     layout->addWidget(count);
     std::vector<QWidget*> rows;
@@ -116,7 +115,8 @@ void ApiPanel::save_api_url(const std::string& url) {
     state_.settings = settings;
     // Written off the UI thread; a failure is only logged, even once the dialog is gone.
     store_writer(StoreFile::Settings).submit([settings, dir = state_.data_dir] {
-        if (auto saved = settings.save(dir); !saved) app_log(LogLevel::Warn, "保存接口地址失败：" + saved.error().fmt());
+        if (auto saved = settings.save(dir); !saved)
+            app_log(LogLevel::Warn, "保存接口地址失败：" + saved.error().fmt());
     });
 }
 

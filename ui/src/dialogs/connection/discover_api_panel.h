@@ -62,8 +62,8 @@ private:
 
     // What the result area shows now, so a redraw rebuilds it only when that
     // changes (a rebuilt button would lose a click in progress).
-    using Shown = std::tuple<std::optional<std::string>, bool, std::optional<std::vector<tarvintel_core::LanApiDevice>>,
-                             bool>;
+    using Shown =
+        std::tuple<std::optional<std::string>, bool, std::optional<std::vector<tarvintel_core::LanApiDevice>>, bool>;
     std::optional<Shown> shown_;
 };
 

@@ -4,9 +4,9 @@
 
 #include "adb/connect_commands.h"
 #include "adb/server.h"
+#include "base/text.h"
 #include "state/app_state.h"
 #include "state/device_merge.h"
-#include "base/text.h"
 
 namespace tarvintel_ui::dialogs::discover {
 

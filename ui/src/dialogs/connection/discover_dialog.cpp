@@ -20,8 +20,8 @@
 namespace tarvintel_ui::dialogs {
 
 using discover::ConnectTarget;
-using tarvintel_core::LogLevel;
 using tarvintel_core::app_log;
+using tarvintel_core::LogLevel;
 
 namespace {
 
@@ -60,8 +60,8 @@ void DiscoverDialog::open(QWidget* window, AppState& state) {
 void DiscoverDialog::build_ui() {
     setObjectName(QStringLiteral("discover-dialog"));
     QVBoxLayout* layout = discover::column(this, discover::kGap);
-    tabs_ = discover::segmented("discover-tabs",
-                                {QStringLiteral("局域网扫描"), QStringLiteral("接口发现"), QStringLiteral("mDNS 发现")});
+    tabs_ = discover::segmented(
+        "discover-tabs", {QStringLiteral("局域网扫描"), QStringLiteral("接口发现"), QStringLiteral("mDNS 发现")});
     layout->addWidget(tabs_);
     const discover::ConnectRequest request = [this](std::vector<ConnectTarget> targets, bool all) {
         connect_addresses(std::move(targets), all);

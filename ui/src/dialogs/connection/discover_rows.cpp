@@ -19,7 +19,6 @@ using tarvintel_core::lan_scan::LocalInterface;
 
 namespace {
 
-
 // The text lines of a row, stacked, taking the free width.
 QWidget* text_column(const QString& first, const QString& second) {
     auto* column = new QWidget;
@@ -83,8 +82,7 @@ QWidget* interface_line(const LocalInterface& interface) {
     return components::text_label(text, 11, theme::TextRole::Muted);
 }
 
-QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* context,
-                      const ConnectHandler& on_connect) {
+QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* context, const ConnectHandler& on_connect) {
     const ConnectTarget target = scan_target(address);
     QLabel* text = components::text_label(components::qs(target.address), 12, theme::TextRole::Normal);
     return result_row(text, QStringLiteral("discover-scan-connect:"), target, !connecting, context, on_connect);

@@ -17,8 +17,8 @@
 
 namespace tarvintel_ui::dialogs::discover {
 
-using tarvintel_core::LogLevel;
 using tarvintel_core::app_log;
+using tarvintel_core::LogLevel;
 using tarvintel_core::lan_scan::Ipv4Address;
 
 namespace {
@@ -47,9 +47,10 @@ ScanPanel::ScanPanel(ConnectRequest on_connect, QWidget* parent)
 
 void ScanPanel::build_ui() {
     QVBoxLayout* layout = column(this, kGap);
-    QLabel* summary = muted_line(QStringLiteral("扫描本机所有网卡的 /24 网段（共 %1 个网段、%2 个地址）中开放 5555 端口的设备")
-                                     .arg(count_of(interfaces_.size()), count_of(candidate_count_)),
-                                 12);
+    QLabel* summary =
+        muted_line(QStringLiteral("扫描本机所有网卡的 /24 网段（共 %1 个网段、%2 个地址）中开放 5555 端口的设备")
+                       .arg(count_of(interfaces_.size()), count_of(candidate_count_)),
+                   12);
     summary->setObjectName(QStringLiteral("discover-scan-summary"));
     layout->addWidget(summary);
     if (interfaces_.empty()) {
@@ -114,7 +115,8 @@ void ScanPanel::refresh(bool connecting) {
 QWidget* ScanPanel::results_view(bool connecting) {
     if (!scan_results_) return nullptr;
     if (scan_results_->empty()) {
-        return empty_state(QStringLiteral("未发现开放 5555 端口的设备"), QStringLiteral("可尝试增大扫描超时后重新扫描"));
+        return empty_state(QStringLiteral("未发现开放 5555 端口的设备"),
+                           QStringLiteral("可尝试增大扫描超时后重新扫描"));
     }
     auto* view = new QWidget;
     QVBoxLayout* layout = column(view, kGap);
@@ -123,7 +125,8 @@ QWidget* ScanPanel::results_view(bool connecting) {
     layout->addWidget(count);
     std::vector<QWidget*> rows;
     auto on_connect = [this](const ConnectTarget& target) { on_connect_({target}, false); };
-    for (const Ipv4Address& address : *scan_results_) rows.push_back(scan_hit_row(address, connecting, this, on_connect));
+    for (const Ipv4Address& address : *scan_results_)
+        rows.push_back(scan_hit_row(address, connecting, this, on_connect));
     layout->addWidget(result_list("discover-scan-list", rows, 280));
     return view;
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "net/discovery.h"
 #include "net/mdns_browser.h"
-#include "base/result.h"
 
 // Browsing the local network for adb wireless-debugging services. A dialog
 // holds one MdnsDiscovery; once started it runs until the dialog is

@@ -9,22 +9,22 @@
 
 #include <algorithm>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
+#include "adb/connect_commands.h"
+#include "base/unicode.h"
 #include "components/busy_button.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
-#include "adb/connect_commands.h"
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
+#include "dialogs/common/reload_devices.h"
+#include "dialogs/common/view_dialog.h"
 #include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/host_port.h"
-#include "dialogs/common/reload_devices.h"
-#include "dialogs/common/enter_key.h"
-#include "dialogs/common/view_dialog.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 #include "theme/theme.h"
-#include "base/unicode.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
@@ -75,7 +75,8 @@ PairingDialog::PairingDialog(AppState& state, const std::optional<QString>& host
 
 void PairingDialog::open(QWidget* window, AppState& state, const std::optional<QString>& host,
                          std::optional<uint16_t> port, PairingLinks links) {
-    open_view_dialog(window, QStringLiteral("无线调试配对"), 440, new PairingDialog(state, host, port, std::move(links)));
+    open_view_dialog(window, QStringLiteral("无线调试配对"), 440,
+                     new PairingDialog(state, host, port, std::move(links)));
 }
 
 void PairingDialog::build_ui(const QString& host, const QString& port) {
@@ -86,8 +87,8 @@ void PairingDialog::build_ui(const QString& host, const QString& port) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(components::text_label(QStringLiteral("在设备「无线调试」页面获取配对码，随后在此输入完成配对。"), 12,
-                                             theme::TextRole::Muted, nullptr, {.wrap = true}));
+    column->addWidget(components::text_label(QStringLiteral("在设备「无线调试」页面获取配对码，随后在此输入完成配对。"),
+                                             12, theme::TextRole::Muted, nullptr, {.wrap = true}));
     column->addWidget(form_field(QStringLiteral("地址"), host_input_));
     column->addWidget(form_field(QStringLiteral("配对端口"), port_input_));
     column->addWidget(form_field(QStringLiteral("配对码"), code_input_));
@@ -144,16 +145,16 @@ void PairingDialog::pair() {
     QPointer<AppState> shared = &state_;
     const std::optional<uint16_t> connect_port =
         links_.connect_port ? links_.connect_port(address->host) : std::nullopt;
-    run_job(window,
-            [adb = state_.adb_path.string(), host = address->host.toStdString(), port = address->port, code = *code,
-             connect_port] { return pair_job(adb, host, port, code, connect_port); },
-            [window, dialog, shared, host = address->host, paired_only = links_.paired_only](
-                const PairRunResult& result) {
-                if (dialog) dialog->finish_pair(result);
-                if (result.connected_address && shared) remember_connected(*shared, *result.connected_address);
-                report_pairing(window, dialog.data(), result);
-                if (result.ok && !result.connected_address && paired_only) paired_only(host);
-            });
+    run_job(
+        window,
+        [adb = state_.adb_path.string(), host = address->host.toStdString(), port = address->port, code = *code,
+         connect_port] { return pair_job(adb, host, port, code, connect_port); },
+        [window, dialog, shared, host = address->host, paired_only = links_.paired_only](const PairRunResult& result) {
+            if (dialog) dialog->finish_pair(result);
+            if (result.connected_address && shared) remember_connected(*shared, *result.connected_address);
+            report_pairing(window, dialog.data(), result);
+            if (result.ok && !result.connected_address && paired_only) paired_only(host);
+        });
 }
 
 PairRunResult PairingDialog::pair_job(const std::string& adb_path, const std::string& host, uint16_t port,

@@ -50,8 +50,8 @@ class PairingDialog : public QWidget {
 public:
     static constexpr uint16_t kDefaultPairingPort = 37201;
 
-    static void open(QWidget* window, AppState& state, const std::optional<QString>& host,
-                     std::optional<uint16_t> port, PairingLinks links = {});
+    static void open(QWidget* window, AppState& state, const std::optional<QString>& host, std::optional<uint16_t> port,
+                     PairingLinks links = {});
 
     // The blocking work of one run: adb pair, then, given a connect port,
     // adb connect to the same host on it.

@@ -37,4 +37,3 @@ std::chrono::milliseconds AutoCaptureLoop::set_second_length(std::chrono::millis
 }
 
 }  // namespace tarvintel_ui::dialogs
-

@@ -21,8 +21,8 @@ KeyRepeat::KeyRepeat(QObject* parent, HeldKey held, uint32_t keycode, Send send,
 void KeyRepeat::start() { send_once(); }
 
 void KeyRepeat::send_once() {
-    run_job(this, [send = send_] { return send(); },
-            [this](const Result<AdbOutput>& result) { after_send(result); });
+    run_job(
+        this, [send = send_] { return send(); }, [this](const Result<AdbOutput>& result) { after_send(result); });
 }
 
 void KeyRepeat::after_send(const Result<AdbOutput>& result) {

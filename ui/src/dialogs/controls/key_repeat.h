@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/result.h"
 #include "adb/runner.h"
+#include "base/result.h"
 
 namespace tarvintel_ui::dialogs {
 

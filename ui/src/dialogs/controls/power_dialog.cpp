@@ -8,15 +8,15 @@
 
 #include <array>
 
-#include "state/app_state.h"
+#include "components/text_label.h"
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/footer_row.h"
 #include "dialogs/common/output_button.h"
 #include "dialogs/common/view_dialog.h"
+#include "state/app_state.h"
 #include "state/guarded.h"
 #include "state/run_job.h"
-#include "components/text_label.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::dialogs {
@@ -28,7 +28,7 @@ using tarvintel_core::Result;
 
 // The screen actions first, then the ones that interrupt the device.
 constexpr std::array<PowerAction, 7> kDisplayOrder{
-    PowerAction::ScreenOff, PowerAction::WakeUp,           PowerAction::Sleep,    PowerAction::Reboot,
+    PowerAction::ScreenOff,      PowerAction::WakeUp,           PowerAction::Sleep,    PowerAction::Reboot,
     PowerAction::RebootRecovery, PowerAction::RebootBootloader, PowerAction::PowerOff,
 };
 
@@ -81,8 +81,9 @@ QWidget* PowerDialog::build_action_row(PowerAction action) {
     action_buttons_.push_back(button);
     layout->addWidget(button);
 
-    layout->addWidget(dangerous ? components::text_label(QStringLiteral("危险：需二次确认"), 11, theme::TextRole::Danger)
-                                : components::text_label(QStringLiteral("安全：可直接执行"), 11, theme::TextRole::Muted));
+    layout->addWidget(dangerous
+                          ? components::text_label(QStringLiteral("危险：需二次确认"), 11, theme::TextRole::Danger)
+                          : components::text_label(QStringLiteral("安全：可直接执行"), 11, theme::TextRole::Muted));
     layout->addStretch(1);
     return row;
 }
@@ -135,11 +136,12 @@ void PowerDialog::run_action(PowerAction action) {
     status_ = QStringLiteral("正在执行「%1」…").arg(label_of(action));
     last_output_.reset();
     refresh();
-    run_job(this,
-            [adb = state_.adb_path.string(), serial = *state_.active_serial, action] {
-                return tarvintel_core::adb_power(adb, serial, action);
-            },
-            [this, action](const Result<AdbOutput>& result) { apply_result(action, result); });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), serial = *state_.active_serial, action] {
+            return tarvintel_core::adb_power(adb, serial, action);
+        },
+        [this, action](const Result<AdbOutput>& result) { apply_result(action, result); });
 }
 
 void PowerDialog::apply_result(PowerAction action, const Result<AdbOutput>& result) {

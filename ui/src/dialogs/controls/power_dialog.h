@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "adb/power.h"
-#include "base/result.h"
 #include "adb/runner.h"
+#include "base/result.h"
 
 class QLabel;
 class QPushButton;
@@ -44,7 +44,8 @@ private:
 
     void request_action(tarvintel_core::PowerAction action);
     void run_action(tarvintel_core::PowerAction action);
-    void apply_result(tarvintel_core::PowerAction action, const tarvintel_core::Result<tarvintel_core::AdbOutput>& result);
+    void apply_result(tarvintel_core::PowerAction action,
+                      const tarvintel_core::Result<tarvintel_core::AdbOutput>& result);
 
     AppState& state_;
     std::optional<QString> status_;

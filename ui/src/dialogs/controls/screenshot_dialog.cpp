@@ -9,23 +9,22 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "components/save_error.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
+#include "adb/screenshot.h"
+#include "base/numbers.h"
+#include "base/unicode.h"
 #include "components/elided_label.h"
-#include "components/text_label.h"
 #include "components/safe_open.h"
+#include "components/save_error.h"
 #include "components/text_label.h"
-#include "dialogs/controls/auto_capture_loop.h"
 #include "dialogs/common/footer_row.h"
 #include "dialogs/common/view_dialog.h"
-#include "theme/icons.h"
-#include "base/numbers.h"
+#include "dialogs/controls/auto_capture_loop.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
 #include "state/store_writers.h"
-#include "adb/screenshot.h"
+#include "store/app_log.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
-#include "base/unicode.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
@@ -162,7 +161,8 @@ QWidget* ScreenshotDialog::build_preview() {
         components::elided_text_label(QString(), 11, theme::TextRole::Muted, nullptr, QStringLiteral("shot-saved"));
     saved_line_->setAlignment(Qt::AlignHCenter);
     reveal_ = icon_button("shot-reveal", "folder-open", QStringLiteral("打开所在文件夹"));
-    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)}) line->setMinimumHeight(components::text_line_height(line->font()));
+    for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)})
+        line->setMinimumHeight(components::text_line_height(line->font()));
     for (QWidget* kept : {static_cast<QWidget*>(saved_line_), static_cast<QWidget*>(reveal_)}) {
         QSizePolicy policy = kept->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -208,7 +208,8 @@ void ScreenshotDialog::connect_signals() {
 
 void ScreenshotDialog::refresh() {
     const std::optional<std::string>& serial = state_.active_serial;
-    device_text_->setText(QStringLiteral("设备：%1").arg(serial ? QString::fromStdString(*serial) : QStringLiteral("未选择设备")));
+    device_text_->setText(
+        QStringLiteral("设备：%1").arg(serial ? QString::fromStdString(*serial) : QStringLiteral("未选择设备")));
     capture_->setEnabled(serial.has_value() && !busy_);
     capture_->setIcon(theme::icons::icon(busy_ ? QStringLiteral("loader") : QStringLiteral("camera")));
     auto_switch_->setChecked(config_.enabled);
@@ -216,12 +217,14 @@ void ScreenshotDialog::refresh() {
     previews_->setCurrentWidget(last_shot_ ? shot_preview_ : empty_preview_);
     empty_text_->setText(serial ? QStringLiteral("点击「立即截图」获取设备画面") : QStringLiteral("请先连接设备"));
     if (last_shot_) {
-        const QString size = last_shot_->size ? QStringLiteral("%1 × %2").arg(last_shot_->size->first).arg(last_shot_->size->second)
-                                              : QStringLiteral("尺寸未知");
+        const QString size = last_shot_->size
+                                 ? QStringLiteral("%1 × %2").arg(last_shot_->size->first).arg(last_shot_->size->second)
+                                 : QStringLiteral("尺寸未知");
         size_line_->setText(QStringLiteral("%1 字节 · %2").arg(last_shot_->png.size()).arg(size));
         saved_line_->setVisible(last_shot_->saved_path.has_value());
         reveal_->setVisible(last_shot_->saved_path.has_value());
-        if (last_shot_->saved_path) saved_line_->set_full_text(QStringLiteral("已保存：%1").arg(path_text(*last_shot_->saved_path)));
+        if (last_shot_->saved_path)
+            saved_line_->set_full_text(QStringLiteral("已保存：%1").arg(path_text(*last_shot_->saved_path)));
     }
 
     const QString fallback = serial ? QStringLiteral("就绪") : QStringLiteral("请先连接设备");
@@ -239,7 +242,8 @@ std::filesystem::path ScreenshotDialog::target_dir() const {
 void ScreenshotDialog::save_config() {
     // Written off the UI thread; a file that cannot be written costs only the remembered options.
     run_on_writer(
-        store_writer(StoreFile::Screenshot), this, [config = config_, dir = state_.data_dir] { return config.save(dir); },
+        store_writer(StoreFile::Screenshot), this,
+        [config = config_, dir = state_.data_dir] { return config.save(dir); },
         [this](const tarvintel_core::Result<void>& saved) {
             components::report_save_error(this, QStringLiteral("截图设置"), saved);
         });
@@ -257,11 +261,12 @@ void ScreenshotDialog::capture() {
     }
     busy_ = true;
     set_status(QStringLiteral("正在截图…"));
-    run_job(this,
-            [adb = state_.adb_path.string(), serial = *state_.active_serial, folder = target_dir()] {
-                return capture_screenshot(adb, serial, folder);
-            },
-            [this](tarvintel_core::Result<CaptureOutcome> result) { apply_capture_result(std::move(result)); });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), serial = *state_.active_serial, folder = target_dir()] {
+            return capture_screenshot(adb, serial, folder);
+        },
+        [this](tarvintel_core::Result<CaptureOutcome> result) { apply_capture_result(std::move(result)); });
 }
 
 void ScreenshotDialog::apply_capture_result(tarvintel_core::Result<CaptureOutcome> result) {

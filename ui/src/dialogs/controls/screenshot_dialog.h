@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "dialogs/controls/screenshot_capture.h"
 #include "base/result.h"
+#include "dialogs/controls/screenshot_capture.h"
 #include "store/screenshot_config.h"
 
 class QCheckBox;

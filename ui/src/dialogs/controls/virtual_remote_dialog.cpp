@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "state/app_state.h"
 #include "components/text_label.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/footer_row.h"
+#include "dialogs/common/view_dialog.h"
 #include "dialogs/controls/remote_key_button.h"
 #include "dialogs/controls/remote_keys.h"
-#include "dialogs/common/view_dialog.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
 #include "theme/theme.h"
 
@@ -45,7 +45,8 @@ QString label_of(RemoteKey key) { return QString::fromUtf8(key_label(key)); }
 
 // "{label} {verb}失败：{error}" or "{label} {verb}失败（status={code}）"; none on success.
 std::optional<QString> failure_text(RemoteKey key, const Result<AdbOutput>& result, const QString& verb) {
-    if (!result) return QStringLiteral("%1 %2失败：%3").arg(label_of(key), verb, QString::fromStdString(result.error().fmt()));
+    if (!result)
+        return QStringLiteral("%1 %2失败：%3").arg(label_of(key), verb, QString::fromStdString(result.error().fmt()));
     if (result->exit_code != 0) {
         return QStringLiteral("%1 %2失败（status=%3）").arg(label_of(key), verb, QString::number(result->exit_code));
     }
@@ -89,7 +90,7 @@ void VirtualRemoteDialog::build_ui() {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(8);
     device_line_ = components::text_label(QString(), 12, theme::TextRole::Muted, nullptr,
-                                         {.id = QStringLiteral("remote-device"), .wrap = true});
+                                          {.id = QStringLiteral("remote-device"), .wrap = true});
     root->addWidget(device_line_);
 
     QHBoxLayout* top = centred_row();
@@ -107,11 +108,12 @@ void VirtualRemoteDialog::build_ui() {
     }
     root->addLayout(media);
     QHBoxLayout* more_media = centred_row();
-    for (RemoteKey key : {RemoteKey::TvInput, RemoteKey::Sleep, RemoteKey::WakeUp}) add_centred(more_media, key_button(key));
+    for (RemoteKey key : {RemoteKey::TvInput, RemoteKey::Sleep, RemoteKey::WakeUp})
+        add_centred(more_media, key_button(key));
     root->addLayout(more_media);
 
     error_line_ = components::text_label(QString(), 12, theme::TextRole::Danger, nullptr,
-                                        {.id = QStringLiteral("remote-error"), .wrap = true});
+                                         {.id = QStringLiteral("remote-error"), .wrap = true});
     root->addWidget(error_line_);
     root->addWidget(build_footer());
 }
@@ -148,7 +150,8 @@ QWidget* VirtualRemoteDialog::build_middle_block() {
 
     auto* volume = new QVBoxLayout;
     volume->setSpacing(4);
-    for (RemoteKey key : {RemoteKey::VolumeDown, RemoteKey::Mute, RemoteKey::VolumeUp}) volume->addWidget(key_button(key));
+    for (RemoteKey key : {RemoteKey::VolumeDown, RemoteKey::Mute, RemoteKey::VolumeUp})
+        volume->addWidget(key_button(key));
     layout->addLayout(volume);
 
     auto* pad = new QVBoxLayout;
@@ -218,8 +221,10 @@ std::optional<VirtualRemoteDialog::Target> VirtualRemoteDialog::selected_target(
 void VirtualRemoteDialog::send_key(RemoteKey key) {
     const std::optional<Target> target = selected_target();
     if (!target) return;
-    run_job(this, [target = *target, key] { return tarvintel_core::adb_send_remote_key(target.adb_path, target.serial, key); },
-            [this, key](const Result<AdbOutput>& result) { apply_send_result(key, result); });
+    run_job(
+        this,
+        [target = *target, key] { return tarvintel_core::adb_send_remote_key(target.adb_path, target.serial, key); },
+        [this, key](const Result<AdbOutput>& result) { apply_send_result(key, result); });
 }
 
 void VirtualRemoteDialog::start_key_repeat(RemoteKey key) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "adb/power.h"
-#include "dialogs/controls/key_repeat.h"
-#include "base/result.h"
 #include "adb/runner.h"
+#include "base/result.h"
+#include "dialogs/controls/key_repeat.h"
 
 class QHBoxLayout;
 class QLabel;

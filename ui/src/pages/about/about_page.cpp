@@ -9,14 +9,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "store/app_log.h"
 #include "components/safe_open.h"
 #include "components/text_label.h"
 #include "pages/about/update_dialog.h"
-#include "theme/icons.h"
 #include "process/locations.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 #include "store/settings.h"
+#include "theme/icons.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::about {
@@ -131,9 +131,9 @@ void AboutPage::build_ui() {
 
     std::vector<QWidget*> technology_rows;
     for (const Technology& t : kTechnologies) {
-        technology_rows.push_back(info_row(QString::fromUtf8(t.label),
-                                           components::text_label(QString::fromUtf8(t.value), 13, theme::TextRole::Normal, nullptr),
-                                           nullptr));
+        technology_rows.push_back(info_row(
+            QString::fromUtf8(t.label),
+            components::text_label(QString::fromUtf8(t.value), 13, theme::TextRole::Normal, nullptr), nullptr));
     }
     blocks->addWidget(section(QStringLiteral("技术栈"), technology_rows, scroll));
 
@@ -145,12 +145,12 @@ void AboutPage::build_ui() {
 
     auto* visit = new QPushButton(theme::icons::icon(QStringLiteral("arrow-right")), QStringLiteral("访问"));
     visit->setObjectName(QStringLiteral("about-homepage"));
-    connect(visit, &QPushButton::clicked, this,
-            [] { components::open_web_address(QString::fromUtf8(kHomepageUrl)); });
-    blocks->addWidget(section(QStringLiteral("官网"), {info_row(QString::fromUtf8(kHomepageUrl), visit, nullptr)},
-                              scroll));
+    connect(visit, &QPushButton::clicked, this, [] { components::open_web_address(QString::fromUtf8(kHomepageUrl)); });
+    blocks->addWidget(
+        section(QStringLiteral("官网"), {info_row(QString::fromUtf8(kHomepageUrl), visit, nullptr)}, scroll));
 
-    auto* folder = components::text_label(QString::fromStdString(tarvintel_core::data_dir().string()), 12, theme::TextRole::Muted, nullptr);
+    auto* folder = components::text_label(QString::fromStdString(tarvintel_core::data_dir().string()), 12,
+                                          theme::TextRole::Muted, nullptr);
     folder->setObjectName(QStringLiteral("about-data-dir"));
     blocks->addWidget(section(QStringLiteral("位置"), {info_row(QStringLiteral("配置目录"), folder, nullptr)}, scroll));
     blocks->addStretch(1);
@@ -160,8 +160,9 @@ void AboutPage::build_ui() {
     footer->setFixedHeight(30);
     auto* footer_row = new QHBoxLayout(footer);
     footer_row->setContentsMargins(16, 0, 16, 0);
-    auto* notice = components::text_label(QString::fromUtf8(kCopyright) + QStringLiteral("。本项目基于上述开源组件构建，遵循各自许可证。"), 11,
-                        theme::TextRole::Muted, footer);
+    auto* notice = components::text_label(
+        QString::fromUtf8(kCopyright) + QStringLiteral("。本项目基于上述开源组件构建，遵循各自许可证。"), 11,
+        theme::TextRole::Muted, footer);
     notice->setObjectName(QStringLiteral("about-footer"));
     footer_row->addWidget(notice);
     root->addWidget(footer);
@@ -172,12 +173,14 @@ QWidget* AboutPage::build_header(QWidget* parent) {
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(components::text_label(QString::fromUtf8(tarvintel_core::kProductTitle), 20, theme::TextRole::Normal, header));
+    column->addWidget(
+        components::text_label(QString::fromUtf8(tarvintel_core::kProductTitle), 20, theme::TextRole::Normal, header));
 
     auto* version_row = new QHBoxLayout;
     version_row->setSpacing(8);
-    auto* version = components::text_label(QStringLiteral("版本 %1").arg(QString::fromUtf8(tarvintel_core::kProductVersion)), 12,
-                         theme::TextRole::Accent, header);
+    auto* version =
+        components::text_label(QStringLiteral("版本 %1").arg(QString::fromUtf8(tarvintel_core::kProductVersion)), 12,
+                               theme::TextRole::Accent, header);
     version->setObjectName(QStringLiteral("about-version"));
     version_row->addWidget(version);
     status_ = components::text_label(QString(), 12, theme::TextRole::Muted, header);
@@ -186,7 +189,8 @@ QWidget* AboutPage::build_header(QWidget* parent) {
     version_row->addStretch(1);
     column->addLayout(version_row);
 
-    column->addWidget(components::text_label(QStringLiteral("面向智能电视、机顶盒、商业安卓主板的ADB调试工具"), 13, theme::TextRole::Muted, header));
+    column->addWidget(components::text_label(QStringLiteral("面向智能电视、机顶盒、商业安卓主板的ADB调试工具"), 13,
+                                             theme::TextRole::Muted, header));
     return header;
 }
 
@@ -231,12 +235,15 @@ void AboutPage::refresh_status() {
     const Shown shown = std::visit(
         [](const auto& state) -> Shown {
             using State = std::decay_t<decltype(state)>;
-            if constexpr (std::is_same_v<State, Checking>) return {QStringLiteral("检查更新中…"), theme::TextRole::Muted};
-            if constexpr (std::is_same_v<State, UpToDate>) return {QStringLiteral("已是最新版本"), theme::TextRole::Muted};
+            if constexpr (std::is_same_v<State, Checking>)
+                return {QStringLiteral("检查更新中…"), theme::TextRole::Muted};
+            if constexpr (std::is_same_v<State, UpToDate>)
+                return {QStringLiteral("已是最新版本"), theme::TextRole::Muted};
             if constexpr (std::is_same_v<State, Available>) {
                 return {QStringLiteral("发现新版本（%1）").arg(state.version_code), theme::TextRole::Accent};
             }
-            if constexpr (std::is_same_v<State, Failed>) return {QStringLiteral("检查更新失败"), theme::TextRole::Danger};
+            if constexpr (std::is_same_v<State, Failed>)
+                return {QStringLiteral("检查更新失败"), theme::TextRole::Danger};
             return {QString(), theme::TextRole::Muted};
         },
         update_state_);

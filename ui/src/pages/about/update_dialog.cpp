@@ -6,8 +6,8 @@
 namespace tarvintel_ui::pages::about {
 
 QDialog* open_update_dialog(QWidget* from, const QString& link, const QString& message) {
-    const dialogs::MessageDialogContent content{QStringLiteral("发现新版本"), message, QStringLiteral("前往官网"), QStringLiteral("稍后"),
-                                 dialogs::ButtonStyle::Primary};
+    const dialogs::MessageDialogContent content{QStringLiteral("发现新版本"), message, QStringLiteral("前往官网"),
+                                                QStringLiteral("稍后"), dialogs::ButtonStyle::Primary};
     // The link comes from the update document: only a web address is opened.
     return dialogs::open_message_dialog(from, content, [link] { components::open_web_address(link); });
 }

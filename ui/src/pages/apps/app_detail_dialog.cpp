@@ -10,13 +10,13 @@
 
 #include <algorithm>
 
-#include "state/app_state.h"
 #include "components/loading.h"
 #include "components/text_label.h"
 #include "dialogs/common/output_button.h"
 #include "dialogs/common/view_dialog.h"
 #include "pages/apps/app_row.h"
 #include "pages/apps/separator.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
 #include "theme/theme.h"
 
@@ -42,7 +42,6 @@ QLabel* info_row(QVBoxLayout* column, const QString& label, const QString& id, Q
     column->addLayout(row);
     return value;
 }
-
 
 }  // namespace
 
@@ -82,8 +81,7 @@ void AppDetail::build_ui() {
     auto* loading_layout = new QHBoxLayout(loading_row_);
     loading_layout->setContentsMargins(0, 0, 0, 0);
     loading_layout->addWidget(new components::Spinner(loading_row_));
-    loading_layout->addWidget(
-        text_label(QStringLiteral("正在读取权限…"), 12, theme::TextRole::Muted, loading_row_), 1);
+    loading_layout->addWidget(text_label(QStringLiteral("正在读取权限…"), 12, theme::TextRole::Muted, loading_row_), 1);
     column->addWidget(loading_row_);
     empty_ = text_label(QStringLiteral("该应用没有运行时权限"), 12, theme::TextRole::Muted, this,
                         {.id = QStringLiteral("detail-empty")});
@@ -155,8 +153,8 @@ QWidget* AppDetail::permission_row(const PermissionState& permission, size_t ind
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
     const QString full_name = QString::fromStdString(permission.name);
-    names->addWidget(text_label(QString::fromStdString(tarvintel_core::apps::permission_label(permission.name)),
-                                12, theme::TextRole::Normal, row));
+    names->addWidget(text_label(QString::fromStdString(tarvintel_core::apps::permission_label(permission.name)), 12,
+                                theme::TextRole::Normal, row));
     names->addWidget(text_label(full_name, 10, theme::TextRole::Muted, row));
     layout->addLayout(names, 1);
     auto* toggle = new QCheckBox(row);
@@ -178,11 +176,12 @@ void AppDetail::load_permissions() {
     loading_ = true;
     error_.reset();
     refresh();
-    run_job(this,
-            [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_] {
-                return load_app_details(adb, agent, serial, package);
-            },
-            [this](Result<AppDetailData> result) { apply_details(std::move(result)); });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_] {
+            return load_app_details(adb, agent, serial, package);
+        },
+        [this](Result<AppDetailData> result) { apply_details(std::move(result)); });
 }
 
 void AppDetail::apply_details(Result<AppDetailData> result) {
@@ -217,10 +216,11 @@ void AppDetail::set_permission(const std::string& name, bool grant) {
                   .arg(grant ? QStringLiteral("授予") : QStringLiteral("撤销"),
                        QString::fromStdString(tarvintel_core::apps::permission_label(name)));
     refresh();
-    run_job(this,
-            [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_, name,
-             grant] { return change_permission(adb, agent, serial, package, name, grant); },
-            [this, name, grant](Result<QString> result) { apply_permission_result(std::move(result), name, grant); });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_, name,
+         grant] { return change_permission(adb, agent, serial, package, name, grant); },
+        [this, name, grant](Result<QString> result) { apply_permission_result(std::move(result), name, grant); });
 }
 
 void AppDetail::apply_permission_result(Result<QString> result, const std::string& name, bool grant) {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "device/apps.h"
 #include "pages/apps/app_detail_jobs.h"
-#include "base/result.h"
 
 class QLabel;
 class QScrollArea;

@@ -2,8 +2,8 @@
 
 #include "adb/apps.h"
 #include "agent/client.h"
-#include "store/app_log.h"
 #include "components/command_output.h"
+#include "store/app_log.h"
 
 namespace tarvintel_ui::pages::apps {
 

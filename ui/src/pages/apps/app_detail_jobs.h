@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "state/agent_session.h"
-#include "device/apps.h"
 #include "base/result.h"
+#include "device/apps.h"
+#include "state/agent_session.h"
 
 // The background work of the app detail dialog: through the device agent
 // when a session is given, else over adb.

@@ -60,9 +60,9 @@ QRect AppListDelegate::action_rect(const QRect& cell, RowAction action) {
 
 QString AppListDelegate::action_label(RowAction action) {
     switch (action) {
-        case RowAction::Uninstall: return QStringLiteral("卸载");
-        case RowAction::Clear: return QStringLiteral("清除数据");
-        case RowAction::Detail: break;
+    case RowAction::Uninstall: return QStringLiteral("卸载");
+    case RowAction::Clear: return QStringLiteral("清除数据");
+    case RowAction::Detail: break;
     }
     return QStringLiteral("详情");
 }
@@ -77,16 +77,16 @@ void AppListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->fillRect(option.rect, to_qcolor(p.muted));
     }
     switch (index.column()) {
-        case AppListModel::NameColumn: paint_name(painter, option.rect, index); break;
-        case AppListModel::VersionColumn:
-            painter->setFont(sized(option.font, 12));
-            painter->setPen(to_qcolor(p.muted_foreground));
-            painter->drawText(option.rect.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                              index.data().toString());
-            break;
-        case AppListModel::TypeColumn: paint_badge(painter, option.rect, index); break;
-        case AppListModel::ActionColumn: paint_actions(painter, option.rect); break;
-        default: break;
+    case AppListModel::NameColumn: paint_name(painter, option.rect, index); break;
+    case AppListModel::VersionColumn:
+        painter->setFont(sized(option.font, 12));
+        painter->setPen(to_qcolor(p.muted_foreground));
+        painter->drawText(option.rect.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data().toString());
+        break;
+    case AppListModel::TypeColumn: paint_badge(painter, option.rect, index); break;
+    case AppListModel::ActionColumn: paint_actions(painter, option.rect); break;
+    default: break;
     }
     painter->setPen(to_qcolor(p.border));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
@@ -162,7 +162,8 @@ bool AppListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, cons
     if (event->type() == QEvent::MouseButtonRelease && index.column() == AppListModel::ActionColumn) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         for (RowAction action : kActions) {
-            if (mouse->button() == Qt::LeftButton && action_rect(option.rect, action).contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton &&
+                action_rect(option.rect, action).contains(mouse->position().toPoint())) {
                 emit action_clicked(index.row(), action);
                 return true;
             }

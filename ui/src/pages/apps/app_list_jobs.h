@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "agent/records.h"
-#include "state/agent_session.h"
+#include "base/result.h"
 #include "device/apps.h"
 #include "pages/apps/app_row.h"
-#include "base/result.h"
+#include "state/agent_session.h"
 
 // The background work of the apps list; each runs on the job pool with its
 // own copies and touches nothing of the UI.

@@ -32,34 +32,34 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
     const AppRow* row = row_at(index.row());
     if (row == nullptr) return {};
     switch (role) {
-        case Qt::DisplayRole:
-            switch (index.column()) {
-                case NameColumn: return display_name(*row);
-                case VersionColumn: return row->version;
-                case TypeColumn: return row->is_system ? QStringLiteral("系统") : QStringLiteral("用户");
-                default: return {};
-            }
-        case Qt::ToolTipRole:
-            return index.column() == NameColumn ? QVariant(QString::fromStdString(row->package)) : QVariant();
-        case IdRole: return row_element_id("apps-row", index.row());
-        case PackageRole: return QString::fromStdString(row->package);
-        case DisplayNameRole: return display_name(*row);
-        case InitialRole: return initial_of(display_name(*row));
-        case IconRole: return row->icon ? QVariant(*row->icon) : QVariant();
-        case SystemRole: return row->is_system;
-        case SelectedRole: return selected_ == row->package;
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case NameColumn: return display_name(*row);
+        case VersionColumn: return row->version;
+        case TypeColumn: return row->is_system ? QStringLiteral("系统") : QStringLiteral("用户");
         default: return {};
+        }
+    case Qt::ToolTipRole:
+        return index.column() == NameColumn ? QVariant(QString::fromStdString(row->package)) : QVariant();
+    case IdRole: return row_element_id("apps-row", index.row());
+    case PackageRole: return QString::fromStdString(row->package);
+    case DisplayNameRole: return display_name(*row);
+    case InitialRole: return initial_of(display_name(*row));
+    case IconRole: return row->icon ? QVariant(*row->icon) : QVariant();
+    case SystemRole: return row->is_system;
+    case SelectedRole: return selected_ == row->package;
+    default: return {};
     }
 }
 
 QVariant AppListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case NameColumn: return QStringLiteral("应用");
-        case VersionColumn: return QStringLiteral("版本");
-        case TypeColumn: return QStringLiteral("类型");
-        case ActionColumn: return QStringLiteral("操作");
-        default: return {};
+    case NameColumn: return QStringLiteral("应用");
+    case VersionColumn: return QStringLiteral("版本");
+    case TypeColumn: return QStringLiteral("类型");
+    case ActionColumn: return QStringLiteral("操作");
+    default: return {};
     }
 }
 

@@ -23,7 +23,7 @@ public:
         PackageRole,
         DisplayNameRole,
         InitialRole,
-        IconRole,      // QByteArray of PNG bytes, or invalid
+        IconRole,  // QByteArray of PNG bytes, or invalid
         SystemRole,
         SelectedRole,
     };

@@ -61,7 +61,8 @@ AppOperations::AppOperations(AppState& state, OpStatus& status, QWidget* page)
     : QObject(page), state_(state), status_(status), page_(page) {}
 
 void AppOperations::pick_and_install(const std::string& serial) {
-    apk_picker()(page_, guarded(this, [this, serial](const std::filesystem::path& path) { install_apk(path, serial); }));
+    apk_picker()(page_,
+                 guarded(this, [this, serial](const std::filesystem::path& path) { install_apk(path, serial); }));
 }
 
 void AppOperations::install_apk(const std::filesystem::path& path, const std::string& serial) {
@@ -73,11 +74,12 @@ void AppOperations::install_apk(const std::filesystem::path& path, const std::st
     emit changed();
     tarvintel_core::apps::InstallOptions options;
     options.replace = true;
-    run_job(this,
-            [adb = state_.adb_path.string(), serial, path, options] {
-                return tarvintel_core::adb_install(adb, serial, path, options);
-            },
-            [this, name](Result<AdbOutput> result) { apply_install_result(std::move(result), name); });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), serial, path, options] {
+            return tarvintel_core::adb_install(adb, serial, path, options);
+        },
+        [this, name](Result<AdbOutput> result) { apply_install_result(std::move(result), name); });
 }
 
 void AppOperations::apply_install_result(Result<AdbOutput> result, const QString& name) {
@@ -111,24 +113,21 @@ void AppOperations::apply_install_result(Result<AdbOutput> result, const QString
 
 void AppOperations::confirm_uninstall(const std::string& serial, const std::string& package,
                                       const QString& display_name) {
-    dialogs::confirm_uninstall(page_, display_name, QString::fromStdString(package),
-                               guarded(this, [this, adb = state_.adb_path.string(), serial, package](QWidget*) {
-                                   run_op(QStringLiteral("卸载 %1").arg(QString::fromStdString(package)),
-                                          [adb, serial, package] {
-                                              return tarvintel_core::adb_uninstall(adb, serial, package, false);
-                                          });
-                               }));
+    dialogs::confirm_uninstall(
+        page_, display_name, QString::fromStdString(package),
+        guarded(this, [this, adb = state_.adb_path.string(), serial, package](QWidget*) {
+            run_op(QStringLiteral("卸载 %1").arg(QString::fromStdString(package)),
+                   [adb, serial, package] { return tarvintel_core::adb_uninstall(adb, serial, package, false); });
+        }));
 }
 
 void AppOperations::confirm_clear_data(const std::string& serial, const std::string& package,
                                        const QString& display_name) {
-    dialogs::confirm_clear_app_data(page_, display_name,
-                                    guarded(this, [this, adb = state_.adb_path.string(), serial, package](QWidget*) {
-                                        run_op(QStringLiteral("清除数据 %1").arg(QString::fromStdString(package)),
-                                               [adb, serial, package] {
-                                                   return tarvintel_core::adb_clear_data(adb, serial, package);
-                                               });
-                                    }));
+    dialogs::confirm_clear_app_data(
+        page_, display_name, guarded(this, [this, adb = state_.adb_path.string(), serial, package](QWidget*) {
+            run_op(QStringLiteral("清除数据 %1").arg(QString::fromStdString(package)),
+                   [adb, serial, package] { return tarvintel_core::adb_clear_data(adb, serial, package); });
+        }));
 }
 
 void AppOperations::run_op(const QString& title, OpJob job) {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "base/result.h"
 #include "adb/runner.h"
+#include "base/result.h"
 
 class QWidget;
 

@@ -15,26 +15,26 @@ QString lower_key(const QString& text) { return text.toLower(); }
 
 AppFilter filter_from_index(int index) {
     switch (index) {
-        case 1: return AppFilter::System;
-        case 2: return AppFilter::All;
-        default: return AppFilter::User;
+    case 1: return AppFilter::System;
+    case 2: return AppFilter::All;
+    default: return AppFilter::User;
     }
 }
 
 QString filter_tab_label(AppFilter filter) {
     switch (filter) {
-        case AppFilter::System: return QStringLiteral("系统应用");
-        case AppFilter::All: return QStringLiteral("全部");
-        case AppFilter::User: break;
+    case AppFilter::System: return QStringLiteral("系统应用");
+    case AppFilter::All: return QStringLiteral("全部");
+    case AppFilter::User: break;
     }
     return QStringLiteral("用户应用");
 }
 
 QString filter_noun(AppFilter filter) {
     switch (filter) {
-        case AppFilter::System: return QStringLiteral("系统应用");
-        case AppFilter::All: return QStringLiteral("应用");
-        case AppFilter::User: break;
+    case AppFilter::System: return QStringLiteral("系统应用");
+    case AppFilter::All: return QStringLiteral("应用");
+    case AppFilter::User: break;
     }
     return QStringLiteral("用户应用");
 }
@@ -70,9 +70,9 @@ AppRow AppRow::from_installed_package(const tarvintel_core::apps::InstalledPacka
 
 bool accepts(AppFilter filter, const AppRow& row) {
     switch (filter) {
-        case AppFilter::User: return !row.is_system;
-        case AppFilter::System: return row.is_system;
-        case AppFilter::All: break;
+    case AppFilter::User: return !row.is_system;
+    case AppFilter::System: return row.is_system;
+    case AppFilter::All: break;
     }
     return true;
 }

@@ -32,7 +32,8 @@ void AppsContent::build_ui() {
     layout->addWidget(stack_);
 
     using components::EmptyState;
-    no_device_ = new EmptyState(QString(), QStringLiteral("请先连接设备"), QStringLiteral("在「设备」页连接设备后即可管理应用"));
+    no_device_ =
+        new EmptyState(QString(), QStringLiteral("请先连接设备"), QStringLiteral("在「设备」页连接设备后即可管理应用"));
     no_device_->setObjectName(QStringLiteral("apps-no-device"));
     loading_ = new components::Loading(QStringLiteral("正在读取已安装应用"));
     loading_->setObjectName(QStringLiteral("apps-loading"));
@@ -98,11 +99,11 @@ QWidget* AppsContent::build_table() {
 
 void AppsContent::show_view(ContentView view, AppFilter filter) {
     switch (view) {
-        case ContentView::NoDevice: stack_->setCurrentWidget(no_device_); break;
-        case ContentView::Loading: stack_->setCurrentWidget(loading_); break;
-        case ContentView::NoMatch: stack_->setCurrentWidget(no_match_); break;
-        case ContentView::Empty: stack_->setCurrentWidget(empty_[static_cast<size_t>(filter)]); break;
-        case ContentView::Table: stack_->setCurrentWidget(table_box_); break;
+    case ContentView::NoDevice: stack_->setCurrentWidget(no_device_); break;
+    case ContentView::Loading: stack_->setCurrentWidget(loading_); break;
+    case ContentView::NoMatch: stack_->setCurrentWidget(no_match_); break;
+    case ContentView::Empty: stack_->setCurrentWidget(empty_[static_cast<size_t>(filter)]); break;
+    case ContentView::Table: stack_->setCurrentWidget(table_box_); break;
     }
 }
 

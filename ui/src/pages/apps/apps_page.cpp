@@ -5,15 +5,15 @@
 #include "adb/apps.h"
 #include "agent/client.h"
 #include "agent/image.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "pages/apps/app_detail_dialog.h"
 #include "pages/apps/app_operations.h"
 #include "pages/apps/apps_content.h"
 #include "pages/apps/apps_top_bar.h"
 #include "pages/apps/separator.h"
+#include "state/app_state.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 
 namespace tarvintel_ui::pages::apps {
 namespace {
@@ -23,10 +23,10 @@ using tarvintel_core::Result;
 
 QString agent_status_label(AgentStatus status) {
     switch (status) {
-        case AgentStatus::Deploying: return QStringLiteral("部署中");
-        case AgentStatus::Ready: return QStringLiteral("已就绪");
-        case AgentStatus::Failed: return QStringLiteral("部署失败");
-        case AgentStatus::NotDeployed: break;
+    case AgentStatus::Deploying: return QStringLiteral("部署中");
+    case AgentStatus::Ready: return QStringLiteral("已就绪");
+    case AgentStatus::Failed: return QStringLiteral("部署失败");
+    case AgentStatus::NotDeployed: break;
     }
     return QStringLiteral("未部署");
 }
@@ -88,7 +88,8 @@ void AppsPage::connect_signals() {
     connect(top_bar_, &AppsTopBar::refresh_clicked, this, [this] { reload(); });
     connect(top_bar_, &AppsTopBar::install_clicked, this, [this] { pick_apk(); });
     connect(content_, &AppsContent::row_clicked, this, [this](int index) {
-        if (index >= 0 && index < shown_count_) select_row(filter_by_query(rows_, query_)[static_cast<size_t>(index)]->package);
+        if (index >= 0 && index < shown_count_)
+            select_row(filter_by_query(rows_, query_)[static_cast<size_t>(index)]->package);
     });
     connect(content_, &AppsContent::action_clicked, this, &AppsPage::on_row_action);
 }
@@ -105,8 +106,9 @@ void AppsPage::refresh() {
     // A build without the agent says so up front instead of offering a
     // deploy that cannot succeed.
     const bool built_in = tarvintel_core::agent::embedded_image().has_value();
-    bar.agent_text = QStringLiteral("助手：") +
-                     (built_in || state_.agent_session ? agent_status_label(state_.agent_status) : QStringLiteral("未内置"));
+    bar.agent_text =
+        QStringLiteral("助手：") +
+        (built_in || state_.agent_session ? agent_status_label(state_.agent_status) : QStringLiteral("未内置"));
     bar.agent_running = state_.agent_session.has_value();
     bar.filter = filter_;
     const bool deploying = state_.agent_status == AgentStatus::Deploying;
@@ -186,23 +188,25 @@ void AppsPage::reload() {
     if (state_.agent_session) {
         from_agent_ = true;
         refresh();
-        run_job(this, [session = *state_.agent_session] { return tarvintel_core::agent::list_apps(session); },
-                [this, serial = *serial](Result<AgentList> result) {
-                    if (is_stale_load(serial, std::nullopt)) return;
-                    apply_agent_list(std::move(result));
-                });
+        run_job(
+            this, [session = *state_.agent_session] { return tarvintel_core::agent::list_apps(session); },
+            [this, serial = *serial](Result<AgentList> result) {
+                if (is_stale_load(serial, std::nullopt)) return;
+                apply_agent_list(std::move(result));
+            });
         return;
     }
     from_agent_ = false;
     refresh();
-    run_job(this,
-            [adb = state_.adb_path.string(), serial = *serial, filter = filter_] {
-                return load_packages_job(adb, serial, filter);
-            },
-            [this, serial = *serial, filter = filter_](Result<PackageList> result) {
-                if (is_stale_load(serial, filter)) return;
-                apply_package_list(std::move(result));
-            });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), serial = *serial, filter = filter_] {
+            return load_packages_job(adb, serial, filter);
+        },
+        [this, serial = *serial, filter = filter_](Result<PackageList> result) {
+            if (is_stale_load(serial, filter)) return;
+            apply_package_list(std::move(result));
+        });
 }
 
 // A list started for another device, another tab or the other source would
@@ -280,9 +284,9 @@ void AppsPage::on_row_action(int index, RowAction action) {
     const QString name = display_name(row);
     select_row(package);
     switch (action) {
-        case RowAction::Detail: open_detail(package); break;
-        case RowAction::Uninstall: confirm_uninstall(package, name); break;
-        case RowAction::Clear: confirm_clear_data(package, name); break;
+    case RowAction::Detail: open_detail(package); break;
+    case RowAction::Uninstall: confirm_uninstall(package, name); break;
+    case RowAction::Clear: confirm_clear_data(package, name); break;
     }
 }
 
@@ -330,16 +334,17 @@ void AppsPage::enable_agent() {
     status_.set(QStringLiteral("正在部署助手…"));
     loading_ = true;
     refresh();
-    run_job(this, [adb = state_.adb_path.string(), serial = *serial] { return deploy_agent_job(adb, serial); },
-            [this, serial = *serial](Result<AgentDeployment> result) {
-                // An agent of the device selected before belongs to no page now.
-                if (state_.active_serial != serial) return;
-                if (result) {
-                    apply_agent_ready(std::move(*result));
-                } else {
-                    apply_agent_failed(result.error());
-                }
-            });
+    run_job(
+        this, [adb = state_.adb_path.string(), serial = *serial] { return deploy_agent_job(adb, serial); },
+        [this, serial = *serial](Result<AgentDeployment> result) {
+            // An agent of the device selected before belongs to no page now.
+            if (state_.active_serial != serial) return;
+            if (result) {
+                apply_agent_ready(std::move(*result));
+            } else {
+                apply_agent_failed(result.error());
+            }
+        });
 }
 
 void AppsPage::apply_agent_ready(AgentDeployment deployment) {
@@ -362,7 +367,8 @@ void AppsPage::apply_agent_failed(const tarvintel_core::CoreError& error) {
     const std::string text = error.fmt();
     error_ = QString::fromStdString(text);
     // Without the image nothing ran on the device, so it has no log to read.
-    if (tarvintel_core::agent::embedded_image()) error_ = *error_ + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）");
+    if (tarvintel_core::agent::embedded_image())
+        error_ = *error_ + QStringLiteral("（可查看设备日志 /data/local/tmp/agent.log）");
     status_.set(QStringLiteral("助手部署失败"), true);
     tarvintel_core::app_log(LogLevel::Error, "助手部署失败：" + text);
     refresh();
@@ -373,8 +379,9 @@ void AppsPage::disable_agent() {
     if (!serial) return;
     status_.set(QStringLiteral("正在停用助手…"));
     refresh();
-    run_job(this, [adb = state_.adb_path.string(), serial = *serial] { tarvintel_core::agent::stop(adb, serial); },
-            [this] { apply_agent_stopped(); });
+    run_job(
+        this, [adb = state_.adb_path.string(), serial = *serial] { tarvintel_core::agent::stop(adb, serial); },
+        [this] { apply_agent_stopped(); });
 }
 
 void AppsPage::apply_agent_stopped() {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "pages/apps/app_list_delegate.h"
 #include "pages/apps/app_list_jobs.h"
 #include "pages/apps/app_row.h"
 #include "pages/apps/apps_status_bar.h"
-#include "base/result.h"
 
 namespace tarvintel_ui {
 class AppState;

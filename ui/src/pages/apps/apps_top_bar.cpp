@@ -39,7 +39,8 @@ void AppsTopBar::build_ui() {
     // Every filter stays whole; at the window's minimum width the counts give way.
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideNone);
-    for (AppFilter filter : {AppFilter::User, AppFilter::System, AppFilter::All}) tabs_->addTab(filter_tab_label(filter));
+    for (AppFilter filter : {AppFilter::User, AppFilter::System, AppFilter::All})
+        tabs_->addTab(filter_tab_label(filter));
     tabs_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(tabs_);
 
@@ -61,11 +62,14 @@ void AppsTopBar::build_ui() {
     flow->addWidget(search_);
 
     enable_ = new components::BusyButton(QStringLiteral("apps-agent-enable"), QStringLiteral("启用助手"),
-                                QStringLiteral("sparkles"), actions);
-    disable_ = new components::BusyButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(), actions);
+                                         QStringLiteral("sparkles"), actions);
+    disable_ = new components::BusyButton(QStringLiteral("apps-agent-disable"), QStringLiteral("停用助手"), QString(),
+                                          actions);
     disable_->setProperty("variant", QStringLiteral("ghost"));
-    refresh_ = new components::BusyButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), actions);
-    install_ = new components::BusyButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"), QStringLiteral("plus"), actions);
+    refresh_ = new components::BusyButton(QStringLiteral("apps-refresh"), QStringLiteral("刷新"),
+                                          QStringLiteral("refresh-cw"), actions);
+    install_ = new components::BusyButton(QStringLiteral("apps-install"), QStringLiteral("安装应用"),
+                                          QStringLiteral("plus"), actions);
     for (components::BusyButton* button : {enable_, disable_, refresh_, install_}) {
         theme::set_text_size(button, 12);
         flow->addWidget(button);

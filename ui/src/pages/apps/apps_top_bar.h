@@ -12,7 +12,7 @@ class QTabBar;
 namespace tarvintel_ui::components {
 class BusyButton;
 class ElidedLabel;
-}
+}  // namespace tarvintel_ui::components
 
 namespace tarvintel_ui::pages::apps {
 

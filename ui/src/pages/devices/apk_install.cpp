@@ -3,8 +3,8 @@
 #include <QFileDialog>
 
 #include "base/text.h"
-#include "components/file_picker.h"
 #include "base/unicode.h"
+#include "components/file_picker.h"
 
 namespace tarvintel_ui::pages::devices {
 namespace {

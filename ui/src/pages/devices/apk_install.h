@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "adb/runner.h"
+#include "base/result.h"
 #include "device/apps.h"
 #include "pages/devices/page_notice.h"
-#include "base/result.h"
-#include "adb/runner.h"
 
 class QWidget;
 

@@ -67,9 +67,9 @@ void DeviceListModel::show(const DeviceSections& sections, const std::set<std::s
 // Same rows in the same places: tell the view which changed. Otherwise the
 // layout itself changed and the view lays out anew.
 void DeviceListModel::replace(std::vector<Item> items) {
-    const bool same_places = items.size() == items_.size() &&
-                             std::equal(items.begin(), items.end(), items_.begin(),
-                                        [](const Item& a, const Item& b) { return a.same_place(b); });
+    const bool same_places =
+        items.size() == items_.size() && std::equal(items.begin(), items.end(), items_.begin(),
+                                                    [](const Item& a, const Item& b) { return a.same_place(b); });
     if (!same_places) {
         beginResetModel();
         items_ = std::move(items);
@@ -93,24 +93,24 @@ QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
     const Item& item = items_[static_cast<size_t>(index.row())];
     const QString serial = qs(item.serial);
     switch (role) {
-        case Qt::DisplayRole: return item.text;
-        case IdRole:
-            switch (item.kind) {
-                case Kind::Header: return QStringLiteral("devices-section:") + section_key(item.section);
-                case Kind::Empty: return QStringLiteral("section-empty:") + section_key(item.section);
-                case Kind::Device: return QStringLiteral("device-row:") + serial;
-            }
-            return {};
-        case KindRole: return static_cast<int>(item.kind);
-        case SectionRole: return section_key(item.section);
-        case SerialRole: return serial;
-        case SubtitleRole: return item.subtitle;
-        case OnlineRole: return item.online;
-        case SelectedRole: return item.selected;
-        case CountRole: return QString::number(item.count);
-        case MainIdRole: return item.kind == Kind::Device ? QStringLiteral("device-main:") + serial : QVariant();
-        case DetailIdRole: return item.kind == Kind::Device ? QStringLiteral("device-detail:") + serial : QVariant();
-        default: return {};
+    case Qt::DisplayRole: return item.text;
+    case IdRole:
+        switch (item.kind) {
+        case Kind::Header: return QStringLiteral("devices-section:") + section_key(item.section);
+        case Kind::Empty: return QStringLiteral("section-empty:") + section_key(item.section);
+        case Kind::Device: return QStringLiteral("device-row:") + serial;
+        }
+        return {};
+    case KindRole: return static_cast<int>(item.kind);
+    case SectionRole: return section_key(item.section);
+    case SerialRole: return serial;
+    case SubtitleRole: return item.subtitle;
+    case OnlineRole: return item.online;
+    case SelectedRole: return item.selected;
+    case CountRole: return QString::number(item.count);
+    case MainIdRole: return item.kind == Kind::Device ? QStringLiteral("device-main:") + serial : QVariant();
+    case DetailIdRole: return item.kind == Kind::Device ? QStringLiteral("device-detail:") + serial : QVariant();
+    default: return {};
     }
 }
 

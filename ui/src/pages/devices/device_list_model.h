@@ -28,7 +28,7 @@ public:
         SubtitleRole,  // "USB · 已连接"
         OnlineRole,
         SelectedRole,
-        CountRole,  // a header's number of records, as text
+        CountRole,     // a header's number of records, as text
         MainIdRole,    // "device-main:" + serial
         DetailIdRole,  // "device-detail:" + serial
     };

@@ -65,15 +65,15 @@ QModelIndex DeviceListView::moveCursor(CursorAction action, Qt::KeyboardModifier
     const int row = current.row();
     const int page = std::max(1, viewport()->height() / std::max(1, sizeHintForRow(row)));
     switch (action) {
-        case MoveUp:
-        case MovePrevious: return device_row_from(row - 1, -1, current);
-        case MoveDown:
-        case MoveNext: return device_row_from(row + 1, 1, current);
-        case MoveHome: return device_row_from(0, 1, current);
-        case MoveEnd: return device_row_from(model_->rowCount() - 1, -1, current);
-        case MovePageUp: return device_row_from(std::max(0, row - page), 1, current);
-        case MovePageDown: return device_row_from(std::min(model_->rowCount() - 1, row + page), -1, current);
-        default: return current;
+    case MoveUp:
+    case MovePrevious: return device_row_from(row - 1, -1, current);
+    case MoveDown:
+    case MoveNext: return device_row_from(row + 1, 1, current);
+    case MoveHome: return device_row_from(0, 1, current);
+    case MoveEnd: return device_row_from(model_->rowCount() - 1, -1, current);
+    case MovePageUp: return device_row_from(std::max(0, row - page), 1, current);
+    case MovePageDown: return device_row_from(std::min(model_->rowCount() - 1, row + page), -1, current);
+    default: return current;
     }
 }
 

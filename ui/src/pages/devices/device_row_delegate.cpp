@@ -30,9 +30,7 @@ QFont sized(QFont font, int px) {
     return font;
 }
 
-Kind kind_of(const QModelIndex& index) {
-    return static_cast<Kind>(index.data(DeviceListModel::KindRole).toInt());
-}
+Kind kind_of(const QModelIndex& index) { return static_cast<Kind>(index.data(DeviceListModel::KindRole).toInt()); }
 
 // The row's rounded box: inside the list margin, without the gap below it.
 QRect row_box(const QRect& rect) { return rect.adjusted(kInset, 0, -kInset, -kRowGap); }
@@ -50,14 +48,14 @@ void DeviceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     switch (kind_of(index)) {
-        case Kind::Header: paint_header(painter, option.rect, index); break;
-        case Kind::Empty:
-            painter->setFont(sized(option.font, 11));
-            painter->setPen(to_qcolor(p.muted_foreground));
-            painter->drawText(option.rect.adjusted(2 * kInset, 0, -2 * kInset, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              index.data().toString());
-            break;
-        case Kind::Device: paint_device(painter, option, index); break;
+    case Kind::Header: paint_header(painter, option.rect, index); break;
+    case Kind::Empty:
+        painter->setFont(sized(option.font, 11));
+        painter->setPen(to_qcolor(p.muted_foreground));
+        painter->drawText(option.rect.adjusted(2 * kInset, 0, -2 * kInset, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data().toString());
+        break;
+    case Kind::Device: paint_device(painter, option, index); break;
     }
     painter->restore();
 }
@@ -109,10 +107,10 @@ void DeviceRowDelegate::paint_device(QPainter* painter, const QStyleOptionViewIt
                       QFontMetrics(name_font).elidedText(index.data().toString(), Qt::ElideRight, upper.width()));
     painter->setFont(subtitle_font);
     painter->setPen(to_qcolor(p.muted_foreground));
-    painter->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(subtitle_font)
-                          .elidedText(index.data(DeviceListModel::SubtitleRole).toString(), Qt::ElideRight,
-                                      lower.width()));
+    painter->drawText(
+        lower, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(subtitle_font)
+            .elidedText(index.data(DeviceListModel::SubtitleRole).toString(), Qt::ElideRight, lower.width()));
     const QRect icon(detail.left() + (kDetailSize - kIconSize) / 2, detail.top() + (kDetailSize - kIconSize) / 2,
                      kIconSize, kIconSize);
     painter->drawPixmap(icon, theme::icons::pixmap(QStringLiteral("ellipsis"), kIconSize, to_qcolor(p.foreground)));
@@ -121,9 +119,9 @@ void DeviceRowDelegate::paint_device(QPainter* painter, const QStyleOptionViewIt
 QSize DeviceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = option.rect.width();
     switch (kind_of(index)) {
-        case Kind::Header: return {width, kHeaderHeight};
-        case Kind::Empty: return {width, kEmptyHeight};
-        case Kind::Device: break;
+    case Kind::Header: return {width, kHeaderHeight};
+    case Kind::Empty: return {width, kEmptyHeight};
+    case Kind::Device: break;
     }
     return {width, kRowHeight + kRowGap};
 }

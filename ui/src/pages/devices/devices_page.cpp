@@ -7,37 +7,37 @@
 #include <QVBoxLayout>
 
 #include "adb/apps.h"
+#include "adb/overview.h"
+#include "adb/screenshot.h"
 #include "adb/server.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/busy_button.h"
 #include "components/elided_label.h"
 #include "components/error_bar.h"
 #include "components/qs.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
-#include "adb/overview.h"
-#include "state/guarded.h"
+#include "dialogs/common/output_dialog.h"
+#include "dialogs/common/reload_devices.h"
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"
 #include "dialogs/connection/device_edit_dialog.h"
 #include "dialogs/connection/discover_dialog.h"
-#include "dialogs/common/output_dialog.h"
 #include "dialogs/controls/power_dialog.h"
-#include "dialogs/common/reload_devices.h"
 #include "dialogs/controls/screenshot_dialog.h"
 #include "dialogs/controls/virtual_remote_dialog.h"
 #include "pages/devices/apk_install.h"
 #include "pages/devices/device_list_view.h"
 #include "pages/devices/list_steps.h"
-#include "state/device_refresh.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_panel.h"
 #include "pages/devices/quick_mirror.h"
 #include "pages/devices/reconnect.h"
+#include "state/app_state.h"
+#include "state/device_refresh.h"
 #include "state/device_sampler.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
-#include "adb/screenshot.h"
+#include "store/app_log.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -47,7 +47,6 @@ namespace {
 using tarvintel_core::LogLevel;
 
 using components::qs;
-
 
 }  // namespace
 
@@ -75,7 +74,8 @@ void DevicesPage::build_ui() {
     auto* list_column = new QFrame(this);
     list_column->setObjectName(QStringLiteral("devices-list-column"));
     list_column->setFixedWidth(264);
-    theme::set_palette_style_sheet(list_column, QStringLiteral("QFrame#devices-list-column { border-right: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(list_column,
+                                   QStringLiteral("QFrame#devices-list-column { border-right: 1px solid {border}; }"));
     auto* list_layout = new QVBoxLayout(list_column);
     list_layout->setContentsMargins(0, 0, 1, 0);
     list_ = new DeviceListView(list_column);
@@ -98,14 +98,15 @@ QWidget* DevicesPage::build_header() {
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("devices-header"));
     header->setFixedHeight(48);
-    theme::set_palette_style_sheet(header, QStringLiteral("QFrame#devices-header { border-bottom: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(header,
+                                   QStringLiteral("QFrame#devices-header { border-bottom: 1px solid {border}; }"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     row->addWidget(components::text_label(QStringLiteral("设备"), 15, theme::TextRole::Normal, header));
     row->addWidget(build_notice(header), 1);
-    refresh_button_ = make_button(QStringLiteral("devices-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"),
-                                  ButtonSize::Small, header);
+    refresh_button_ = make_button(QStringLiteral("devices-refresh"), QStringLiteral("refresh-cw"),
+                                  QStringLiteral("刷新"), ButtonSize::Small, header);
     connect_button_ = make_button(QStringLiteral("devices-connect"), QStringLiteral("plus"), QStringLiteral("连接"),
                                   ButtonSize::Small, header);
     discover_button_ = make_button(QStringLiteral("devices-discover"), QStringLiteral("search"),
@@ -317,7 +318,8 @@ void DevicesPage::collect_device_data() {
     capture_preview();
     if (const auto serial = selected_connected_device(state_)) {
         run_job(
-            this, [adb_path = state_.adb_path.string(), serial = *serial] {
+            this,
+            [adb_path = state_.adb_path.string(), serial = *serial] {
                 return tarvintel_core::adb_device_overview(adb_path, serial);
             },
             [this, serial = *serial](tarvintel_core::Result<tarvintel_core::DeviceOverview> result) {
@@ -341,7 +343,8 @@ void DevicesPage::capture_preview() {
     capturing_ = true;
     refresh_preview();
     run_job(
-        this, [adb_path = state_.adb_path.string(), serial = *serial] {
+        this,
+        [adb_path = state_.adb_path.string(), serial = *serial] {
             return tarvintel_core::adb_screenshot(adb_path, serial);
         },
         [this, serial = *serial](tarvintel_core::Result<std::string> result) {
@@ -406,7 +409,8 @@ void DevicesPage::toggle_quick_mirror() {
     const QuickMirror::StartReport started = quick_mirror_->start(*serial, state_.data_dir);
     report(started.notice);
     if (started.tool_missing) {
-        dialogs::open_output_dialog(this, QStringLiteral("未找到 scrcpy"), qs(QuickMirror::missing_tool_hint(state_.data_dir)));
+        dialogs::open_output_dialog(this, QStringLiteral("未找到 scrcpy"),
+                                    qs(QuickMirror::missing_tool_hint(state_.data_dir)));
     }
     refresh_preview();
 }
@@ -432,7 +436,8 @@ void DevicesPage::install_apk(const std::string& serial, const std::filesystem::
     set_status("正在安装 " + name + " …");
     refresh_preview();
     run_job(
-        this, [adb_path = state_.adb_path.string(), serial, path] {
+        this,
+        [adb_path = state_.adb_path.string(), serial, path] {
             return tarvintel_core::adb_install(adb_path, serial, path, page_install_options());
         },
         [this, name](tarvintel_core::Result<tarvintel_core::AdbOutput> outcome) {

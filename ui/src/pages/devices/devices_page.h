@@ -24,7 +24,7 @@ class AppState;
 namespace components {
 class ElidedLabel;
 class ErrorBar;
-}
+}  // namespace components
 }  // namespace tarvintel_ui
 
 namespace tarvintel_ui::components {

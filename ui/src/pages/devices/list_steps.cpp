@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "store/app_log.h"
 #include "state/app_state.h"
+#include "store/app_log.h"
 #include "store/device_store.h"
 
 namespace tarvintel_ui::pages::devices {

@@ -18,5 +18,4 @@ enum class ButtonSize { ExtraSmall, Small };
 components::BusyButton* make_button(const QString& id, const QString& icon, const QString& label, ButtonSize size,
                                     QWidget* parent = nullptr);
 
-
 }  // namespace tarvintel_ui::pages::devices

@@ -13,11 +13,11 @@
 #include "components/qs.h"
 #include "components/text_label.h"
 #include "components/widget_stack.h"
-#include "theme/css_colour.h"
-#include "theme/icons.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_text.h"
 #include "pages/devices/screen_image.h"
+#include "theme/css_colour.h"
+#include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -37,7 +37,8 @@ constexpr Tint palette_tint(theme::Colour field) { return {field}; }
 
 QLabel* icon_label(const QString& icon, int px, Tint tint, QWidget* parent) {
     auto* label = new QLabel(parent);
-    theme::follow_palette(label, [label, icon, px, tint] { label->setPixmap(theme::icons::pixmap(icon, px, tint.colour())); });
+    theme::follow_palette(label,
+                          [label, icon, px, tint] { label->setPixmap(theme::icons::pixmap(icon, px, tint.colour())); });
     label->setFixedSize(px, px);
     return label;
 }
@@ -127,8 +128,9 @@ QWidget* PreviewPanel::build_screen_area(QWidget* parent) {
     auto* area = new components::WidgetStack(parent);
     area->setObjectName(QStringLiteral("preview-screen"));
     area->setMinimumHeight(200);
-    theme::set_palette_style_sheet(area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
-                                                        " border: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(area,
+                                   QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
+                                                  " border: 1px solid {border}; }"));
     screen_ = area;
     empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
                                                 QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
@@ -221,8 +223,8 @@ QWidget* PreviewPanel::build_info_grid() {
             texts->setSpacing(0);
             auto* label = components::text_label(QString::fromUtf8(spec.label), 10, theme::TextRole::Normal, cell);
             theme::set_text_role(label, theme::TextRole::Muted);
-            auto* value =
-                components::elided_text_label(QString(), 12, theme::TextRole::Normal, cell, QStringLiteral("info-value"));
+            auto* value = components::elided_text_label(QString(), 12, theme::TextRole::Normal, cell,
+                                                        QStringLiteral("info-value"));
             texts->addWidget(label);
             texts->addWidget(value);
             layout->addLayout(texts, 1);
@@ -255,7 +257,8 @@ void PreviewPanel::show_buttons(const PreviewView& view) {
     const bool online = view.device_online;
     quick_mirror_->setText(view.quick_mirror_running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
     quick_mirror_->set_icon_name(view.quick_mirror_running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
-    theme::set_button_variant(quick_mirror_, view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
+    theme::set_button_variant(quick_mirror_,
+                              view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
     quick_mirror_->set_busy(false, !online);
     install_->set_busy(view.installing, !online);
     power_->set_busy(false, !online);

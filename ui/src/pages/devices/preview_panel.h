@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <QPixmap>
+#include <QWidget>
 
 #include <map>
 #include <optional>
@@ -17,7 +17,7 @@ namespace tarvintel_ui::components {
 class BusyButton;
 class ElidedLabel;
 class WidgetStack;
-}
+}  // namespace tarvintel_ui::components
 
 namespace tarvintel_ui::pages::devices {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "adb/sample.h"
-#include "device/processes.h"
 #include "base/result.h"
+#include "device/processes.h"
 
 // The three quick figures of the selected device: temperature, memory use
 // and battery level.

@@ -1,10 +1,10 @@
 #include "pages/devices/quick_mirror.h"
 
 #include "process/locations.h"
-#include "store/mirror_settings.h"
 #include "scrcpy/args.h"
 #include "scrcpy/locate.h"
 #include "scrcpy/process.h"
+#include "store/mirror_settings.h"
 
 namespace tarvintel_ui::pages::devices {
 
@@ -40,7 +40,8 @@ PageNotice QuickMirror::stop() {
 
 QuickMirror::StartReport QuickMirror::start(const std::string& serial, const std::filesystem::path& data_dir) {
     const std::optional<std::filesystem::path> executable = scrcpy::process::locate();
-    if (!executable) return {{LogLevel::Error, "极速投屏失败：未找到 scrcpy 可执行文件", "未找到 scrcpy 可执行文件"}, true};
+    if (!executable)
+        return {{LogLevel::Error, "极速投屏失败：未找到 scrcpy 可执行文件", "未找到 scrcpy 可执行文件"}, true};
     const auto settings = tarvintel_core::MirrorSettings::load(data_dir);
     const std::vector<std::string> args = scrcpy::process::build_args(serial, settings);
     auto spawned = scrcpy::process::spawn(*executable, args);

@@ -22,8 +22,9 @@ ReconnectReport judge_reconnect(const std::string& serial, const ReconnectOutcom
         return {{level, "重连失败 " + serial + "：" + message, "重连失败：" + message}, false};
     }
     const std::string shown = judged->output.combined_text();
-    return {{LogLevel::Info, "重连成功 " + serial + "：" + shown, tarvintel_core::connected_text(*judged, "已重新连接")},
-            true};
+    return {
+        {LogLevel::Info, "重连成功 " + serial + "：" + shown, tarvintel_core::connected_text(*judged, "已重新连接")},
+        true};
 }
 
 std::string usb_hint_log_line(const std::string& serial) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "adb/device_list.h"
-#include "pages/devices/page_notice.h"
-#include "base/result.h"
 #include "adb/runner.h"
+#include "base/result.h"
+#include "pages/devices/page_notice.h"
 
 // Bringing a remembered network device back with "adb connect".
 namespace tarvintel_ui::pages::devices {

@@ -42,36 +42,28 @@ QVariant FilesModel::data(const QModelIndex& index, int role) const {
     const FileEntry& entry = entries_[row];
     const theme::Palette& palette = theme::current_palette();
     switch (role) {
-    case Qt::DisplayRole:
-        return display(entry, index.column());
-    case Qt::DecorationRole:
-        return index.column() == Name ? decoration(entry) : QVariant();
+    case Qt::DisplayRole: return display(entry, index.column());
+    case Qt::DecorationRole: return index.column() == Name ? decoration(entry) : QVariant();
     case Qt::ForegroundRole:
         return theme::to_qcolor(index.column() == Name ? palette.foreground : palette.muted_foreground);
     case Qt::BackgroundRole:
         if (selected_ == row) return theme::with_alpha(palette.accent, 0.15f);
         return {};
-    case LinkTargetRole:
-        return entry.link_target ? QString::fromStdString(*entry.link_target) : QString();
-    case RowIdRole:
-        return QStringLiteral("files-row:%1").arg(index.row());
-    default:
-        return {};
+    case LinkTargetRole: return entry.link_target ? QString::fromStdString(*entry.link_target) : QString();
+    case RowIdRole: return QStringLiteral("files-row:%1").arg(index.row());
+    default: return {};
     }
 }
 
 QVariant FilesModel::display(const FileEntry& entry, int column) const {
     switch (column) {
-    case Name:
-        return QString::fromStdString(entry.name);
+    case Name: return QString::fromStdString(entry.name);
     case Size:
-        return entry.is_dir ? QStringLiteral("—") : QString::fromStdString(tarvintel_core::files::format_size(entry.size));
-    case Permissions:
-        return QString::fromStdString(entry.permissions);
-    case Modified:
-        return QString::fromStdString(entry.modified);
-    default:
-        return {};
+        return entry.is_dir ? QStringLiteral("—")
+                            : QString::fromStdString(tarvintel_core::files::format_size(entry.size));
+    case Permissions: return QString::fromStdString(entry.permissions);
+    case Modified: return QString::fromStdString(entry.modified);
+    default: return {};
     }
 }
 

@@ -15,26 +15,26 @@
 
 #include "adb/files.h"
 #include "base/unicode.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
-#include "state/guarded.h"
-#include "components/command_output.h"
-#include "dialogs/common/confirmations.h"
-#include "pages/files/local_paths.h"
 #include "components/busy_button.h"
-#include "components/empty_state.h"
+#include "components/command_output.h"
 #include "components/elided_label.h"
+#include "components/empty_state.h"
 #include "components/error_bar.h"
-#include "components/loading.h"
-#include "dialogs/common/output_button.h"
-#include "theme/icons.h"
-#include "pages/files/breadcrumb_bar.h"
-#include "pages/files/files_model.h"
-#include "pages/files/name_delegate.h"
 #include "components/list_table.h"
+#include "components/loading.h"
 #include "components/text_label.h"
 #include "components/toolbar.h"
+#include "dialogs/common/confirmations.h"
+#include "dialogs/common/output_button.h"
+#include "pages/files/breadcrumb_bar.h"
+#include "pages/files/files_model.h"
+#include "pages/files/local_paths.h"
+#include "pages/files/name_delegate.h"
+#include "state/app_state.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
+#include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -65,8 +65,7 @@ std::optional<QString> name_refusal(const std::string& name) {
 
 }  // namespace
 
-FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build)
-    : DeferredPage(build, parent), state_(state) {
+FilesPage::FilesPage(AppState& state, QWidget* parent, PageBuild build) : DeferredPage(build, parent), state_(state) {
     setObjectName(QStringLiteral("files-page"));
     model_ = new FilesModel(this);
     connect(&state_, &AppState::changed, this, [this] { on_device_changed(); });
@@ -87,9 +86,12 @@ void FilesPage::build_ui() {
 
     QFrame* nav = components::make_bar(this, 48);
     crumbs_ = new BreadcrumbBar(nav);
-    up_ = components::tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
-    refresh_ = new components::BusyButton(QStringLiteral("files-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), nav);
-    new_folder_ = components::tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"), QStringLiteral("新建文件夹"), nav);
+    up_ =
+        components::tool_button(QStringLiteral("files-up"), QStringLiteral("arrow-up"), QStringLiteral("上一级"), nav);
+    refresh_ = new components::BusyButton(QStringLiteral("files-refresh"), QStringLiteral("刷新"),
+                                          QStringLiteral("refresh-cw"), nav);
+    new_folder_ = components::tool_button(QStringLiteral("files-new-folder"), QStringLiteral("plus"),
+                                          QStringLiteral("新建文件夹"), nav);
     components::bar_layout(nav)->addWidget(crumbs_, 1);
     components::bar_layout(nav)->addWidget(up_);
     components::bar_layout(nav)->addWidget(refresh_);
@@ -101,10 +103,14 @@ void FilesPage::build_ui() {
     upload_input_->setObjectName(QStringLiteral("files-upload-path"));
     upload_input_->setPlaceholderText(QStringLiteral("本地文件路径，例如 /tmp/a.txt"));
     upload_input_->setFixedWidth(240);
-    upload_ = new components::BusyButton(QStringLiteral("files-upload"), QStringLiteral("上传"), QStringLiteral("arrow-up"), actions);
-    download_ = components::tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"), QStringLiteral("下载"), actions);
-    rename_ = components::tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"), QStringLiteral("重命名"), actions);
-    delete_ = components::tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"), actions);
+    upload_ = new components::BusyButton(QStringLiteral("files-upload"), QStringLiteral("上传"),
+                                         QStringLiteral("arrow-up"), actions);
+    download_ = components::tool_button(QStringLiteral("files-download"), QStringLiteral("arrow-down"),
+                                        QStringLiteral("下载"), actions);
+    rename_ = components::tool_button(QStringLiteral("files-rename"), QStringLiteral("replace"),
+                                      QStringLiteral("重命名"), actions);
+    delete_ = components::tool_button(QStringLiteral("files-delete"), QStringLiteral("delete"), QStringLiteral("删除"),
+                                      actions);
     delete_->setProperty("variant", QStringLiteral("danger"));
     progress_ = components::progress_box(QStringLiteral("files-progress"), 160, actions);
     status_label_ = components::status_label(QStringLiteral("files-status"), 320, actions);
@@ -129,10 +135,10 @@ void FilesPage::build_ui() {
     error_bar_ = new components::ErrorBar(QString(), nullptr, this);
     root->addWidget(error_bar_);
 
-    list_ = components::make_list_table(QStringLiteral("files-list"), model_, 30,
-                            {{FilesModel::Name, 0}, {FilesModel::Size, 90}, {FilesModel::Permissions, 120},
-                             {FilesModel::Modified, 150}},
-                            this);
+    list_ = components::make_list_table(
+        QStringLiteral("files-list"), model_, 30,
+        {{FilesModel::Name, 0}, {FilesModel::Size, 90}, {FilesModel::Permissions, 120}, {FilesModel::Modified, 150}},
+        this);
     list_->setItemDelegateForColumn(FilesModel::Name, new NameDelegate(list_));
     no_device_ = new components::EmptyState(QString(), QStringLiteral("请先连接设备"),
                                             QStringLiteral("在「设备」页连接设备后即可浏览文件"), this);
@@ -167,7 +173,8 @@ void FilesPage::connect_signals() {
     };
     connect(list_, &QTableView::clicked, this, activate_at);
     connect(list_, &components::ListTable::row_entered, this, activate_at);
-    connect(list_, &components::ListTable::row_moved, this, [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
+    connect(list_, &components::ListTable::row_moved, this,
+            [this](const QModelIndex& index) { move_to_entry(static_cast<size_t>(index.row())); });
 }
 
 void FilesPage::refresh() {
@@ -244,13 +251,14 @@ void FilesPage::reload() {
     loading_ = true;
     error_.reset();
     refresh();
-    run_job(this,
-            [adb = state_.adb_path.string(), serial = *state_.active_serial, dir = current_path_] {
-                return tarvintel_core::adb_list_dir(adb, serial, dir);
-            },
-            [this, serial = *state_.active_serial](Result<std::vector<FileEntry>> result) {
-                apply_listing(serial, std::move(result));
-            });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), serial = *state_.active_serial, dir = current_path_] {
+            return tarvintel_core::adb_list_dir(adb, serial, dir);
+        },
+        [this, serial = *state_.active_serial](Result<std::vector<FileEntry>> result) {
+            apply_listing(serial, std::move(result));
+        });
 }
 
 void FilesPage::apply_listing(const std::string& listed_serial, Result<std::vector<FileEntry>> result) {
@@ -352,15 +360,16 @@ void FilesPage::download_selected() {
     const auto device = device_or_error();
     if (!device) return;
     auto saved_to = std::make_shared<QString>();
-    run_op(QStringLiteral("下载"), false,
-           [adb = device->first, serial = device->second, remote, name = entry->name, saved_to]() -> Result<AdbOutput> {
-               auto folder = ensure_download_dir();
-               if (!folder) return folder.error();
-               const std::filesystem::path local = *download_target(*folder, name);
-               *saved_to = QString::fromStdString(local.string());
-               return tarvintel_core::adb_pull_entry(adb, serial, remote, local);
-           },
-           saved_to);
+    run_op(
+        QStringLiteral("下载"), false,
+        [adb = device->first, serial = device->second, remote, name = entry->name, saved_to]() -> Result<AdbOutput> {
+            auto folder = ensure_download_dir();
+            if (!folder) return folder.error();
+            const std::filesystem::path local = *download_target(*folder, name);
+            *saved_to = QString::fromStdString(local.string());
+            return tarvintel_core::adb_pull_entry(adb, serial, remote, local);
+        },
+        saved_to);
 }
 
 void FilesPage::begin_new_folder() {
@@ -412,11 +421,10 @@ void FilesPage::delete_selected() {
     const bool recursive = entry->is_dir;
     const auto device = device_or_error();
     if (!device) return;
-    dialogs::confirm_delete_file(this, QString::fromStdString(entry->name),
-                                 guarded(this, [this, adb = device->first, serial = device->second,
-                                                path = std::move(path), recursive](QWidget*) {
-                                     on_delete_confirmed(adb, serial, path, recursive);
-                                 }));
+    dialogs::confirm_delete_file(
+        this, QString::fromStdString(entry->name),
+        guarded(this, [this, adb = device->first, serial = device->second, path = std::move(path),
+                       recursive](QWidget*) { on_delete_confirmed(adb, serial, path, recursive); }));
 }
 
 void FilesPage::on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive) {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "adb/runner.h"
+#include "base/result.h"
 #include "device/files.h"
 #include "pages/files/name_prompt.h"
-#include "base/result.h"
-#include "adb/runner.h"
 
 class QFrame;
 class QLabel;
@@ -98,8 +98,8 @@ private:
     void on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive);
     // `done_detail`, filled in by the job, follows "完成" in the status.
     void run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail = {});
-    void apply_op_result(const QString& name, bool list_again,
-                         tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& done_detail);
+    void apply_op_result(const QString& name, bool list_again, tarvintel_core::Result<tarvintel_core::AdbOutput> result,
+                         const QString& done_detail);
     const tarvintel_core::files::FileEntry* selected_entry() const;
 
     AppState& state_;

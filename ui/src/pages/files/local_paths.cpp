@@ -49,7 +49,7 @@ std::optional<std::string> upload_file_name(std::string_view local_path) {
     for (;;) {
         if (!rest.empty() && rest.back() == '/') {
             rest.remove_suffix(1);
-        } else if (rest == "." ) {
+        } else if (rest == ".") {
             return std::nullopt;
         } else if (ends_with(rest, "/.")) {
             rest.remove_suffix(2);

@@ -14,8 +14,9 @@ NamePrompt::NamePrompt(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("files-prompt"));
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    theme::set_palette_style_sheet(this, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
-                                                        " background: {accent@0.1}; }"));
+    theme::set_palette_style_sheet(
+        this, QStringLiteral("QFrame#files-prompt { border: none; border-bottom: 1px solid {border};"
+                             " background: {accent@0.1}; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);

@@ -18,15 +18,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "store/app_log.h"
 #include "components/elided_label.h"
-#include "components/qs.h"
-#include "components/text_label.h"
 #include "components/empty_state.h"
+#include "components/qs.h"
 #include "components/safe_open.h"
+#include "components/text_label.h"
 #include "components/toast_host.h"
-#include "dialogs/common/confirmations.h"
 #include "device/files.h"
+#include "dialogs/common/confirmations.h"
+#include "store/app_log.h"
 #include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
@@ -42,7 +42,8 @@ QString log_dir_text() { return QString::fromStdString(tarvintel_core::log_dir()
 
 // Today's file name as listed, when it exists; else the newest; else none.
 std::optional<std::string> default_selection(const std::vector<std::string>& files) {
-    const std::string today = QString::fromStdString(tarvintel_core::today_log_path().filename().string()).toStdString();
+    const std::string today =
+        QString::fromStdString(tarvintel_core::today_log_path().filename().string()).toStdString();
     if (std::find(files.begin(), files.end(), today) != files.end()) return today;
     if (!files.empty()) return files.back();
     return std::nullopt;
@@ -62,11 +63,13 @@ QPushButton* tool_button(const QString& id, const QString& icon, const QString& 
 
 QString row_style(bool selected) {
     if (selected) {
-        return QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
-                              " color: {foreground}; background: {accent@0.15}; }");
+        return QStringLiteral(
+            "QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
+            " color: {foreground}; background: {accent@0.15}; }");
     }
-    return QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
-                          " color: {muted_foreground}; background: transparent; } QPushButton:hover { background: {muted}; }");
+    return QStringLiteral(
+        "QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
+        " color: {muted_foreground}; background: transparent; } QPushButton:hover { background: {muted}; }");
 }
 
 }  // namespace
@@ -124,9 +127,10 @@ QWidget* LogPage::build_toolbar() {
     follow_switch_->setObjectName(QStringLiteral("log-auto"));
     row->addWidget(follow_switch_);
 
-    row->addWidget(tool_button(QStringLiteral("log-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"), bar));
     row->addWidget(
-        tool_button(QStringLiteral("log-open-dir"), QStringLiteral("folder-open"), QStringLiteral("打开日志目录"), bar));
+        tool_button(QStringLiteral("log-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"), bar));
+    row->addWidget(tool_button(QStringLiteral("log-open-dir"), QStringLiteral("folder-open"),
+                               QStringLiteral("打开日志目录"), bar));
     auto* clear = tool_button(QStringLiteral("log-clear"), QStringLiteral("trash"), QStringLiteral("清空日志"), bar);
     clear->setProperty("variant", QStringLiteral("danger"));
     row->addWidget(clear);

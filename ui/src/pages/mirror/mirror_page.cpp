@@ -9,22 +9,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "components/save_error.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/error_bar.h"
-#include "pages/mirror/mirror_settings_dialog.h"
+#include "components/save_error.h"
+#include "components/text_label.h"
 #include "dialogs/common/output_dialog.h"
-#include "state/guarded.h"
-#include "theme/icons.h"
+#include "pages/mirror/mirror_settings_dialog.h"
 #include "process/locations.h"
-#include "state/run_job.h"
-#include "state/start_queue.h"
-#include "state/store_writers.h"
 #include "scrcpy/args.h"
 #include "scrcpy/locate.h"
 #include "scrcpy/version.h"
-#include "components/text_label.h"
+#include "state/app_state.h"
+#include "state/guarded.h"
+#include "state/run_job.h"
+#include "state/start_queue.h"
+#include "state/store_writers.h"
+#include "store/app_log.h"
+#include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -41,7 +41,8 @@ QPushButton* small_button(const char* id, const QString& icon, const QString& la
     button->setObjectName(QString::fromLatin1(id));
     const bool filled = variant != nullptr && (qstrcmp(variant, "primary") == 0 || qstrcmp(variant, "danger") == 0);
     if (!icon.isEmpty()) {
-        button->setIcon(theme::icons::icon(icon, filled ? &theme::Palette::accent_foreground : &theme::Palette::foreground));
+        button->setIcon(
+            theme::icons::icon(icon, filled ? &theme::Palette::accent_foreground : &theme::Palette::foreground));
     }
     if (variant != nullptr) button->setProperty("variant", variant);
     theme::set_text_size(button, 12);
@@ -53,8 +54,9 @@ QWidget* bar_row(const char* id, int height, QHBoxLayout*& row) {
     auto* bar = new QFrame;
     bar->setObjectName(QString::fromLatin1(id));
     bar->setFixedHeight(height);
-    theme::set_palette_style_sheet(bar, QStringLiteral("QFrame#%1 { border: none; border-bottom: 1px solid {border}; }")
-                                            .arg(QString::fromLatin1(id)));
+    theme::set_palette_style_sheet(
+        bar,
+        QStringLiteral("QFrame#%1 { border: none; border-bottom: 1px solid {border}; }").arg(QString::fromLatin1(id)));
     row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
@@ -87,7 +89,8 @@ QString not_found_hint() {
 }  // namespace
 
 MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build)
-    : DeferredPage(build, parent), state_(state),
+    : DeferredPage(build, parent),
+      state_(state),
       settings_(tarvintel_core::MirrorSettings::load(tarvintel_core::data_dir())) {
     setObjectName(QStringLiteral("mirror-page"));
     scrcpy_path_ = launcher::locate();
@@ -135,11 +138,13 @@ QWidget* MirrorPage::build_header() {
     row->addWidget(device_);
     version_badge_ = components::text_label(QString(), 11, theme::TextRole::Muted);
     version_badge_->setObjectName(QStringLiteral("mirror-version"));
-    theme::set_palette_style_sheet(version_badge_, QStringLiteral("QLabel#mirror-version { background: {muted}; padding: 4px 8px;"
-                                                                  " border-radius: 6px; }"));
+    theme::set_palette_style_sheet(version_badge_,
+                                   QStringLiteral("QLabel#mirror-version { background: {muted}; padding: 4px 8px;"
+                                                  " border-radius: 6px; }"));
     row->addWidget(version_badge_, 0, Qt::AlignVCenter);  // as tall as its text, not the bar
     row->addStretch(1);
-    settings_button_ = small_button("mirror-open-settings", QStringLiteral("settings"), QStringLiteral("设置"), nullptr);
+    settings_button_ =
+        small_button("mirror-open-settings", QStringLiteral("settings"), QStringLiteral("设置"), nullptr);
     start_ = small_button("mirror-start", QStringLiteral("play"), QStringLiteral("开始投屏"), "primary");
     stop_ = small_button("mirror-stop", QStringLiteral("square"), QStringLiteral("停止投屏"), "danger");
     row->addWidget(settings_button_);
@@ -178,7 +183,8 @@ QWidget* MirrorPage::build_log_header() {
 QWidget* MirrorPage::build_log() {
     log_stack_ = new QStackedWidget;
     log_stack_->setMinimumHeight(0);
-    auto* hint = components::text_label(QStringLiteral("暂无日志；点击「开始投屏」启动 scrcpy。"), 12, theme::TextRole::Muted);
+    auto* hint =
+        components::text_label(QStringLiteral("暂无日志；点击「开始投屏」启动 scrcpy。"), 12, theme::TextRole::Muted);
     hint->setObjectName(QStringLiteral("mirror-log-empty"));
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setContentsMargins(12, 12, 12, 12);
@@ -206,8 +212,9 @@ void MirrorPage::connect_signals() {
 
 void MirrorPage::probe_version() {
     version_probing_ = true;
-    run_job(this, [path = *scrcpy_path_] { return launcher::probe_version(path); },
-            [this](launcher::ScrcpyResult<std::string> result) { apply_version(result); });
+    run_job(
+        this, [path = *scrcpy_path_] { return launcher::probe_version(path); },
+        [this](launcher::ScrcpyResult<std::string> result) { apply_version(result); });
 }
 
 void MirrorPage::apply_version(const launcher::ScrcpyResult<std::string>& result) {
@@ -221,9 +228,8 @@ void MirrorPage::apply_version(const launcher::ScrcpyResult<std::string>& result
 }
 
 void MirrorPage::open_settings() {
-    MirrorSettingsDialog::open(this, settings_, guarded(this, [this](const tarvintel_core::MirrorSettings& s) {
-        apply_settings(s);
-    }));
+    MirrorSettingsDialog::open(this, settings_,
+                               guarded(this, [this](const tarvintel_core::MirrorSettings& s) { apply_settings(s); }));
 }
 
 void MirrorPage::apply_settings(const tarvintel_core::MirrorSettings& settings) {
@@ -336,7 +342,8 @@ void MirrorPage::handle_exit(std::optional<int32_t> code, const std::vector<std:
     scroll_log_to_end();
     if (code && *code != 0) {
         error_ = QStringLiteral("投屏进程异常退出（退出码 %1）").arg(*code);
-        exit_output_ = ExitOutput{QStringLiteral("scrcpy 输出（异常退出）"), to_qt_lines(output).join(QLatin1Char('\n'))};
+        exit_output_ =
+            ExitOutput{QStringLiteral("scrcpy 输出（异常退出）"), to_qt_lines(output).join(QLatin1Char('\n'))};
         log_line(LogLevel::Warn, *error_);
     } else if (code) {
         log_line(LogLevel::Info, QStringLiteral("投屏进程已退出（退出码 %1）").arg(*code));
@@ -377,7 +384,8 @@ QString MirrorPage::version_text() const {
 
 void MirrorPage::refresh_header() {
     if (!built()) return;
-    device_->setText(state_.active_serial ? QString::fromStdString(*state_.active_serial) : QStringLiteral("未选择设备"));
+    device_->setText(state_.active_serial ? QString::fromStdString(*state_.active_serial)
+                                          : QStringLiteral("未选择设备"));
     version_badge_->setText(version_text());
     start_->setVisible(!process_);
     stop_->setVisible(process_.has_value());
@@ -387,20 +395,24 @@ void MirrorPage::refresh_status() {
     const bool running = process_.has_value();
     qint64 seconds = 0;
     if (started_at_) {
-        seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *started_at_).count();
+        seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *started_at_).count();
     }
-    status_text_->setText(running ? QStringLiteral("投屏运行中 · 已运行 %1 秒").arg(seconds) : QStringLiteral("未投屏"));
+    status_text_->setText(running ? QStringLiteral("投屏运行中 · 已运行 %1 秒").arg(seconds)
+                                  : QStringLiteral("未投屏"));
     theme::set_text_role(status_text_, running ? theme::TextRole::Success : theme::TextRole::Muted);
-    theme::set_palette_style_sheet(status_dot_, running ? QStringLiteral("background: {success}; border-radius: 4px;")
-                                                        : QStringLiteral("background: {muted_foreground}; border-radius: 4px;"));
+    theme::set_palette_style_sheet(status_dot_,
+                                   running ? QStringLiteral("background: {success}; border-radius: 4px;")
+                                           : QStringLiteral("background: {muted_foreground}; border-radius: 4px;"));
 }
 
 void MirrorPage::refresh_error() {
     const bool with_button = error_.has_value() && exit_output_.has_value();
     auto* shown = qobject_cast<components::ErrorBar*>(error_bar_);
-    const bool same = error_ ? shown != nullptr && shown->message() == *error_ &&
-                                   (shown->findChild<QPushButton*>(QStringLiteral("mirror-view-output")) != nullptr) == with_button
-                             : shown == nullptr;
+    const bool same =
+        error_ ? shown != nullptr && shown->message() == *error_ &&
+                     (shown->findChild<QPushButton*>(QStringLiteral("mirror-view-output")) != nullptr) == with_button
+               : shown == nullptr;
     if (same) return;
     if (error_bar_ != nullptr) {
         error_bar_->hide();

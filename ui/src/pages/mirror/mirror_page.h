@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "store/mirror_settings.h"
 #include "scrcpy/error.h"
 #include "scrcpy/process.h"
+#include "store/mirror_settings.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -79,7 +79,7 @@ private:
     AppState& state_;
     std::optional<scrcpy::process::ScrcpyProcess> process_;
     QStringList log_lines_;
-    QStringList unshown_lines_;  // appended since the log view last caught up
+    QStringList unshown_lines_;    // appended since the log view last caught up
     bool log_view_stale_ = false;  // the view must be rebuilt from log_lines_
     tarvintel_core::MirrorSettings settings_;
     std::optional<QString> error_;

@@ -13,15 +13,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "dialogs/common/dialog_stack.h"
-#include "dialogs/common/form_field.h"
-#include "dialogs/common/enter_key.h"
-#include "dialogs/common/view_dialog.h"
 #include "base/numbers.h"
+#include "base/unicode.h"
 #include "components/text_label.h"
+#include "dialogs/common/dialog_stack.h"
+#include "dialogs/common/enter_key.h"
+#include "dialogs/common/form_field.h"
+#include "dialogs/common/view_dialog.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
-#include "base/unicode.h"
 
 namespace tarvintel_ui::pages::mirror {
 namespace {
@@ -42,9 +42,9 @@ struct BehaviourFlag {
 };
 
 constexpr BehaviourFlag kBehaviourFlags[] = {
-    {"mirror-show-touches", "显示触摸点"},     {"mirror-stay-awake", "保持设备常亮"},
-    {"mirror-turn-screen-off", "关闭设备屏幕"}, {"mirror-fullscreen", "全屏启动"},
-    {"mirror-borderless", "无边框窗口"},       {"mirror-always-on-top", "窗口置顶"},
+    {"mirror-show-touches", "显示触摸点"},         {"mirror-stay-awake", "保持设备常亮"},
+    {"mirror-turn-screen-off", "关闭设备屏幕"},    {"mirror-fullscreen", "全屏启动"},
+    {"mirror-borderless", "无边框窗口"},           {"mirror-always-on-top", "窗口置顶"},
     {"mirror-no-control", "只读投屏（禁用控制）"},
 };
 
@@ -55,17 +55,13 @@ QFrame* rule() {
     return line;
 }
 
-QString number_text(const std::optional<uint32_t>& value) {
-    return value ? QString::number(*value) : QString();
-}
+QString number_text(const std::optional<uint32_t>& value) { return value ? QString::number(*value) : QString(); }
 
 QString stored_text(const std::optional<std::string>& value) {
     return value ? QString::fromStdString(*value) : QString();
 }
 
-std::string trimmed_utf8(const QString& text) {
-    return std::string(tarvintel_core::unicode::trim(text.toStdString()));
-}
+std::string trimmed_utf8(const QString& text) { return std::string(tarvintel_core::unicode::trim(text.toStdString())); }
 
 }  // namespace
 
@@ -95,9 +91,9 @@ MirrorSettingsDialog::MirrorSettingsDialog(const MirrorSettings& settings) : cho
 }
 
 MirrorSettingsDialog::Choices MirrorSettingsDialog::choices_of(const MirrorSettings& s) {
-    return Choices{s.video_codec, s.audio_enabled,   s.audio_codec,   s.show_touches, s.stay_awake,
-                   s.turn_screen_off, s.fullscreen, s.borderless, s.always_on_top, s.no_control,
-                   s.record_format, s.keyboard,   s.mouse,       s.gamepad};
+    return Choices{s.video_codec,     s.audio_enabled, s.audio_codec, s.show_touches,  s.stay_awake,
+                   s.turn_screen_off, s.fullscreen,    s.borderless,  s.always_on_top, s.no_control,
+                   s.record_format,   s.keyboard,      s.mouse,       s.gamepad};
 }
 
 void MirrorSettingsDialog::build_ui(const MirrorSettings& settings) {
@@ -119,9 +115,9 @@ void MirrorSettingsDialog::build_ui(const MirrorSettings& settings) {
 }
 
 QLineEdit* MirrorSettingsDialog::input(Input which, const QString& text, const QString& placeholder) {
-    static const char* const ids[kInputCount] = {"mirror-max-size",     "mirror-bit-rate",   "mirror-max-fps",
-                                                 "mirror-new-display",  "mirror-window-title",
-                                                 "mirror-record-path",  "mirror-port"};
+    static const char* const ids[kInputCount] = {"mirror-max-size",    "mirror-bit-rate",     "mirror-max-fps",
+                                                 "mirror-new-display", "mirror-window-title", "mirror-record-path",
+                                                 "mirror-port"};
     auto* edit = new QLineEdit(text);
     edit->setObjectName(QString::fromLatin1(ids[which]));
     edit->setPlaceholderText(placeholder);
@@ -154,7 +150,8 @@ QCheckBox* MirrorSettingsDialog::check_box(const QString& id, const QString& lab
 }
 
 QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
-    const QStringList hid_modes{QStringLiteral("SDK"), QStringLiteral("UHID"), QStringLiteral("AOA"), QStringLiteral("关闭")};
+    const QStringList hid_modes{QStringLiteral("SDK"), QStringLiteral("UHID"), QStringLiteral("AOA"),
+                                QStringLiteral("关闭")};
     const QString unlimited = QStringLiteral("不限制");
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
@@ -162,22 +159,32 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->setSpacing(kGap);
 
     column->addWidget(components::text_label(QStringLiteral("视频 / 音频"), 12, theme::TextRole::Muted));
-    column->addWidget(dialogs::form_field_radio(QStringLiteral("视频编码器"),
-        radio_group(QStringLiteral("mirror-video-codec"), {QStringLiteral("H.264"), QStringLiteral("H.265"), QStringLiteral("AV1")}, video_codec_)));
+    column->addWidget(dialogs::form_field_radio(
+        QStringLiteral("视频编码器"),
+        radio_group(QStringLiteral("mirror-video-codec"),
+                    {QStringLiteral("H.264"), QStringLiteral("H.265"), QStringLiteral("AV1")}, video_codec_)));
     audio_enabled_ = check_box(QStringLiteral("mirror-audio-enabled"), QStringLiteral("启用音频"));
     column->addWidget(audio_enabled_);
-    column->addWidget(dialogs::form_field_radio(QStringLiteral("音频编码器（启用音频时生效）"),
-        radio_group(QStringLiteral("mirror-audio-codec"), {QStringLiteral("Opus"), QStringLiteral("AAC")}, audio_codec_)));
+    column->addWidget(
+        dialogs::form_field_radio(QStringLiteral("音频编码器（启用音频时生效）"),
+                                  radio_group(QStringLiteral("mirror-audio-codec"),
+                                              {QStringLiteral("Opus"), QStringLiteral("AAC")}, audio_codec_)));
     column->addWidget(rule());
 
     column->addWidget(components::text_label(QStringLiteral("画面参数"), 12, theme::TextRole::Muted));
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(kGap);
-    numbers->addWidget(dialogs::form_field(QStringLiteral("最大分辨率（长边像素）"), input(MaxSize, number_text(s.max_size), unlimited)), 1);
-    numbers->addWidget(dialogs::form_field(QStringLiteral("码率（Mbps）"), input(BitRate, number_text(s.bit_rate_mbps), unlimited)), 1);
-    numbers->addWidget(dialogs::form_field(QStringLiteral("最大帧率（fps）"), input(MaxFps, number_text(s.max_fps), unlimited)), 1);
+    numbers->addWidget(dialogs::form_field(QStringLiteral("最大分辨率（长边像素）"),
+                                           input(MaxSize, number_text(s.max_size), unlimited)),
+                       1);
+    numbers->addWidget(
+        dialogs::form_field(QStringLiteral("码率（Mbps）"), input(BitRate, number_text(s.bit_rate_mbps), unlimited)),
+        1);
+    numbers->addWidget(
+        dialogs::form_field(QStringLiteral("最大帧率（fps）"), input(MaxFps, number_text(s.max_fps), unlimited)), 1);
     column->addLayout(numbers);
-    column->addWidget(dialogs::form_field(QStringLiteral("虚拟显示器（如 1920x1080/240）"),
+    column->addWidget(dialogs::form_field(
+        QStringLiteral("虚拟显示器（如 1920x1080/240）"),
         input(NewDisplay, stored_text(s.new_display), QStringLiteral("如 1920x1080/240，留空不使用"))));
     column->addWidget(rule());
 
@@ -192,20 +199,27 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
     column->addWidget(rule());
 
     column->addWidget(components::text_label(QStringLiteral("窗口与录制"), 12, theme::TextRole::Muted));
-    column->addWidget(dialogs::form_field(QStringLiteral("窗口标题"),
-        input(WindowTitle, stored_text(s.window_title), QStringLiteral("窗口标题，留空用默认"))));
-    column->addWidget(dialogs::form_field(QStringLiteral("录制路径（留空则不录制）"),
+    column->addWidget(dialogs::form_field(QStringLiteral("窗口标题"), input(WindowTitle, stored_text(s.window_title),
+                                                                            QStringLiteral("窗口标题，留空用默认"))));
+    column->addWidget(dialogs::form_field(
+        QStringLiteral("录制路径（留空则不录制）"),
         input(RecordPath, stored_text(s.record_path), QStringLiteral("如 ~/shots/a.mp4，留空不录制"))));
-    column->addWidget(dialogs::form_field_radio(QStringLiteral("录制格式（仅录制时生效）"),
-        radio_group(QStringLiteral("mirror-record-format"), {QStringLiteral("MP4"), QStringLiteral("MKV")}, record_format_)));
+    column->addWidget(
+        dialogs::form_field_radio(QStringLiteral("录制格式（仅录制时生效）"),
+                                  radio_group(QStringLiteral("mirror-record-format"),
+                                              {QStringLiteral("MP4"), QStringLiteral("MKV")}, record_format_)));
     column->addWidget(rule());
 
     column->addWidget(components::text_label(QStringLiteral("端口与输入模式"), 12, theme::TextRole::Muted));
-    column->addWidget(dialogs::form_field(QStringLiteral("固定端口"),
-        input(Port, s.port ? QString::number(*s.port) : QString(), QStringLiteral("不指定"))));
-    column->addWidget(dialogs::form_field_radio(QStringLiteral("键盘模式"), radio_group(QStringLiteral("mirror-keyboard"), hid_modes, keyboard_)));
-    column->addWidget(dialogs::form_field_radio(QStringLiteral("鼠标模式"), radio_group(QStringLiteral("mirror-mouse"), hid_modes, mouse_)));
-    column->addWidget(dialogs::form_field_radio(QStringLiteral("手柄模式"), radio_group(QStringLiteral("mirror-gamepad"), hid_modes, gamepad_)));
+    column->addWidget(
+        dialogs::form_field(QStringLiteral("固定端口"),
+                            input(Port, s.port ? QString::number(*s.port) : QString(), QStringLiteral("不指定"))));
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("键盘模式"),
+                                                radio_group(QStringLiteral("mirror-keyboard"), hid_modes, keyboard_)));
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("鼠标模式"),
+                                                radio_group(QStringLiteral("mirror-mouse"), hid_modes, mouse_)));
+    column->addWidget(dialogs::form_field_radio(QStringLiteral("手柄模式"),
+                                                radio_group(QStringLiteral("mirror-gamepad"), hid_modes, gamepad_)));
 
     column->addWidget(components::text_label(QStringLiteral("提示：数字输入留空或非法时按「不限制」处理。"), 11,
                                              theme::TextRole::Muted));
@@ -216,7 +230,8 @@ QWidget* MirrorSettingsDialog::build_form(const MirrorSettings& s) {
 QWidget* MirrorSettingsDialog::build_footer() {
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("mirror-settings-footer"));
-    theme::set_palette_style_sheet(footer, QStringLiteral("QFrame#mirror-settings-footer { border: none; border-top: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        footer, QStringLiteral("QFrame#mirror-settings-footer { border: none; border-top: 1px solid {border}; }"));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, kGap, 0, 0);
     row->setSpacing(8);
@@ -286,7 +301,8 @@ std::array<bool*, 7> MirrorSettingsDialog::behaviour_flags() {
 void MirrorSettingsDialog::set_choice(const QString& group_id, int position) {
     if (group_id == QStringLiteral("mirror-video-codec")) choices_.video_codec = static_cast<VideoCodec>(position);
     else if (group_id == QStringLiteral("mirror-audio-codec")) choices_.audio_codec = static_cast<AudioCodec>(position);
-    else if (group_id == QStringLiteral("mirror-record-format")) choices_.record_format = static_cast<RecordFormat>(position);
+    else if (group_id == QStringLiteral("mirror-record-format"))
+        choices_.record_format = static_cast<RecordFormat>(position);
     else if (group_id == QStringLiteral("mirror-keyboard")) choices_.keyboard = static_cast<HidMode>(position);
     else if (group_id == QStringLiteral("mirror-mouse")) choices_.mouse = static_cast<HidMode>(position);
     else if (group_id == QStringLiteral("mirror-gamepad")) choices_.gamepad = static_cast<HidMode>(position);

@@ -11,26 +11,26 @@
 
 #include <cstdio>
 
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/card.h"
+#include "components/command_output.h"
 #include "components/empty_state.h"
 #include "components/error_bar.h"
 #include "components/text_label.h"
-#include "components/command_output.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_readings.h"
+#include "state/app_state.h"
 #include "state/device_sampler.h"
 #include "state/start_queue.h"
+#include "store/app_log.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::perf {
 namespace {
 
-using tarvintel_core::CpuTimes;
-using tarvintel_core::PerfSample;
 using components::card::MetricCard;
 using components::card::Tone;
+using tarvintel_core::CpuTimes;
+using tarvintel_core::PerfSample;
 
 constexpr int kNoDevicePage = 0;
 constexpr int kWaitingPage = 1;
@@ -150,10 +150,12 @@ QWidget* PerfPage::build_charts_body() {
     auto* charts_column = new QVBoxLayout(charts);
     charts_column->setContentsMargins(16, 12, 16, 12);
     charts_column->setSpacing(16);
-    cpu_chart_ = new PerfChart(QStringLiteral("perf-cpu-chart"), QStringLiteral("CPU 使用率（%）"),
-                               [](const PerfSample& s) { return s.cpu_percent; }, SeriesColour::First, charts);
-    mem_chart_ = new PerfChart(QStringLiteral("perf-mem-chart"), QStringLiteral("内存使用率（%）"),
-                               [](const PerfSample& s) { return s.mem_percent; }, SeriesColour::Second, charts);
+    cpu_chart_ = new PerfChart(
+        QStringLiteral("perf-cpu-chart"), QStringLiteral("CPU 使用率（%）"),
+        [](const PerfSample& s) { return s.cpu_percent; }, SeriesColour::First, charts);
+    mem_chart_ = new PerfChart(
+        QStringLiteral("perf-mem-chart"), QStringLiteral("内存使用率（%）"),
+        [](const PerfSample& s) { return s.mem_percent; }, SeriesColour::Second, charts);
     charts_column->addWidget(cpu_chart_);
     charts_column->addWidget(mem_chart_);
     column->addWidget(charts);
@@ -197,9 +199,7 @@ void PerfPage::take_sample() {
                              });
 }
 
-bool PerfPage::sampling() const {
-    return state_.active_serial && sampling_.count(*state_.active_serial) > 0;
-}
+bool PerfPage::sampling() const { return state_.active_serial && sampling_.count(*state_.active_serial) > 0; }
 
 void PerfPage::apply_sample(const PerfReadings& readings, const std::optional<CpuTimes>& base) {
     if (readings.cpu && readings.mem) {

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "adb/sample.h"
+#include "base/result.h"
 #include "device/perf.h"
 #include "device/processes.h"
-#include "base/result.h"
 
 namespace tarvintel_ui::pages::perf {
 

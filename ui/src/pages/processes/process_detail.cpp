@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "pages/processes/process_texts.h"
 #include "components/text_label.h"
 #include "components/toolbar.h"
+#include "pages/processes/process_texts.h"
 
 namespace tarvintel_ui::pages::processes {
 

@@ -32,8 +32,7 @@ QVariant ProcessModel::data(const QModelIndex& index, int role) const {
     const ProcessEntry& row = rows_[static_cast<size_t>(index.row())];
     const theme::Palette& palette = theme::current_palette();
     switch (role) {
-    case Qt::DisplayRole:
-        return display(row, index.column());
+    case Qt::DisplayRole: return display(row, index.column());
     case Qt::ForegroundRole: {
         const bool strong = index.column() == Pid || index.column() == Name;
         return theme::to_qcolor(strong ? palette.foreground : palette.muted_foreground);
@@ -41,12 +40,9 @@ QVariant ProcessModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         if (selected_pid_ == row.pid) return theme::with_alpha(palette.accent, 0.15f);
         return {};
-    case RowIdRole:
-        return QStringLiteral("proc-row:%1").arg(index.row());
-    case PidRole:
-        return static_cast<quint32>(row.pid);
-    default:
-        return {};
+    case RowIdRole: return QStringLiteral("proc-row:%1").arg(index.row());
+    case PidRole: return static_cast<quint32>(row.pid);
+    default: return {};
     }
 }
 

@@ -16,7 +16,8 @@ QString memory_text(const std::optional<tarvintel_core::processes::MemInfo>& mem
     const float percent =
         total == 0 ? 0.0f : static_cast<float>(static_cast<double>(used) / static_cast<double>(total) * 100.0);
     return QStringLiteral("已用 %1 / 共 %2（%3%）")
-        .arg(components::format_kb(used), components::format_kb(total), QString::number(static_cast<double>(percent), 'f', 0));
+        .arg(components::format_kb(used), components::format_kb(total),
+             QString::number(static_cast<double>(percent), 'f', 0));
 }
 
 QString user_text(const tarvintel_core::processes::ProcessEntry& row) {

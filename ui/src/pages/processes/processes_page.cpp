@@ -12,26 +12,26 @@
 #include <QVBoxLayout>
 
 #include "adb/perf.h"
-#include "store/app_log.h"
-#include "state/app_state.h"
 #include "components/busy_button.h"
-#include "components/empty_state.h"
+#include "components/command_output.h"
 #include "components/elided_label.h"
+#include "components/empty_state.h"
 #include "components/error_bar.h"
-#include "components/loading.h"
-#include "dialogs/common/output_button.h"
 #include "components/list_table.h"
-#include "pages/processes/process_model.h"
-#include "pages/processes/process_texts.h"
+#include "components/loading.h"
 #include "components/text_label.h"
 #include "components/toolbar.h"
 #include "dialogs/common/confirmations.h"
+#include "dialogs/common/output_button.h"
 #include "dialogs/common/output_dialog.h"
 #include "dialogs/common/view_dialog.h"
 #include "pages/processes/process_detail.h"
-#include "components/command_output.h"
+#include "pages/processes/process_model.h"
+#include "pages/processes/process_texts.h"
+#include "state/app_state.h"
 #include "state/guarded.h"
 #include "state/run_job.h"
+#include "store/app_log.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -53,8 +53,9 @@ constexpr int kFeedbackSpacing = 8;
 // The sort buttons and "查看输出": small plain buttons; a chosen sort key is
 // drawn filled in the accent.
 QString small_button_style() {
-    return QStringLiteral("QPushButton { padding: 2px 8px; }"
-                          "QPushButton:checked { background: {accent}; color: {accent_foreground}; border-color: {accent}; }");
+    return QStringLiteral(
+        "QPushButton { padding: 2px 8px; }"
+        "QPushButton:checked { background: {accent}; color: {accent_foreground}; border-color: {accent}; }");
 }
 
 }  // namespace
@@ -110,7 +111,8 @@ void ProcessesPage::build_header_bar() {
         sort_buttons_[key] = button;
         row->addWidget(button);
     }
-    refresh_ = new components::BusyButton(QStringLiteral("proc-refresh"), QStringLiteral("刷新"), QStringLiteral("refresh-cw"), bar);
+    refresh_ = new components::BusyButton(QStringLiteral("proc-refresh"), QStringLiteral("刷新"),
+                                          QStringLiteral("refresh-cw"), bar);
     row->addWidget(refresh_);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 }
@@ -122,8 +124,10 @@ void ProcessesPage::build_action_bar() {
     memory_->setObjectName(QStringLiteral("proc-memory"));
     row->addWidget(memory_);
     row->addStretch(1);
-    detail_ = components::tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
-    kill_ = components::tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
+    detail_ =
+        components::tool_button(QStringLiteral("proc-detail"), QStringLiteral("info"), QStringLiteral("详情"), bar);
+    kill_ =
+        components::tool_button(QStringLiteral("proc-kill"), QStringLiteral("ban"), QStringLiteral("结束进程"), bar);
     kill_->setProperty("variant", QStringLiteral("danger"));
     row->addWidget(detail_);
     row->addWidget(kill_);
@@ -156,14 +160,19 @@ QWidget* ProcessesPage::build_kill_feedback(QWidget* bar) {
 
 void ProcessesPage::build_content() {
     list_ = components::make_list_table(QStringLiteral("proc-list"), model_, 32,
-                            {{ProcessModel::Pid, 90}, {ProcessModel::User, 110}, {ProcessModel::Memory, 100},
-                             {ProcessModel::Cpu, 80}, {ProcessModel::Name, 0}},
-                            this);
+                                        {{ProcessModel::Pid, 90},
+                                         {ProcessModel::User, 110},
+                                         {ProcessModel::Memory, 100},
+                                         {ProcessModel::Cpu, 80},
+                                         {ProcessModel::Name, 0}},
+                                        this);
     no_device_ = new components::EmptyState(QString(), QStringLiteral("请先连接设备"),
                                             QStringLiteral("在「设备」页连接设备后即可查看进程"), this);
     loading_view_ = new components::Loading(QStringLiteral("正在读取设备进程"), this);
-    no_match_ = new components::EmptyState(QString(), QStringLiteral("无匹配进程"), QStringLiteral("换个关键词试试"), this);
-    empty_ = new components::EmptyState(QString(), QStringLiteral("暂无进程"), QStringLiteral("点击「刷新」重新读取"), this);
+    no_match_ =
+        new components::EmptyState(QString(), QStringLiteral("无匹配进程"), QStringLiteral("换个关键词试试"), this);
+    empty_ =
+        new components::EmptyState(QString(), QStringLiteral("暂无进程"), QStringLiteral("点击「刷新」重新读取"), this);
     content_ = new QStackedWidget(this);
     content_->setObjectName(QStringLiteral("proc-content"));
     content_->setMinimumHeight(0);
@@ -262,17 +271,18 @@ void ProcessesPage::reload() {
     error_.reset();
     refresh();
     const std::string serial = *state_.active_serial;
-    run_job(this,
-            [adb = state_.adb_path.string(), serial] {
-                auto rows = tarvintel_core::adb_list_processes(adb, serial);
-                auto meminfo = tarvintel_core::adb_meminfo(adb, serial);
-                return LoadResult{std::move(rows), std::move(meminfo)};
-            },
-            [this, serial](LoadResult result) {
-                // The user has left that device: its list and failures belong to nothing shown.
-                if (state_.active_serial != serial) return;
-                apply_load_result(std::move(result));
-            });
+    run_job(
+        this,
+        [adb = state_.adb_path.string(), serial] {
+            auto rows = tarvintel_core::adb_list_processes(adb, serial);
+            auto meminfo = tarvintel_core::adb_meminfo(adb, serial);
+            return LoadResult{std::move(rows), std::move(meminfo)};
+        },
+        [this, serial](LoadResult result) {
+            // The user has left that device: its list and failures belong to nothing shown.
+            if (state_.active_serial != serial) return;
+            apply_load_result(std::move(result));
+        });
 }
 
 void ProcessesPage::apply_load_result(LoadResult result) {
@@ -356,13 +366,14 @@ void ProcessesPage::kill_selected(std::string adb, std::string serial, uint32_t 
     output_.reset();
     refresh();
     const QString command = QStringLiteral("kill -9 %1").arg(pid);
-    run_job(this,
-            [adb = std::move(adb), serial = std::move(serial), pid] {
-                return tarvintel_core::adb_kill_process(adb, serial, pid);
-            },
-            [this, command, name = std::move(name), pid](Result<AdbOutput> result) {
-                apply_kill_result(std::move(result), command, name, pid);
-            });
+    run_job(
+        this,
+        [adb = std::move(adb), serial = std::move(serial), pid] {
+            return tarvintel_core::adb_kill_process(adb, serial, pid);
+        },
+        [this, command, name = std::move(name), pid](Result<AdbOutput> result) {
+            apply_kill_result(std::move(result), command, name, pid);
+        });
 }
 
 void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& command, const std::string& name,

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "device/processes.h"
-#include "base/result.h"
 #include "adb/runner.h"
+#include "base/result.h"
+#include "device/processes.h"
 
 class QLabel;
 class QLineEdit;

@@ -49,12 +49,9 @@ ThemePreference theme_from_index(int index) {
 
 int theme_index(ThemePreference theme) {
     switch (theme) {
-        case ThemePreference::Light:
-            return 1;
-        case ThemePreference::Dark:
-            return 2;
-        case ThemePreference::System:
-            break;
+    case ThemePreference::Light: return 1;
+    case ThemePreference::Dark: return 2;
+    case ThemePreference::System: break;
     }
     return 0;
 }

@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "theme/icons.h"
-#include "pages/settings/form_rows.h"
-#include "pages/settings/setting_inputs.h"
 #include "components/text_label.h"
 #include "components/toolbar.h"
+#include "pages/settings/form_rows.h"
+#include "pages/settings/setting_inputs.h"
+#include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -39,8 +39,9 @@ const std::array<QString, 6> kSkinNames = {
 QString swatch_style(size_t index, bool selected) {
     const QString fill = theme::to_qcolor(theme::skin_accents[index]).name();
     const QString border = selected ? QStringLiteral("2px solid {ring}") : QStringLiteral("none");
-    return QStringLiteral("QPushButton { background: %1; border: %2; border-radius: 6px; padding: 0;"
-                          " min-width: %3px; max-width: %3px; min-height: %3px; max-height: %3px; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; border: %2; border-radius: 6px; padding: 0;"
+               " min-width: %3px; max-width: %3px; min-height: %3px; max-height: %3px; }")
         .arg(fill, border)
         .arg(kSwatchSize);
 }
@@ -81,9 +82,8 @@ SettingsForm::SettingsForm(const TextInputs& inputs, QWidget* parent) : QWidget(
 
     connect(theme_group_, &QButtonGroup::idClicked, this, &SettingsForm::theme_chosen);
     for (size_t i = 0; i < swatches_.size(); ++i) {
-        connect(swatches_[i], &QPushButton::clicked, this, [this, skin = static_cast<tarvintel_core::Skin>(i)] {
-            emit skin_chosen(skin);
-        });
+        connect(swatches_[i], &QPushButton::clicked, this,
+                [this, skin = static_cast<tarvintel_core::Skin>(i)] { emit skin_chosen(skin); });
     }
     connect(always_on_top_, &QCheckBox::clicked, this, &SettingsForm::always_on_top_clicked);
 }
@@ -110,7 +110,8 @@ QWidget* SettingsForm::build_footer() {
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("settings-footer-bar"));
     footer->setFixedHeight(30);
-    theme::set_palette_style_sheet(footer, QStringLiteral("QFrame#settings-footer-bar { border: none; border-top: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        footer, QStringLiteral("QFrame#settings-footer-bar { border: none; border-top: 1px solid {border}; }"));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
     QLabel* note = text_label(QStringLiteral("所有更改即时保存并生效"), 11);
@@ -205,8 +206,8 @@ QWidget* SettingsForm::build_device_section() {
     row->setSpacing(8);
     row->addWidget(inputs_.adb_path, 1, Qt::AlignVCenter);
     row->addWidget(action_button(QStringLiteral("settings-pick-adb"), QStringLiteral("选择文件…"), false,
-                                 &SettingsForm::pick_adb_clicked), 0,
-                   Qt::AlignVCenter);
+                                 &SettingsForm::pick_adb_clicked),
+                   0, Qt::AlignVCenter);
 
     adb_status_ = text_label(QString(), 12);
     adb_status_->setObjectName(QStringLiteral("settings-adb-status"));
@@ -225,13 +226,13 @@ QWidget* SettingsForm::build_device_section() {
 }
 
 QWidget* SettingsForm::build_advanced_section() {
-    return section(
-        QStringLiteral("高级"),
-        {labeled_row(QStringLiteral("配置目录"),
-                     action_button(QStringLiteral("settings-open-config-dir"), QStringLiteral("打开配置目录"), false,
-                                   &SettingsForm::open_config_dir_clicked)),
-         labeled_row(QStringLiteral("恢复默认"),
-                     action_button(QStringLiteral("settings-reset"), QStringLiteral("重置设置"), true, &SettingsForm::reset_clicked))});
+    return section(QStringLiteral("高级"),
+                   {labeled_row(QStringLiteral("配置目录"), action_button(QStringLiteral("settings-open-config-dir"),
+                                                                          QStringLiteral("打开配置目录"), false,
+                                                                          &SettingsForm::open_config_dir_clicked)),
+                    labeled_row(QStringLiteral("恢复默认"),
+                                action_button(QStringLiteral("settings-reset"), QStringLiteral("重置设置"), true,
+                                              &SettingsForm::reset_clicked))});
 }
 
 void SettingsForm::refresh(const tarvintel_core::Settings& settings, bool accent_invalid) {
@@ -248,7 +249,8 @@ void SettingsForm::refresh_swatches(tarvintel_core::Skin skin) {
     for (size_t i = 0; i < swatches_.size(); ++i) {
         const bool on = i == selected;
         theme::set_palette_style_sheet(swatches_[i], swatch_style(i, on));
-        swatches_[i]->setIcon(on ? theme::icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground) : QIcon());
+        swatches_[i]->setIcon(on ? theme::icons::icon(QStringLiteral("check"), &theme::Palette::accent_foreground)
+                                 : QIcon());
         theme::set_palette_style_sheet(swatch_names_[i], swatch_name_style(on));
     }
 }

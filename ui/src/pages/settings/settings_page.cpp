@@ -9,19 +9,19 @@
 #include <system_error>
 #include <utility>
 
-#include "state/adb_lookup.h"
-#include "state/app_state.h"
-#include "state/guarded.h"
 #include "components/file_picker.h"
 #include "components/safe_open.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
 #include "dialogs/common/reload_devices.h"
-#include "process/locations.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_form.h"
-#include "pages/settings/settled_input.h"
 #include "pages/settings/settings_writer.h"
+#include "pages/settings/settled_input.h"
+#include "process/locations.h"
+#include "state/adb_lookup.h"
+#include "state/app_state.h"
+#include "state/guarded.h"
 #include "store/app_log.h"
 #include "store/settings_normalize.h"
 #include "theme/theme.h"
@@ -73,15 +73,15 @@ void SettingsPage::build_ui() {
     // The inputs first, in the order the page creates them.
     accent_input_ = make_input(QStringLiteral("settings-accent"), QString::fromStdString(settings_.accent.value_or("")),
                                QStringLiteral("#RRGGBB（留空用默认品牌蓝）"));
-    font_scale_input_ =
-        make_input(QStringLiteral("settings-font-scale"), number_text(settings_.font_scale), QStringLiteral("0.8 – 1.5"));
+    font_scale_input_ = make_input(QStringLiteral("settings-font-scale"), number_text(settings_.font_scale),
+                                   QStringLiteral("0.8 – 1.5"));
     terminal_font_size_input_ = make_input(QStringLiteral("settings-terminal-font-size"),
                                            number_text(settings_.terminal_font_size), QStringLiteral("10 – 24"));
     history_days_input_ = make_input(QStringLiteral("settings-history-days"), QString::number(settings_.history_days),
                                      QStringLiteral("0 = 不清理"));
-    adb_path_input_ = make_input(QStringLiteral("settings-adb-path"),
-                                 QString::fromStdString(settings_.adb_path.value_or("")),
-                                 QStringLiteral("如 /usr/bin/%1，留空自动查找").arg(tarvintel_core::kAdbExecutable));
+    adb_path_input_ =
+        make_input(QStringLiteral("settings-adb-path"), QString::fromStdString(settings_.adb_path.value_or("")),
+                   QStringLiteral("如 /usr/bin/%1，留空自动查找").arg(tarvintel_core::kAdbExecutable));
     form_ = new SettingsForm(
         {accent_input_, font_scale_input_, terminal_font_size_input_, history_days_input_, adb_path_input_}, this);
     auto* root = new QVBoxLayout(this);
@@ -308,7 +308,8 @@ std::optional<fs::path> SettingsPage::adb_picker_start_dir() const {
 void SettingsPage::pick_adb_path() {
     // Opened without blocking; every click gets a dialog of its own. A choice
     // made after the page is gone reaches nothing.
-    QFileDialog* picker = components::file_picker(window(), QStringLiteral("选择 adb 可执行文件"), QStringLiteral("可执行文件 (*)"));
+    QFileDialog* picker =
+        components::file_picker(window(), QStringLiteral("选择 adb 可执行文件"), QStringLiteral("可执行文件 (*)"));
     picker->setObjectName(QStringLiteral("settings-adb-picker"));
     if (const auto start = adb_picker_start_dir()) picker->setDirectory(QString::fromStdString(start->string()));
     connect(picker, &QFileDialog::fileSelected, this,

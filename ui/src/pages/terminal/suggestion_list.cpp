@@ -39,7 +39,8 @@ SuggestionList::SuggestionList(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    theme::set_palette_style_sheet(this, QStringLiteral("QScrollArea#terminal-suggestions { border: none; border-top: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        this, QStringLiteral("QScrollArea#terminal-suggestions { border: none; border-top: 1px solid {border}; }"));
     auto* content = new QWidget;
     rows_ = new QVBoxLayout(content);
     rows_->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +79,5 @@ void SuggestionList::clear_rows() {
         delete item;
     }
 }
-
 
 }  // namespace tarvintel_ui::pages::terminal

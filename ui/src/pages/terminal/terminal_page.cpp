@@ -15,24 +15,24 @@
 #include <filesystem>
 
 #include "adb/server.h"
-#include "state/adb_lookup.h"
-#include "state/app_state.h"
 #include "components/error_bar.h"
 #include "components/qs.h"
 #include "components/quick_commands_panel.h"
-#include "state/guarded.h"
-#include "theme/icons.h"
 #include "pages/terminal/completion_text.h"
 #include "pages/terminal/output_model.h"
 #include "pages/terminal/output_view.h"
 #include "pages/terminal/suggestion_list.h"
+#include "pages/terminal/tab_title.h"
+#include "pages/terminal/terminal_tab.h"
 #include "pages/terminal/terminal_tab_bar.h"
 #include "pages/terminal/terminal_toolbar.h"
+#include "state/adb_lookup.h"
+#include "state/app_state.h"
+#include "state/guarded.h"
 #include "state/run_job.h"
 #include "state/start_queue.h"
 #include "store/settings_normalize.h"
-#include "pages/terminal/tab_title.h"
-#include "pages/terminal/terminal_tab.h"
+#include "theme/icons.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
 
@@ -150,7 +150,8 @@ void TerminalPage::build_ui() {
 
     auto* input_row = new QFrame;
     input_row->setObjectName(QStringLiteral("terminal-input-row"));
-    theme::set_palette_style_sheet(input_row, QStringLiteral("QFrame#terminal-input-row { border: none; border-top: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        input_row, QStringLiteral("QFrame#terminal-input-row { border: none; border-top: 1px solid {border}; }"));
     auto* input_layout = new QHBoxLayout(input_row);
     input_layout->setContentsMargins(12, 8, 12, 8);
     input_layout->setSpacing(8);
@@ -186,10 +187,10 @@ QWidget* TerminalPage::build_side_panel() {
         layout->addWidget(failed, 1);
         return side;
     }
-    panel_ = new components::QuickCommandsPanel(
-        quick_commands_, collapsed_categories_,
-        guarded(this, [this](const std::string& name) { toggle_category(name); }),
-        guarded(this, [this](const std::string& text) { run_in_active_tab(text); }));
+    panel_ =
+        new components::QuickCommandsPanel(quick_commands_, collapsed_categories_,
+                                           guarded(this, [this](const std::string& name) { toggle_category(name); }),
+                                           guarded(this, [this](const std::string& text) { run_in_active_tab(text); }));
     layout->addWidget(panel_, 1);
     return side;
 }
@@ -200,8 +201,10 @@ void TerminalPage::connect_signals() {
 }
 
 void TerminalPage::connect_widget_signals() {
-    connect(tab_bar_, &TerminalTabBar::select_requested, this, [this](int index) { select_tab(static_cast<size_t>(index)); });
-    connect(tab_bar_, &TerminalTabBar::close_requested, this, [this](int index) { close_tab(static_cast<size_t>(index)); });
+    connect(tab_bar_, &TerminalTabBar::select_requested, this,
+            [this](int index) { select_tab(static_cast<size_t>(index)); });
+    connect(tab_bar_, &TerminalTabBar::close_requested, this,
+            [this](int index) { close_tab(static_cast<size_t>(index)); });
     connect(tab_bar_, &TerminalTabBar::new_tab_requested, this, [this] { new_tab(); });
     connect(toolbar_, &TerminalToolbar::clear_requested, this, [this] { clear_output(); });
     connect(toolbar_, &TerminalToolbar::copy_requested, this, [this] { copy_output(); });
@@ -292,13 +295,14 @@ void TerminalPage::notice_end(TerminalTab& tab) {
     }
     device_checks_.insert(&tab);
     const std::string serial = tab.kind().serial;
-    run_job(this, [adb = adb->string(), serial] { return tarvintel_core::device_listed(adb, serial); },
-            [this, checked = &tab, serial, status = *status](Result<bool> listed) {
-                // A tab closed meanwhile is no longer in the set.
-                if (device_checks_.erase(checked) == 0) return;
-                const bool gone = listed.ok() && !*listed;
-                tell_end(*checked, gone ? TerminalTab::device_gone_message(serial) : TerminalTab::exit_message(status));
-            });
+    run_job(
+        this, [adb = adb->string(), serial] { return tarvintel_core::device_listed(adb, serial); },
+        [this, checked = &tab, serial, status = *status](Result<bool> listed) {
+            // A tab closed meanwhile is no longer in the set.
+            if (device_checks_.erase(checked) == 0) return;
+            const bool gone = listed.ok() && !*listed;
+            tell_end(*checked, gone ? TerminalTab::device_gone_message(serial) : TerminalTab::exit_message(status));
+        });
 }
 
 void TerminalPage::tell_end(TerminalTab& tab, std::string message) {
@@ -308,7 +312,9 @@ void TerminalPage::tell_end(TerminalTab& tab, std::string message) {
 
 // ---- command input -------------------------------------------------------------
 
-std::string TerminalPage::input_text() const { return input_ != nullptr ? input_->text().toStdString() : std::string(); }
+std::string TerminalPage::input_text() const {
+    return input_ != nullptr ? input_->text().toStdString() : std::string();
+}
 
 void TerminalPage::submit() {
     TerminalTab* tab = open_active_tab();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/quick_commands.h"
 #include "base/result.h"
 #include "completion/library.h"
+#include "terminal/quick_commands.h"
 
 class QLabel;
 class QLineEdit;

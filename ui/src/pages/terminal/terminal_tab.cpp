@@ -3,9 +3,9 @@
 #include <system_error>
 #include <thread>
 
-#include "store/app_log.h"
 #include "base/core_error.h"
 #include "pages/terminal/tab_title.h"
+#include "store/app_log.h"
 
 namespace tarvintel_ui::pages::terminal {
 namespace {
@@ -81,7 +81,8 @@ Result<std::unique_ptr<TerminalTab>> TerminalTab::spawn(const TabKind& kind, con
 Result<void> TerminalTab::write_line(const std::string& line) {
     {
         std::lock_guard lock(shared_->buffer_mutex);
-        for (std::string& echo : tarvintel_core::terminal::command_echo(line)) push_counted_line(*shared_, std::move(echo));
+        for (std::string& echo : tarvintel_core::terminal::command_echo(line))
+            push_counted_line(*shared_, std::move(echo));
     }
     shared_->dirty.store(true);
     return session_.write_input(line + "\r");
@@ -112,7 +113,9 @@ void TerminalTab::tell_end(std::string message) {
     shared_->dirty.store(true);
 }
 
-std::string TerminalTab::exit_message(int status) { return "终端会话已结束（退出状态 " + std::to_string(status) + "）"; }
+std::string TerminalTab::exit_message(int status) {
+    return "终端会话已结束（退出状态 " + std::to_string(status) + "）";
+}
 
 std::string TerminalTab::device_gone_message(const std::string& serial) {
     return "终端会话已结束（设备 " + serial + " 已断开连接）";

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "terminal/session.h"
 #include "terminal/buffer.h"
+#include "terminal/session.h"
 
 namespace tarvintel_ui::pages::terminal {
 

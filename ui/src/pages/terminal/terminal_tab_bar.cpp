@@ -22,8 +22,9 @@ QToolButton* close_box(int index) {
     box->setAutoRaise(true);
     box->setCursor(Qt::PointingHandCursor);
     box->setFocusPolicy(Qt::NoFocus);
-    theme::set_palette_style_sheet(box, QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
-                                                       " QToolButton:hover { background: {muted}; }"));
+    theme::set_palette_style_sheet(
+        box, QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
+                            " QToolButton:hover { background: {muted}; }"));
     return box;
 }
 
