@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the full
-# suite, then the core tests again under AddressSanitizer and UBSan. JOBS sets
-# the parallelism (all cores).
+# Installs what is missing, checks the code's layout, builds everything and
+# runs every test: the full suite, then the core tests again under
+# AddressSanitizer and UBSan. JOBS sets the parallelism (all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/configure.sh"
 jobs="${JOBS:-$(nproc)}"
 "$root/scripts/install_deps.sh"
+"$root/scripts/check_format.sh"
 
 configure_once "$root" "$root/build" "${main_build_options[@]}"
 cmake --build "$root/build" -j "$jobs"
