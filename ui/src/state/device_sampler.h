@@ -66,4 +66,14 @@ private:
     std::map<std::string, std::optional<size_t>> thermal_files_;
 };
 
+// A part of a shared run's readings as one view sees it: the run may have read
+// it for another view, so it counts only when this view asked for it, and is
+// an empty success otherwise.
+template <class T>
+tarvintel_core::Result<std::optional<T>> part_if_asked(
+    const std::optional<tarvintel_core::Result<std::optional<T>>>& part, bool asked) {
+    if (asked && part) return *part;
+    return std::optional<T>();
+}
+
 }  // namespace tarvintel_ui

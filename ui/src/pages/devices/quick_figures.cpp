@@ -1,5 +1,7 @@
 #include "pages/devices/quick_figures.h"
 
+#include "state/device_sampler.h"
+
 namespace tarvintel_ui::pages::devices {
 
 bool QuickFigures::start_sample() {
@@ -8,17 +10,11 @@ bool QuickFigures::start_sample() {
 }
 
 tarvintel_core::SampleRequest sample_parts(bool read_battery) {
-    tarvintel_core::SampleRequest parts;
-    parts.memory = true;
-    parts.temperature = true;
-    parts.battery = read_battery;
-    return parts;
+    return {.memory = true, .temperature = true, .battery = read_battery, .temperature_file = std::nullopt};
 }
 
 SampleResult sample_result(const tarvintel_core::SampleReadings& read, bool read_battery) {
-    tarvintel_core::Result<std::optional<uint32_t>> battery = std::optional<uint32_t>();
-    if (read_battery && read.battery) battery = *read.battery;
-    return {*read.memory, *read.temperature, std::move(battery)};
+    return {*read.memory, *read.temperature, part_if_asked(read.battery, read_battery)};
 }
 
 float memory_percent(const tarvintel_core::processes::MemInfo& info) {

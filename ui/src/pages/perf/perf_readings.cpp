@@ -1,19 +1,15 @@
 #include "pages/perf/perf_readings.h"
 
+#include "state/device_sampler.h"
+
 namespace tarvintel_ui::pages::perf {
 
 tarvintel_core::SampleRequest sample_parts(bool read_temperature) {
-    tarvintel_core::SampleRequest parts;
-    parts.cpu = true;
-    parts.memory = true;
-    parts.temperature = read_temperature;
-    return parts;
+    return {.cpu = true, .memory = true, .temperature = read_temperature, .temperature_file = std::nullopt};
 }
 
 PerfReadings sample_readings(const tarvintel_core::SampleReadings& read, bool read_temperature) {
-    tarvintel_core::Result<std::optional<float>> temperature = std::optional<float>();
-    if (read_temperature && read.temperature) temperature = *read.temperature;
-    return {*read.cpu, *read.memory, std::move(temperature)};
+    return {*read.cpu, *read.memory, part_if_asked(read.temperature, read_temperature)};
 }
 
 }  // namespace tarvintel_ui::pages::perf
