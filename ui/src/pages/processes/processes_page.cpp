@@ -340,14 +340,20 @@ const ProcessEntry* ProcessesPage::selected_row() const {
     return nullptr;
 }
 
-void ProcessesPage::confirm_kill() {
+// The selected row; with none, the status line says `hint` in the error colour.
+const ProcessEntry* ProcessesPage::selected_row_or_say(const QString& hint) {
     const ProcessEntry* row = selected_row();
     if (row == nullptr) {
-        status_ = QStringLiteral("请先选择要结束的进程");
+        status_ = hint;
         status_failed_ = true;
         refresh();
-        return;
     }
+    return row;
+}
+
+void ProcessesPage::confirm_kill() {
+    const ProcessEntry* row = selected_row_or_say(QStringLiteral("请先选择要结束的进程"));
+    if (row == nullptr) return;
     if (!state_.active_serial) {
         error_ = QStringLiteral("请先连接设备");
         refresh();
@@ -405,13 +411,8 @@ void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& c
 }
 
 void ProcessesPage::open_detail() {
-    const ProcessEntry* row = selected_row();
-    if (row == nullptr) {
-        status_ = QStringLiteral("请先选择要查看的进程");
-        status_failed_ = true;
-        refresh();
-        return;
-    }
+    const ProcessEntry* row = selected_row_or_say(QStringLiteral("请先选择要查看的进程"));
+    if (row == nullptr) return;
     dialogs::open_view_dialog(this, QStringLiteral("进程详情"), 460, new ProcessDetail(*row));
 }
 

@@ -83,6 +83,7 @@ private:
     void clear_list();
     void apply_load_result(LoadResult result);
     const tarvintel_core::processes::ProcessEntry* selected_row() const;
+    const tarvintel_core::processes::ProcessEntry* selected_row_or_say(const QString& hint);
     void kill_selected(std::string adb, std::string serial, uint32_t pid, std::string name);
     void apply_kill_result(tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& command,
                            const std::string& name, uint32_t pid);
