@@ -37,17 +37,17 @@ protected:
     }
 };
 
-// A white 360 × 260 area with a 200 × 120 tile at (80, 60).
+// A white area with a `tile` tile at (80, 60) and 80 px of room on each side.
 struct Scene {
     QWidget area;
     Tile* tile = new Tile(&area);
-    Scene() {
-        area.resize(360, 260);
+    explicit Scene(QSize tile_size) {
+        area.resize(tile_size + QSize(160, 140));
         area.setAutoFillBackground(true);
         QPalette palette = area.palette();
         palette.setColor(QPalette::Window, Qt::white);
         area.setPalette(palette);
-        tile->setGeometry(80, 60, 200, 120);
+        tile->setGeometry(QRect(QPoint(80, 60), tile_size));
     }
 };
 
@@ -68,29 +68,41 @@ QWidget* shadow_of(QWidget* parent) { return parent->findChild<QWidget*>(QString
 }  // namespace
 
 // In a dark colour, so that a shadow out of place or blurred differently
-// shows; the cached one must match Qt's drop-shadow filter.
+// shows; the cached one must match Qt's drop-shadow filter, for a card drawn
+// from an image of its own size and for cards whose edges are stretched.
 TEST(CardShadow, LooksLikeTheDropShadowFilter) {
-    Scene filtered;
-    auto* effect = new QGraphicsDropShadowEffect(filtered.tile);
-    effect->setOffset(0, 4);
-    effect->setBlurRadius(24);
-    effect->setColor(QColor(0, 0, 0, 200));
-    filtered.tile->setGraphicsEffect(effect);
+    const struct {
+        QSize tile;
+        bool stretched;
+    } cases[] = {{{200, 120}, false}, {{122, 122}, true}, {{640, 420}, true}, {{700, 90}, false}, {{30, 30}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tile.width() << " x " << c.tile.height());
+        Scene filtered(c.tile);
+        auto* effect = new QGraphicsDropShadowEffect(filtered.tile);
+        effect->setOffset(0, 4);
+        effect->setBlurRadius(24);
+        effect->setColor(QColor(0, 0, 0, 200));
+        filtered.tile->setGraphicsEffect(effect);
 
-    Scene cached;
-    new CardShadow(cached.tile, {QPoint(0, 4), 24, [] { return QColor(0, 0, 0, 200); }, [] { return kCorner; }});
+        Scene cached(c.tile);
+        auto* shadow = new CardShadow(cached.tile,
+                                      {QPoint(0, 4), 24, [] { return QColor(0, 0, 0, 200); }, [] { return kCorner; }});
 
-    const QImage expected = filtered.area.grab().toImage();
-    const QImage drawn = cached.area.grab().toImage();
-    ASSERT_EQ(expected.size(), drawn.size());
-    EXPECT_LE(largest_difference(expected, drawn), 6);
-    EXPECT_NE(drawn.pixel(180, 195), qRgb(255, 255, 255));  // below the tile: shadow
-    EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 255, 255));      // far away: none
+        const QImage expected = filtered.area.grab().toImage();
+        const QImage drawn = cached.area.grab().toImage();
+        EXPECT_EQ(shadow->stretched(), c.stretched);
+        ASSERT_EQ(expected.size(), drawn.size());
+        EXPECT_LE(largest_difference(expected, drawn), 6);
+        const int below = 60 + c.tile.height() + 15;
+        EXPECT_NE(drawn.pixel(80 + c.tile.width() / 2, below), qRgb(255, 255, 255));  // below the tile: shadow
+        EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 255, 255));                            // far away: none
+    }
 }
 
-// The blurred image is made again for a new size or palette only: a repaint
-// inside the card copies it.
-TEST(CardShadow, TheImageIsRemadeOnlyForANewSizeOrPalette) {
+// The blurred image is made again for a new palette, or a new size of a card
+// too small to stretch; a repaint inside the card copies it, and large cards
+// of one look share one image.
+TEST(CardShadow, TheImageIsRemadeOnlyForANewPaletteOrSmallSize) {
     using tarvintel_ui::theme::apply_theme;
     apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
     QWidget area;
@@ -107,23 +119,40 @@ TEST(CardShadow, TheImageIsRemadeOnlyForANewSizeOrPalette) {
     auto* shadow = static_cast<CardShadow*>(shadow_of(&area));
     ASSERT_NE(shadow, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shadow->image().isNull(); }));
+    EXPECT_TRUE(shadow->stretched());
     const qint64 first = shadow->image().cacheKey();
 
     label->setText(QStringLiteral("36.5°C"));
     area.repaint();
     EXPECT_EQ(shadow->image().cacheKey(), first);
 
-    const auto remade = [&](qint64 before) {
+    const auto painted_after = [&](auto change) {
+        shadow->repaint();
+        const qint64 before = shadow->image().cacheKey();
+        change();
         return QTest::qWaitFor([&] { return !shadow->image().isNull() && shadow->image().cacheKey() != before; });
     };
-    area.resize(500, 300);
-    ASSERT_TRUE(remade(first));
+    QFrame* twin = card::container(&area);
+    twin->setGeometry(40, 40, 300, 200);
+    twin->show();
+    auto* twin_shadow = static_cast<CardShadow*>(area.findChildren<QWidget*>(QStringLiteral("card-shadow")).last());
+    ASSERT_NE(twin_shadow, shadow);
+    twin_shadow->repaint();
+    EXPECT_EQ(twin_shadow->image().cacheKey(), first);
+    delete twin;
+
+    area.resize(600, 300);
+    QTest::qWait(50);
+    shadow->repaint();
+    EXPECT_EQ(shadow->image().cacheKey(), first);
+    EXPECT_EQ(shadow->size(), card->size() + QSize(48, 48));
+
+    ASSERT_TRUE(painted_after([&] { area.resize(160, 140); }));
+    EXPECT_FALSE(shadow->stretched());
     EXPECT_EQ(shadow->image().size(), card->size() + QSize(48, 48));
-    const qint64 resized = shadow->image().cacheKey();
     const QRgb blue_shade = shadow->image().pixel(shadow->width() / 2, shadow->height() - 20);
 
-    apply_theme(ThemePreference::Light, Skin::Red, std::nullopt);
-    ASSERT_TRUE(remade(resized));
+    ASSERT_TRUE(painted_after([&] { apply_theme(ThemePreference::Light, Skin::Red, std::nullopt); }));
     EXPECT_NE(shadow->image().pixel(shadow->width() / 2, shadow->height() - 20), blue_shade);
     apply_theme(ThemePreference::Light, Skin::ClassicBlue, std::nullopt);
 }

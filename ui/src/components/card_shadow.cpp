@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "theme/theme.h"
 
@@ -50,6 +52,56 @@ void blur(QImage& image, qreal radius) {
     const std::ptrdiff_t stride = image.bytesPerLine();
     for (int y = 0; y < image.height(); ++y) blur_line(image.scanLine(y), image.width(), 1, alpha);
     for (int x = 0; x < image.width(); ++x) blur_line(image.scanLine(0) + x, image.height(), stride, alpha);
+}
+
+// Logical pixels of a shadow image copied as they are from each side: the
+// blur's room, the card's corner and twice the blur's reach inward, beyond
+// which every line across an edge has the same shade.
+int corner_slice(qreal corner_radius, int blur) { return 3 * blur + static_cast<int>(std::ceil(corner_radius)); }
+
+// Logical pixels in the middle of a sliced image, stretched to any length.
+constexpr int kStretched = 2;
+
+// The image drawn over `target` in nine parts: the corners as they are, the
+// edges and the middle stretched. `slice` is in logical pixels.
+void draw_sliced(QPainter& painter, const QImage& image, const QRect& target, int slice) {
+    const qreal dpr = image.devicePixelRatio();
+    const qreal source_slice = slice * dpr;
+    const QSizeF source_size = QSizeF(image.size());
+    const qreal source_x[] = {0, source_slice, source_size.width() - source_slice, source_size.width()};
+    const qreal source_y[] = {0, source_slice, source_size.height() - source_slice, source_size.height()};
+    const qreal target_x[] = {qreal(target.left()), qreal(target.left() + slice), qreal(target.right() + 1 - slice),
+                              qreal(target.right() + 1)};
+    const qreal target_y[] = {qreal(target.top()), qreal(target.top() + slice), qreal(target.bottom() + 1 - slice),
+                              qreal(target.bottom() + 1)};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QRectF to(QPointF(target_x[column], target_y[row]), QPointF(target_x[column + 1], target_y[row + 1]));
+            const QRectF from(QPointF(source_x[column], source_y[row]),
+                              QPointF(source_x[column + 1], source_y[row + 1]));
+            painter.drawImage(to, image, from);
+        }
+    }
+}
+
+// One image per look: cards of one look, however large, share it.
+QImage shared_outline(QSize size, qreal corner_radius, int blur, const QColor& colour, qreal dpr) {
+    struct Key {
+        QSize size;
+        qreal corner_radius;
+        int blur;
+        QRgb colour;
+        qreal dpr;
+        bool operator==(const Key&) const = default;
+    };
+    static std::vector<std::pair<Key, QImage>> made;
+    const Key key{size, corner_radius, blur, colour.rgba(), dpr};
+    for (const auto& [known, image] : made)
+        if (known == key) return image;
+    // Looks change only with the palette: a handful at most.
+    if (made.size() >= 8) made.clear();
+    made.emplace_back(key, blurred_outline(size, corner_radius, blur, colour, dpr));
+    return made.back().second;
 }
 
 }  // namespace
@@ -123,9 +175,14 @@ bool CardShadow::eventFilter(QObject*, QEvent* event) {
 void CardShadow::paintEvent(QPaintEvent* event) {
     if (image_.isNull()) make_image();
     if (image_.isNull()) return;
+    QPainter painter(this);
+    if (sliced_) {
+        painter.setClipRegion(event->region());
+        draw_sliced(painter, image_, rect(), slice_);
+        return;
+    }
     const qreal dpr = image_.devicePixelRatio();
     const QRect area = event->rect();
-    QPainter painter(this);
     painter.drawImage(area, image_, QRectF(area.topLeft() * dpr, QSizeF(area.size()) * dpr));
 }
 
@@ -150,11 +207,20 @@ void CardShadow::follow_geometry() {
 }
 
 // Made when first painted after a change, so that the layout passes before a
-// frame make none.
+// frame make none. A card large enough for its corners to lie apart shares
+// the image of the smallest such card, stretched between the corners.
 void CardShadow::make_image() {
     made_for_ = card_->size();
     if (made_for_.isEmpty()) return;
-    image_ = blurred_outline(made_for_, look_.corner_radius(), look_.blur, look_.colour(), devicePixelRatioF());
+    const qreal corner = look_.corner_radius();
+    const qreal dpr = devicePixelRatioF();
+    const int slice = corner_slice(corner, look_.blur);
+    const QSize sliced_card = QSize(2 * slice + kStretched, 2 * slice + kStretched) - QSize(2, 2) * look_.blur;
+    sliced_ = made_for_.width() >= sliced_card.width() && made_for_.height() >= sliced_card.height();
+    slice_ = slice;
+    const QColor colour = look_.colour();
+    image_ = sliced_ ? shared_outline(sliced_card, corner, look_.blur, colour, dpr)
+                     : blurred_outline(made_for_, corner, look_.blur, colour, dpr);
 }
 
 }  // namespace tarvintel_ui::components

@@ -27,13 +27,16 @@ struct ShadowLook {
 //
 // The blurred image is made only when the card's size or the palette
 // changes; a repaint inside the card copies the part of the image under the
-// repainted area and re-renders nothing of the card.
+// repainted area and re-renders nothing of the card. A card whose corners lie
+// apart is drawn from one small image per look, its edges stretched.
 class CardShadow : public QWidget {
 public:
     CardShadow(QWidget* card, ShadowLook look);
 
-    // The shadow as last painted (null until then), the size of this widget.
+    // The image the shadow was last painted from (null until then): the size
+    // of this widget, or the shared image whose edges are stretched to it.
     const QImage& image() const { return image_; }
+    bool stretched() const { return sliced_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +51,8 @@ private:
     ShadowLook look_;
     QImage image_;
     QSize made_for_;  // the card's size when image_ was made
+    bool sliced_ = false;
+    int slice_ = 0;  // logical pixels of image_ copied as they are from each side
 };
 
 // The shadow of a `size` rounded rectangle with corners of `corner_radius`:
