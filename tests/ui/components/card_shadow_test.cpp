@@ -69,12 +69,13 @@ QWidget* shadow_of(QWidget* parent) { return parent->findChild<QWidget*>(QString
 
 // In a dark colour, so that a shadow out of place or blurred differently
 // shows; the cached one must match Qt's drop-shadow filter, for a card drawn
-// from an image of its own size and for cards whose edges are stretched.
+// from an image of its own size and for cards whose edges are repeated.
 TEST(CardShadow, LooksLikeTheDropShadowFilter) {
     const struct {
         QSize tile;
-        bool stretched;
-    } cases[] = {{{200, 120}, false}, {{122, 122}, true}, {{640, 420}, true}, {{700, 90}, false}, {{30, 30}, false}};
+        bool sliced;
+    } cases[] = {{{200, 120}, false}, {{152, 152}, true}, {{151, 400}, false},
+                 {{640, 420}, true},  {{700, 90}, false}, {{30, 30}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tile.width() << " x " << c.tile.height());
         Scene filtered(c.tile);
@@ -90,17 +91,27 @@ TEST(CardShadow, LooksLikeTheDropShadowFilter) {
 
         const QImage expected = filtered.area.grab().toImage();
         const QImage drawn = cached.area.grab().toImage();
-        EXPECT_EQ(shadow->stretched(), c.stretched);
+        EXPECT_EQ(shadow->sliced(), c.sliced);
         ASSERT_EQ(expected.size(), drawn.size());
         EXPECT_LE(largest_difference(expected, drawn), 6);
         const int below = 60 + c.tile.height() + 15;
         EXPECT_NE(drawn.pixel(80 + c.tile.width() / 2, below), qRgb(255, 255, 255));  // below the tile: shadow
         EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 255, 255));                            // far away: none
+
+        // A repaint of a part, across an edge into the middle, draws what the whole paint drew there.
+        QImage whole(shadow->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        shadow->render(&whole);
+        const QRect part(shadow->width() / 3, shadow->height() - 40, shadow->width() / 2, 30);
+        QImage piece(part.size(), QImage::Format_ARGB32_Premultiplied);
+        piece.fill(Qt::transparent);
+        shadow->render(&piece, QPoint(), QRegion(part));
+        EXPECT_EQ(largest_difference(piece, whole.copy(part)), 0);
     }
 }
 
 // The blurred image is made again for a new palette, or a new size of a card
-// too small to stretch; a repaint inside the card copies it, and large cards
+// too small to slice; a repaint inside the card copies it, and large cards
 // of one look share one image.
 TEST(CardShadow, TheImageIsRemadeOnlyForANewPaletteOrSmallSize) {
     using tarvintel_ui::theme::apply_theme;
@@ -119,7 +130,7 @@ TEST(CardShadow, TheImageIsRemadeOnlyForANewPaletteOrSmallSize) {
     auto* shadow = static_cast<CardShadow*>(shadow_of(&area));
     ASSERT_NE(shadow, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shadow->image().isNull(); }));
-    EXPECT_TRUE(shadow->stretched());
+    EXPECT_TRUE(shadow->sliced());
     const qint64 first = shadow->image().cacheKey();
 
     label->setText(QStringLiteral("36.5°C"));
@@ -148,7 +159,7 @@ TEST(CardShadow, TheImageIsRemadeOnlyForANewPaletteOrSmallSize) {
     EXPECT_EQ(shadow->size(), card->size() + QSize(48, 48));
 
     ASSERT_TRUE(painted_after([&] { area.resize(160, 140); }));
-    EXPECT_FALSE(shadow->stretched());
+    EXPECT_FALSE(shadow->sliced());
     EXPECT_EQ(shadow->image().size(), card->size() + QSize(48, 48));
     const QRgb blue_shade = shadow->image().pixel(shadow->width() / 2, shadow->height() - 20);
 

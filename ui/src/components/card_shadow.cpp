@@ -59,12 +59,33 @@ void blur(QImage& image, qreal radius) {
 // which every line across an edge has the same shade.
 int corner_slice(qreal corner_radius, int blur) { return 3 * blur + static_cast<int>(std::ceil(corner_radius)); }
 
-// Logical pixels in the middle of a sliced image, stretched to any length.
-constexpr int kStretched = 2;
+// Logical pixels in the middle of a sliced image, repeated to any length.
+constexpr int kRepeated = 32;
+
+// `from` (device pixels of `image`) repeated unscaled over `to` (logical
+// pixels), drawn only where it falls in `area`.
+void draw_repeated(QPainter& painter, const QImage& image, const QRectF& from, const QRectF& to, const QRectF& area) {
+    const qreal dpr = image.devicePixelRatio();
+    const QSizeF tile = from.size() / dpr;
+    const QRectF wanted = to.intersected(area);
+    if (wanted.isEmpty()) return;
+    const auto first = [](qreal start, qreal wanted_start, qreal step) {
+        return start + std::floor((wanted_start - start) / step) * step;
+    };
+    for (qreal y = first(to.top(), wanted.top(), tile.height()); y < wanted.bottom(); y += tile.height()) {
+        for (qreal x = first(to.left(), wanted.left(), tile.width()); x < wanted.right(); x += tile.width()) {
+            const QRectF part = QRectF(QPointF(x, y), tile).intersected(wanted);
+            if (part.isEmpty()) continue;
+            const QPointF offset = (part.topLeft() - QPointF(x, y)) * dpr;
+            painter.drawImage(part, image, QRectF(from.topLeft() + offset, part.size() * dpr));
+        }
+    }
+}
 
 // The image drawn over `target` in nine parts: the corners as they are, the
-// edges and the middle stretched. `slice` is in logical pixels.
-void draw_sliced(QPainter& painter, const QImage& image, const QRect& target, int slice) {
+// edges repeated along their length, the even middle filled with its colour;
+// only what falls in `area` is drawn. `slice` is in logical pixels.
+void draw_sliced(QPainter& painter, const QImage& image, const QRect& target, int slice, const QRect& area) {
     const qreal dpr = image.devicePixelRatio();
     const qreal source_slice = slice * dpr;
     const QSizeF source_size = QSizeF(image.size());
@@ -79,7 +100,12 @@ void draw_sliced(QPainter& painter, const QImage& image, const QRect& target, in
             const QRectF to(QPointF(target_x[column], target_y[row]), QPointF(target_x[column + 1], target_y[row + 1]));
             const QRectF from(QPointF(source_x[column], source_y[row]),
                               QPointF(source_x[column + 1], source_y[row + 1]));
-            painter.drawImage(to, image, from);
+            if (row == 1 && column == 1) {
+                const QPoint centre = from.center().toPoint();
+                painter.fillRect(to.intersected(QRectF(area)), image.pixelColor(centre));
+            } else {
+                draw_repeated(painter, image, from, to, QRectF(area));
+            }
         }
     }
 }
@@ -176,13 +202,12 @@ void CardShadow::paintEvent(QPaintEvent* event) {
     if (image_.isNull()) make_image();
     if (image_.isNull()) return;
     QPainter painter(this);
+    const QRect area = event->rect();
     if (sliced_) {
-        painter.setClipRegion(event->region());
-        draw_sliced(painter, image_, rect(), slice_);
+        draw_sliced(painter, image_, rect(), slice_, area);
         return;
     }
     const qreal dpr = image_.devicePixelRatio();
-    const QRect area = event->rect();
     painter.drawImage(area, image_, QRectF(area.topLeft() * dpr, QSizeF(area.size()) * dpr));
 }
 
@@ -208,14 +233,14 @@ void CardShadow::follow_geometry() {
 
 // Made when first painted after a change, so that the layout passes before a
 // frame make none. A card large enough for its corners to lie apart shares
-// the image of the smallest such card, stretched between the corners.
+// the image of the smallest such card, its edges repeated between the corners.
 void CardShadow::make_image() {
     made_for_ = card_->size();
     if (made_for_.isEmpty()) return;
     const qreal corner = look_.corner_radius();
     const qreal dpr = devicePixelRatioF();
     const int slice = corner_slice(corner, look_.blur);
-    const QSize sliced_card = QSize(2 * slice + kStretched, 2 * slice + kStretched) - QSize(2, 2) * look_.blur;
+    const QSize sliced_card = QSize(2 * slice + kRepeated, 2 * slice + kRepeated) - QSize(2, 2) * look_.blur;
     sliced_ = made_for_.width() >= sliced_card.width() && made_for_.height() >= sliced_card.height();
     slice_ = slice;
     const QColor colour = look_.colour();

@@ -28,15 +28,15 @@ struct ShadowLook {
 // The blurred image is made only when the card's size or the palette
 // changes; a repaint inside the card copies the part of the image under the
 // repainted area and re-renders nothing of the card. A card whose corners lie
-// apart is drawn from one small image per look, its edges stretched.
+// apart is drawn from one small image per look, its edges repeated.
 class CardShadow : public QWidget {
 public:
     CardShadow(QWidget* card, ShadowLook look);
 
     // The image the shadow was last painted from (null until then): the size
-    // of this widget, or the shared image whose edges are stretched to it.
+    // of this widget, or the shared image whose edges are repeated along it.
     const QImage& image() const { return image_; }
-    bool stretched() const { return sliced_; }
+    bool sliced() const { return sliced_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
