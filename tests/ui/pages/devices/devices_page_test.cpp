@@ -278,6 +278,18 @@ TEST_F(DevicesPageTest, ASelectionChangesItsTwoRowsInPlace) {
     for (const QList<QVariant>& change : changes)
         changed.insert(change.at(0).toModelIndex().data(DeviceListModel::IdRole).toString());
     EXPECT_EQ(changed, (std::set<QString>{QStringLiteral("device-row:R58M"), QStringLiteral("device-row:SECOND")}));
+    EXPECT_TRUE(row_data("SECOND", DeviceListModel::SelectedRole).toBool());
+    EXPECT_FALSE(row_data("R58M", DeviceListModel::SelectedRole).toBool());
+
+    // A record renamed with the selection: the row shows both.
+    for (tarvintel_core::Device& device : state_.devices)
+        if (device.serial == "R58M") device.name = "Lobby TV";
+    state_.set_active_serial(std::string("R58M"));
+    state_.notify();
+    EXPECT_EQ(row_data("R58M", Qt::DisplayRole).toString(), QStringLiteral("Lobby TV"));
+    EXPECT_TRUE(row_data("R58M", DeviceListModel::SelectedRole).toBool());
+    EXPECT_FALSE(row_data("SECOND", DeviceListModel::SelectedRole).toBool());
+    EXPECT_EQ(resets.count(), 0);
 
     list_devices("List of devices attached\nSECOND device\n");  // R58M goes offline: a new layout
     EXPECT_EQ(resets.count(), 1);

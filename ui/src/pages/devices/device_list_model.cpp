@@ -84,6 +84,17 @@ void DeviceListModel::replace(std::vector<Item> items) {
     }
 }
 
+void DeviceListModel::select(const std::optional<std::string>& selected) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        const bool now = item.kind == Kind::Device && selected.has_value() && *selected == item.serial;
+        if (item.selected == now) continue;
+        item.selected = now;
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed, {SelectedRole});
+    }
+}
+
 int DeviceListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(items_.size());
 }

@@ -37,6 +37,9 @@ public:
 
     void show(const DeviceSections& sections, const std::set<std::string>& online,
               const std::optional<std::string>& selected);
+    // Marks the rows of `selected` (none when empty) as the only selected
+    // ones; the other rows stay as they are.
+    void select(const std::optional<std::string>& selected);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -33,6 +33,8 @@ void DeviceListView::show_devices(const DeviceSections& sections, const std::set
     model_->show(sections, online, selected);
 }
 
+void DeviceListView::show_selected(const std::optional<std::string>& selected) { model_->select(selected); }
+
 QModelIndex DeviceListView::device_row_at(const QPoint& position) const {
     const QModelIndex index = indexAt(position);
     const auto kind = static_cast<DeviceListModel::Kind>(index.data(DeviceListModel::KindRole).toInt());

@@ -27,6 +27,7 @@ public:
 
     void show_devices(const DeviceSections& sections, const std::set<std::string>& online,
                       const std::optional<std::string>& selected);
+    void show_selected(const std::optional<std::string>& selected);
 
     DeviceListModel* device_model() const { return model_; }
 

@@ -194,12 +194,16 @@ void DevicesPage::refresh() {
 void DevicesPage::refresh_header() { refresh_button_->set_busy(state_.refreshing); }
 
 void DevicesPage::refresh_list() {
-    const std::vector<std::string> online_list = state_.online_serials();
-    std::set<std::string> online(online_list.begin(), online_list.end());
-    auto shown = std::make_tuple(split_sections(state_.devices, online), online, state_.active_serial);
-    if (shown_list_ == shown) return;
-    list_->show_devices(std::get<0>(shown), online, state_.active_serial);
-    shown_list_ = std::move(shown);
+    std::vector<std::string> online_list = state_.online_serials();
+    if (shown_list_ && shown_list_->devices == state_.devices && shown_list_->online == online_list) {
+        if (shown_list_->selected == state_.active_serial) return;
+        list_->show_selected(state_.active_serial);
+        shown_list_->selected = state_.active_serial;
+        return;
+    }
+    const std::set<std::string> online(online_list.begin(), online_list.end());
+    list_->show_devices(split_sections(state_.devices, online), online, state_.active_serial);
+    shown_list_ = ShownList{state_.devices, std::move(online_list), state_.active_serial};
 }
 
 void DevicesPage::refresh_bars() {

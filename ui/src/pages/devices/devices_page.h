@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "device/overview.h"
 #include "pages/devices/device_sections.h"
@@ -105,8 +105,14 @@ private:
     bool installing_ = false;
     std::unique_ptr<QuickMirror> quick_mirror_;
 
-    // What the list shows now; it is rebuilt only when this changes.
-    std::optional<std::tuple<DeviceSections, std::set<std::string>, std::optional<std::string>>> shown_list_;
+    // What the list shows now: its rows are made again only when the records
+    // or the online devices change; a new selection only marks rows.
+    struct ShownList {
+        std::vector<tarvintel_core::Device> devices;
+        std::vector<std::string> online;
+        std::optional<std::string> selected;
+    };
+    std::optional<ShownList> shown_list_;
 
     components::BusyButton* refresh_button_ = nullptr;
     components::BusyButton* connect_button_ = nullptr;
