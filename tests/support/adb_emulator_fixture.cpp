@@ -65,8 +65,7 @@ fs::path EmulatedDevice::host_path(const std::string& device_path) const {
 
 AdbEmulatorFixture::AdbEmulatorFixture() {
     if (adb_path().empty()) throw std::runtime_error("Debian's adb is not installed");
-    auto started = tarvintel_core::run_adb(adb_path(), {"start-server"}, 30s);
-    if (!started.ok() || started->exit_code != 0) throw std::runtime_error("the private adb server did not start");
+    if (!server_.start()) throw std::runtime_error("the private adb server did not start: " + server_.error());
 }
 
 AdbEmulatorFixture::~AdbEmulatorFixture() { devices_.clear(); }

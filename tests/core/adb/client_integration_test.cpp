@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "adb/device_list.h"
 #include "adb/runner.h"
 #include "free_port.h"
@@ -27,6 +30,7 @@ TEST(RealAdb, VersionRunsThroughTheRunner) {
 TEST(RealAdb, FreshPrivateServerListsNoDevices) {
     PrivateAdbServer server;
     REQUIRE_ADB(server);
+    ASSERT_TRUE(server.start()) << server.error();
     auto r = run_adb(server.adb(), {"devices", "-l"}, 30s);
     ASSERT_TRUE(r.ok()) << r.error().fmt();
     EXPECT_EQ(r->exit_code, 0) << r->err;
@@ -37,10 +41,45 @@ TEST(RealAdb, FreshPrivateServerListsNoDevices) {
 TEST(RealAdb, ConnectToAClosedPortIsJudgedAFailure) {
     PrivateAdbServer server;
     REQUIRE_ADB(server);
+    ASSERT_TRUE(server.start()) << server.error();
     const auto closed = tarvintel_test::free_loopback_port();
     auto r = adb_run(server.adb(), {"connect", "127.0.0.1:" + std::to_string(closed)});
     ASSERT_TRUE(r.ok()) << r.error().fmt();
     // adb exits 0 here and says "failed to connect to ..." on stdout.
     EXPECT_FALSE(r->succeeded()) << r->combined_text();
     EXPECT_NE(r->combined_text().find("127.0.0.1:" + std::to_string(closed)), std::string::npos);
+}
+
+// A loopback client may take the chosen port before the server binds it (a
+// parallel run makes many): the server moves to a fresh port and says where.
+TEST(RealAdb, AServerPortTakenSinceItWasChosenMovesToAFreshOne) {
+    PrivateAdbServer server;
+    REQUIRE_ADB(server);
+    const uint16_t chosen = server.port();
+    const auto loopback = [](uint16_t port) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        return addr;
+    };
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any = loopback(0);
+    socklen_t len = sizeof any;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&any), &len), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at_chosen = loopback(chosen);
+    ASSERT_EQ(::bind(client, reinterpret_cast<sockaddr*>(&at_chosen), sizeof at_chosen), 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+
+    ASSERT_TRUE(server.start()) << server.error();
+    EXPECT_NE(server.port(), chosen);
+    EXPECT_EQ(std::getenv("ANDROID_ADB_SERVER_PORT"), std::to_string(server.port()));
+    auto r = run_adb(server.adb(), {"devices"}, 30s);
+    ASSERT_TRUE(r.ok()) << r.error().fmt();
+    EXPECT_EQ(r->exit_code, 0) << r->err;
+    ::close(client);
+    ::close(listener);
 }
