@@ -3,10 +3,6 @@
 // and an address that nothing answers inside a network namespace of the test.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +12,7 @@
 #include "adb_emulator_fixture.h"
 #include "dialogs/connection/discover_connect.h"
 #include "dialogs/connection/pairing_dialog.h"
+#include "free_port.h"
 #include "netns_pair.h"
 #include "pages/devices/reconnect.h"
 #include "private_adb_server.h"
@@ -30,19 +27,6 @@ namespace discover = tarvintel_ui::dialogs::discover;
 namespace devices = tarvintel_ui::pages::devices;
 
 namespace {
-
-// A loopback port that was just free: nothing listens there.
-uint16_t closed_loopback_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 uint16_t port_of(const std::string& serial) {
     return static_cast<uint16_t>(std::stoi(serial.substr(serial.rfind(':') + 1)));
@@ -78,7 +62,7 @@ protected:
 }  // namespace
 
 TEST_F(ConnectPaths, AClosedLoopbackPortFailsOnEveryPath) {
-    expect_every_path_fails(adb_path, "127.0.0.1", closed_loopback_port());
+    expect_every_path_fails(adb_path, "127.0.0.1", tarvintel_test::free_loopback_port());
 }
 
 TEST_F(ConnectPaths, AGoodConnectIsConfirmedByTheListingWithItsState) {
@@ -113,7 +97,7 @@ TEST_F(ConnectPaths, ReconnectingAnOfflineDeviceTellsItsState) {
 }
 
 TEST_F(ConnectPaths, ThisAdbHasNoPairCommandAndSaysSo) {
-    const PairOutcome outcome = run_adb_pair(adb_path, "127.0.0.1", closed_loopback_port(), "123456");
+    const PairOutcome outcome = run_adb_pair(adb_path, "127.0.0.1", tarvintel_test::free_loopback_port(), "123456");
     const auto version = adb_version(adb_path);
     ASSERT_TRUE(version.ok());
     if (version->find("Version 29.") == std::string::npos) GTEST_SKIP() << "adb knows pair: " << *version;
