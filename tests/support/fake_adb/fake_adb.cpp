@@ -108,20 +108,28 @@ int play(const json& answer, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string scenario_path = env_or("FAKE_ADB_SCENARIO", "");
-    append_log(env_or("FAKE_ADB_LOG", ""), args);
+    // A call is logged once its answer is taken, so a test that sees the
+    // call in the log knows which of a rule's ordered answers it got.
+    const auto logged = [&args] { append_log(env_or("FAKE_ADB_LOG", ""), args); };
     if (scenario_path.empty()) {
+        logged();
         std::cerr << "fake_adb: FAKE_ADB_SCENARIO is not set\n";
         return 1;
     }
     const json scenario = json::parse(slurp(scenario_path), nullptr, false);
     if (scenario.is_discarded()) {
+        logged();
         std::cerr << "fake_adb: the scenario is not valid JSON\n";
         return 1;
     }
     const json& rules = scenario.contains("rules") ? scenario["rules"] : json::array();
     for (size_t i = 0; i < rules.size(); ++i) {
-        if (matches(rules[i].at("args"), args)) return play(take_answer(scenario_path, i, rules[i]), args);
+        if (!matches(rules[i].at("args"), args)) continue;
+        const json answer = take_answer(scenario_path, i, rules[i]);
+        logged();
+        return play(answer, args);
     }
+    logged();
     if (scenario.contains("default")) return play(scenario["default"], args);
     std::cerr << "fake_adb: no rule for this call\n";
     return 1;

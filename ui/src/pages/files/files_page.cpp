@@ -222,6 +222,7 @@ void FilesPage::show_entries() {
 }
 
 void FilesPage::clear_listing() {
+    ++listing_;
     entries_.clear();
     selected_.reset();
     loading_ = false;
@@ -251,22 +252,26 @@ void FilesPage::reload() {
     loading_ = true;
     error_.reset();
     refresh();
+    const uint64_t listing = ++listing_;
     run_job(
         this,
         [adb = state_.adb_path.string(), serial = *state_.active_serial, dir = current_path_] {
             return tarvintel_core::adb_list_dir(adb, serial, dir);
         },
-        [this, serial = *state_.active_serial](Result<std::vector<FileEntry>> result) {
-            apply_listing(serial, std::move(result));
+        [this, listing, serial = *state_.active_serial, dir = current_path_](Result<std::vector<FileEntry>> result) {
+            apply_listing(listing, serial, dir, std::move(result));
         });
 }
 
-void FilesPage::apply_listing(const std::string& listed_serial, Result<std::vector<FileEntry>> result) {
-    // A listing of a device the page has since left would show that device's
-    // folder, or its error, as the new one's.
-    if (serial_ != listed_serial) return;
+void FilesPage::apply_listing(uint64_t listing, const std::string& listed_serial, const std::string& listed_dir,
+                              Result<std::vector<FileEntry>> result) {
+    // Only the listing asked for last is shown: an earlier one that ends
+    // later is of a folder or device the user has left, and showing it would
+    // put another folder's rows under the path bar.
+    if (listing != listing_ || serial_ != listed_serial) return;
     loading_ = false;
     selected_.reset();
+    entries_dir_ = listed_dir;
     if (result) {
         entries_ = std::move(*result);
         tarvintel_core::files::sort_entries(entries_);
@@ -289,11 +294,11 @@ void FilesPage::activate_entry(size_t index) {
         return;
     }
     if (entry.name == ".") {
-        open_folder(current_path_);
+        open_folder(entries_dir_);
     } else if (entry.name == "..") {
-        open_folder(tarvintel_core::files::parent_dir(current_path_));
+        open_folder(tarvintel_core::files::parent_dir(entries_dir_));
     } else {
-        open_folder(tarvintel_core::files::join_path(current_path_, entry.name));
+        open_folder(join_path(entries_dir_, entry.name));
     }
 }
 
@@ -323,6 +328,7 @@ const FileEntry* FilesPage::selected_entry() const {
 void FilesPage::set_status(QString text) {
     status_ = std::move(text);
     status_failed_ = true;
+    last_output_.reset();  // it belonged to the status this one replaces
     refresh();
 }
 
@@ -356,7 +362,7 @@ void FilesPage::download_selected() {
     if (!download_target("/", entry->name)) {
         return set_status(QStringLiteral("不能下载名为 %1 的条目").arg(QString::fromStdString(entry->name)));
     }
-    const std::string remote = join_path(current_path_, entry->name);
+    const std::string remote = join_path(entries_dir_, entry->name);
     const auto device = device_or_error();
     if (!device) return;
     auto saved_to = std::make_shared<QString>();
@@ -399,25 +405,26 @@ void FilesPage::confirm_prompt() {
     prompt_ = PromptMode::None;
     const auto device = device_or_error();
     if (!device) return;
-    const std::string target = join_path(current_path_, name);
     if (mode == PromptMode::NewFolder) {
-        run_op(QStringLiteral("新建文件夹"), true, [adb = device->first, serial = device->second, target] {
-            return tarvintel_core::adb_mkdir(adb, serial, target);
-        });
+        run_op(QStringLiteral("新建文件夹"), true,
+               [adb = device->first, serial = device->second, target = join_path(current_path_, name)] {
+                   return tarvintel_core::adb_mkdir(adb, serial, target);
+               });
         return;
     }
     const FileEntry* entry = selected_entry();
     if (entry == nullptr) return refresh();
-    run_op(QStringLiteral("重命名"), true,
-           [adb = device->first, serial = device->second, from = join_path(current_path_, entry->name), target] {
-               return tarvintel_core::adb_move_entry(adb, serial, from, target);
-           });
+    // The entry is renamed within the folder its row came from.
+    run_op(
+        QStringLiteral("重命名"), true,
+        [adb = device->first, serial = device->second, from = join_path(entries_dir_, entry->name),
+         target = join_path(entries_dir_, name)] { return tarvintel_core::adb_move_entry(adb, serial, from, target); });
 }
 
 void FilesPage::delete_selected() {
     const FileEntry* entry = selected_entry();
     if (entry == nullptr) return set_status(QStringLiteral("请先选择要删除的文件或目录"));
-    std::string path = join_path(current_path_, entry->name);
+    std::string path = join_path(entries_dir_, entry->name);
     const bool recursive = entry->is_dir;
     const auto device = device_or_error();
     if (!device) return;

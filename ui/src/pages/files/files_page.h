@@ -89,7 +89,7 @@ private:
     void show_entries();
 
     void clear_listing();
-    void apply_listing(const std::string& listed_serial,
+    void apply_listing(uint64_t listing, const std::string& listed_serial, const std::string& listed_dir,
                        tarvintel_core::Result<std::vector<tarvintel_core::files::FileEntry>> result);
     void open_folder(std::string path);
     void set_status(QString text);
@@ -107,6 +107,10 @@ private:
     std::optional<size_t> selected_;
     std::string current_path_ = "/sdcard";
     std::vector<tarvintel_core::files::FileEntry> entries_;
+    // The folder `entries_` came from: the rows' operations act there, also
+    // while the listing of another folder runs.
+    std::string entries_dir_ = "/sdcard";
+    uint64_t listing_ = 0;  // the number of the listing asked for last
     std::optional<QString> error_;
     std::optional<std::string> serial_;
     std::optional<QString> status_;
