@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "adb/op.h"
 #include "adb/runner.h"
 #include "adb_emulator_fixture.h"
 

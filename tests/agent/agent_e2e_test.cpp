@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "agent/client.h"
+#include "agent/deploy.h"
 #include "test_env.h"
 
 extern char** environ;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "adb/device_list.h"
+#include "adb/op.h"
 #include "adb/runner.h"
 #include "adb_emulator_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adb/op.h"
 #include "adb/server.h"
 #include "base/text.h"
 

@@ -106,3 +106,15 @@ Result<std::string> local_path_arg(const std::filesystem::path& local) {
 void set_time_divisor_for_tests(unsigned divisor) { time_divisor.store(divisor == 0 ? 1 : divisor); }
 
 }  // namespace tarvintel_core::adb_op
+
+namespace tarvintel_core {
+
+Result<AdbOutput> adb_shell(const std::string& adb_path, const std::string& serial, const std::string& command) {
+    return adb_op::device_shell(adb_path, serial, {command});
+}
+
+Result<AdbOutput> adb_run(const std::string& adb_path, const std::vector<std::string>& args) {
+    return adb_op::run(adb_path, args, adb_op::kDefaultLimit);
+}
+
+}  // namespace tarvintel_core

@@ -58,3 +58,14 @@ Result<std::string> local_path_arg(const std::filesystem::path& local);
 void set_time_divisor_for_tests(unsigned divisor);
 
 }  // namespace tarvintel_core::adb_op
+
+namespace tarvintel_core {
+
+// adb -s SERIAL shell COMMAND (the command as one argument), 30 s, exit code
+// not judged.
+Result<AdbOutput> adb_shell(const std::string& adb_path, const std::string& serial, const std::string& command);
+
+// adb with exactly the caller's arguments, 30 s, exit code not judged.
+Result<AdbOutput> adb_run(const std::string& adb_path, const std::vector<std::string>& args);
+
+}  // namespace tarvintel_core

@@ -1,20 +1,18 @@
 #include "adb/overview.h"
 
 #include "adb/op.h"
-#include "adb/runner.h"
 
 namespace tarvintel_core {
 
 std::optional<std::string> adb_shell_text(const std::string& adb_path, const std::string& serial,
                                           const std::string& command) {
-    auto run = run_adb(adb_path, {"-s", serial, "shell", command}, kDefaultAdbLimit);
+    auto run = adb_shell(adb_path, serial, command);
     if (!run || run->exit_code != 0) return std::nullopt;
     return std::move(run->out);
 }
 
 Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial) {
-    auto getprop = adb_op::ask_state_if_blank(adb_path, serial,
-                                              run_adb(adb_path, {"-s", serial, "shell", "getprop"}, kDefaultAdbLimit));
+    auto getprop = adb_op::ask_state_if_blank(adb_path, serial, adb_shell(adb_path, serial, "getprop"));
     if (!getprop) return getprop.error();
     if (getprop->exit_code != 0) return CoreError::command_failed(getprop->exit_code, adb_op::failure_detail(*getprop));
     const PropertyMap properties = parse_getprop(getprop->out);

@@ -14,7 +14,7 @@ namespace tarvintel_core {
 // state); every later command may fail silently.
 Result<DeviceOverview> adb_device_overview(const std::string& adb_path, const std::string& serial);
 
-// Standard output of "adb -s SERIAL shell COMMAND" when it ran and exited 0.
+// Standard output of adb_shell with COMMAND when it ran and exited 0.
 std::optional<std::string> adb_shell_text(const std::string& adb_path, const std::string& serial,
                                           const std::string& command);
 

@@ -63,12 +63,4 @@ Result<AdbOutput> run_adb(const std::string& adb_path, const std::vector<std::st
     return output;
 }
 
-Result<AdbOutput> adb_shell(const std::string& adb_path, const std::string& serial, const std::string& command) {
-    return run_adb(adb_path, {"-s", serial, "shell", command}, kDefaultAdbLimit);
-}
-
-Result<AdbOutput> adb_run(const std::string& adb_path, const std::vector<std::string>& args) {
-    return run_adb(adb_path, args, kDefaultAdbLimit);
-}
-
 }  // namespace tarvintel_core

@@ -8,8 +8,9 @@
 
 #include "base/result.h"
 
-// The adb runner: every adb run goes through run_adb and hands back its
-// output unjudged; the caller judges it.
+// The adb runner: every adb run goes through run_adb (called by adb/op.cpp
+// alone; operations run adb through adb_op) and hands back its output
+// unjudged; the caller judges it.
 namespace tarvintel_core {
 
 // One finished adb run. Both texts are lenient UTF-8, untrimmed.
@@ -31,13 +32,5 @@ bool contains_failure_word(std::string_view text);
 // run_with_timeout with adb as the program, standard output as text.
 Result<AdbOutput> run_adb(const std::string& adb_path, const std::vector<std::string>& args,
                           std::chrono::milliseconds limit);
-
-// adb -s SERIAL shell COMMAND, 30 s, exit code not judged.
-Result<AdbOutput> adb_shell(const std::string& adb_path, const std::string& serial, const std::string& command);
-
-// adb with exactly the caller's arguments, 30 s, exit code not judged.
-Result<AdbOutput> adb_run(const std::string& adb_path, const std::vector<std::string>& args);
-
-inline constexpr std::chrono::seconds kDefaultAdbLimit{30};
 
 }  // namespace tarvintel_core

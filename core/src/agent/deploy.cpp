@@ -1,4 +1,5 @@
-// Deploying the device agent: push, start, forward, wait; and stopping it.
+#include "agent/deploy.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -8,9 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "adb/runner.h"
+#include "adb/op.h"
 #include "adb/server.h"
-#include "agent/client.h"
 #include "agent/image.h"
 #include "base/fd_write.h"
 #include "base/text.h"
@@ -100,7 +100,7 @@ Result<AdbOutput> push_through_temp_file(const std::string& adb_path, const std:
     auto file = temp.write(image);
     if (!file) return file.error();
     if (!text::is_valid_utf8(*file)) return CoreError::io("本地路径不是有效的 UTF-8");
-    return run_adb(adb_path, {"-s", serial, "push", *file, kRemoteDexPath}, kDefaultAdbLimit);
+    return adb_op::run(adb_path, adb_op::on_device(serial, {"push", *file, kRemoteDexPath}), adb_op::kDefaultLimit);
 }
 
 Result<void> push_image(const std::string& adb_path, const std::string& serial, std::string_view image) {
@@ -163,7 +163,7 @@ Result<AgentSession> start(const std::string& adb_path, const std::string& seria
     stop(adb_path, serial);
     if (auto pushed = push_image(adb_path, serial, *image); !pushed) return pushed.error();
 
-    const auto started = run_adb(adb_path, {"-s", serial, "shell", start_command(*token, port)}, kDefaultAdbLimit);
+    const auto started = adb_shell(adb_path, serial, start_command(*token, port));
     if (!started) return started.error();
     if (started->exit_code != 0) return step_failure("启动助手失败", *started);
 
@@ -177,7 +177,7 @@ Result<AgentSession> start(const std::string& adb_path, const std::string& seria
 
 void stop(const std::string& adb_path, const std::string& serial) {
     remove_forward(adb_path, serial, port_for_serial(serial));
-    (void)run_adb(adb_path, {"-s", serial, "shell", std::string("pkill -9 -f ") + kMainClass}, kDefaultAdbLimit);
+    (void)adb_shell(adb_path, serial, std::string("pkill -9 -f ") + kMainClass);
 }
 
 }  // namespace tarvintel_core::agent

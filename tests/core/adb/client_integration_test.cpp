@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adb/device_list.h"
+#include "adb/op.h"
 #include "adb/runner.h"
 #include "free_port.h"
 #include "private_adb_server.h"

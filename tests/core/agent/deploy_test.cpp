@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "agent/client.h"
+#include "agent/deploy.h"
 #include "agent/image.h"
 #include "fake_adb_scenario.h"
 

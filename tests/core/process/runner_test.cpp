@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "adb/op.h"
 #include "adb/runner.h"
 #include "fake_adb_scenario.h"
 #include "process/runner.h"

@@ -2,6 +2,7 @@
 
 #include "adb/apps.h"
 #include "agent/client.h"
+#include "agent/deploy.h"
 
 namespace tarvintel_ui::pages::apps {
 

@@ -4,6 +4,7 @@
 
 #include "adb/apps.h"
 #include "agent/client.h"
+#include "agent/deploy.h"
 #include "agent/image.h"
 #include "components/error_bar.h"
 #include "pages/apps/app_detail_dialog.h"
