@@ -29,6 +29,13 @@ function(sources_under out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# An include names its file from the library's include root: a path that
+# climbs out of a folder ("../") would hide which folder it reaches into.
+sources_under(sources core scrcpy ui app tests bench fuzz tools)
+list(FILTER sources EXCLUDE REGEX "^${SOURCE_ROOT}/tests/fixtures/")
+find_includes("includes must name the folder from the include root, never with ../"
+  "[^\">]*\\.\\./" ${sources})
+
 # The core and the mirroring launcher stay free of the user interface.
 sources_under(sources core scrcpy)
 find_includes("core/ and scrcpy/ must not include Qt or ui headers"
@@ -48,11 +55,13 @@ foreach(index RANGE ${last_below})
   find_includes("core/src/${folder}/ must not include a folder above it (${above})" "(${above})/" ${sources})
 endforeach()
 
-# Inside the user interface includes run downwards only: pages and the shell
-# may use anything below them; dialogs never reach into a page or the shell;
+# Inside the user interface includes run downwards only: the shell may use
+# anything below it and pages anything below the shell (the shell makes the
+# pages); dialogs never reach into a page or the shell;
 # shared components use only the state, the theme and each other; the state
 # and the theme use no view of ours.
 set(ui_rules
+  "pages=shell/"
   "dialogs=(pages|shell)/"
   "components=(pages|shell|dialogs)/"
   "state=(pages|shell|dialogs|components)/"
