@@ -77,135 +77,140 @@ inline bool matches(const char* p, const char* end, std::string_view word) {
 
 }  // namespace detail
 
+namespace detail {
+
+// The reader's states, one member each: at a value, after a value (a
+// separator or the end of its container), at a key.
+template <class Handler>
+class EventReader {
+public:
+    EventReader(std::string_view text, Handler& handler, size_t max_depth)
+        : text_(text), end_(text.data() + text.size()), p_(text.data()), handler_(handler), max_depth_(max_depth) {}
+
+    std::optional<ReadError> run() {
+        Next next = Next::Value;
+        while (next != Next::Stop) {
+            p_ = skip_space(p_, end_);
+            if (next == Next::Value) {
+                next = value();
+            } else if (next == Next::AfterValue) {
+                next = after_value();
+            } else {
+                next = key();
+            }
+        }
+        if (fault_ == Fault::None) return std::nullopt;
+        return make_error(text_, fault_at_, fault_, max_depth_);
+    }
+
+private:
+    enum class Next { Value, AfterValue, Key, Stop };
+
+    bool emitting() const { return skip_from_ == 0; }
+
+    Next fail(Fault fault, const char* at) {
+        fault_ = fault;
+        fault_at_ = at;
+        return Next::Stop;
+    }
+
+    Next value() {
+        if (p_ == end_) return fail(Fault::EndOfInput, p_);
+        const char c = *p_;
+        if (c == '{' || c == '[') return open(c == '[');
+        return scalar(c);
+    }
+
+    // An empty container's closing bracket is read after it as after a value.
+    Next open(bool array) {
+        if (in_array_.size() >= max_depth_) return fail(Fault::TooDeep, p_);
+        in_array_.push_back(array);
+        if (emitting() && !(array ? handler_.start_array() : handler_.start_object())) skip_from_ = in_array_.size();
+        p_ = skip_space(p_ + 1, end_);
+        if (p_ != end_ && *p_ == (array ? ']' : '}')) return Next::AfterValue;
+        return array ? Next::Value : expect_key();
+    }
+
+    Next scalar(char c) {
+        if (c == '"') {
+            p_ = read_string(p_, end_, emitting(), scratch_, decoded_, fault_, fault_at_);
+            if (p_ == nullptr) return Next::Stop;
+            if (emitting()) handler_.string(decoded_);
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const char* after = read_number(p_, end_);
+            if (after == nullptr) return fail(Fault::BadNumber, p_);
+            if (emitting()) handler_.number(std::string_view(p_, static_cast<size_t>(after - p_)));
+            p_ = after;
+        } else if (matches(p_, end_, "true") || matches(p_, end_, "false")) {
+            const bool value = c == 't';
+            if (emitting()) handler_.boolean(value);
+            p_ += value ? 4 : 5;
+        } else if (matches(p_, end_, "null")) {
+            if (emitting()) handler_.null();
+            p_ += 4;
+        } else {
+            return fail(c == 't' || c == 'f' || c == 'n' ? Fault::BadLiteral : Fault::ExpectedValue, p_);
+        }
+        return Next::AfterValue;
+    }
+
+    Next after_value() {
+        if (in_array_.empty()) return p_ == end_ ? Next::Stop : fail(Fault::TrailingContent, p_);
+        const bool array = in_array_.back();
+        if (p_ == end_) return fail(Fault::EndOfInput, p_);
+        if (*p_ == (array ? ']' : '}')) return close(array);
+        if (*p_ != ',') return fail(array ? Fault::ExpectedCommaOrArrayEnd : Fault::ExpectedCommaOrObjectEnd, p_);
+        p_ = skip_space(p_ + 1, end_);
+        return array ? Next::Value : expect_key();
+    }
+
+    Next close(bool array) {
+        ++p_;
+        if (emitting()) {
+            if (array) handler_.end_array();
+            else handler_.end_object();
+        } else if (skip_from_ == in_array_.size()) {
+            skip_from_ = 0;
+        }
+        in_array_.pop_back();
+        return Next::AfterValue;
+    }
+
+    Next expect_key() {
+        if (p_ == end_ || *p_ != '"') return fail(p_ == end_ ? Fault::EndOfInput : Fault::ExpectedKey, p_);
+        return Next::Key;
+    }
+
+    Next key() {
+        p_ = read_string(p_, end_, emitting(), scratch_, decoded_, fault_, fault_at_);
+        if (p_ == nullptr) return Next::Stop;
+        if (emitting()) handler_.key(decoded_);
+        p_ = skip_space(p_, end_);
+        if (p_ == end_ || *p_ != ':') return fail(p_ == end_ ? Fault::EndOfInput : Fault::ExpectedColon, p_);
+        ++p_;
+        return Next::Value;
+    }
+
+    std::string_view text_;
+    const char* const end_;
+    const char* p_;
+    Handler& handler_;
+    const size_t max_depth_;
+    Fault fault_ = Fault::None;
+    const char* fault_at_ = nullptr;
+    std::string scratch_;
+    std::string_view decoded_;
+    std::vector<bool> in_array_;  // one entry per open container
+    size_t skip_from_ = 0;        // depth at which a skipped container opened; 0 when none
+};
+
+}  // namespace detail
+
 // Reads `text`, which must hold exactly one JSON value (surrounding white
 // space allowed), nested at most `max_depth` containers deep.
 template <class Handler>
 std::optional<ReadError> read(std::string_view text, Handler& handler, size_t max_depth = kDefaultMaxDepth) {
-    using detail::Fault;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    const char* fault_at = nullptr;
-    Fault fault = Fault::None;
-    std::string scratch;
-    std::string_view decoded;
-    std::vector<bool> in_array;  // one entry per open container
-    size_t skip_from = 0;        // depth at which a skipped container opened; 0 when none
-    auto fail = [&](Fault f, const char* at) {
-        fault = f;
-        fault_at = at;
-    };
-    auto emitting = [&] { return skip_from == 0; };
-
-    // Each turn reads one value, or closes containers after one.
-    bool want_value = true;
-    for (;;) {
-        p = detail::skip_space(p, end);
-        if (want_value) {
-            if (p == end) {
-                fail(Fault::EndOfInput, p);
-                break;
-            }
-            const char c = *p;
-            if (c == '{' || c == '[') {
-                if (in_array.size() >= max_depth) {
-                    fail(Fault::TooDeep, p);
-                    break;
-                }
-                const bool array = c == '[';
-                in_array.push_back(array);
-                if (emitting() && !(array ? handler.start_array() : handler.start_object())) {
-                    skip_from = in_array.size();
-                }
-                p = detail::skip_space(p + 1, end);
-                if (p != end && *p == (array ? ']' : '}')) {
-                    want_value = false;  // the closing bracket is read below
-                    continue;
-                }
-                if (!array) {
-                    if (p == end || *p != '"') {
-                        fail(p == end ? Fault::EndOfInput : Fault::ExpectedKey, p);
-                        break;
-                    }
-                    goto read_key;
-                }
-                continue;
-            }
-            if (c == '"') {
-                p = detail::read_string(p, end, emitting(), scratch, decoded, fault, fault_at);
-                if (p == nullptr) break;
-                if (emitting()) handler.string(decoded);
-            } else if (c == '-' || (c >= '0' && c <= '9')) {
-                const char* after = detail::read_number(p, end);
-                if (after == nullptr) {
-                    fail(Fault::BadNumber, p);
-                    break;
-                }
-                if (emitting()) handler.number(std::string_view(p, static_cast<size_t>(after - p)));
-                p = after;
-            } else if (detail::matches(p, end, "true") || detail::matches(p, end, "false")) {
-                const bool value = c == 't';
-                if (emitting()) handler.boolean(value);
-                p += value ? 4 : 5;
-            } else if (detail::matches(p, end, "null")) {
-                if (emitting()) handler.null();
-                p += 4;
-            } else {
-                fail(c == 't' || c == 'f' || c == 'n' ? Fault::BadLiteral : Fault::ExpectedValue, p);
-                break;
-            }
-            want_value = false;
-            continue;
-        }
-
-        // After a value: a separator, or the end of its container.
-        if (in_array.empty()) {
-            if (p != end) fail(Fault::TrailingContent, p);
-            break;
-        }
-        {
-            const bool array = in_array.back();
-            if (p == end) {
-                fail(Fault::EndOfInput, p);
-                break;
-            }
-            if (*p == (array ? ']' : '}')) {
-                ++p;
-                if (emitting()) {
-                    if (array) handler.end_array();
-                    else handler.end_object();
-                } else if (skip_from == in_array.size()) {
-                    skip_from = 0;
-                }
-                in_array.pop_back();
-                continue;
-            }
-            if (*p != ',') {
-                fail(array ? Fault::ExpectedCommaOrArrayEnd : Fault::ExpectedCommaOrObjectEnd, p);
-                break;
-            }
-            p = detail::skip_space(p + 1, end);
-            want_value = true;
-            if (array) continue;
-            if (p == end || *p != '"') {
-                fail(p == end ? Fault::EndOfInput : Fault::ExpectedKey, p);
-                break;
-            }
-        }
-    read_key:
-        p = detail::read_string(p, end, emitting(), scratch, decoded, fault, fault_at);
-        if (p == nullptr) break;
-        if (emitting()) handler.key(decoded);
-        p = detail::skip_space(p, end);
-        if (p == end || *p != ':') {
-            fail(p == end ? Fault::EndOfInput : Fault::ExpectedColon, p);
-            break;
-        }
-        ++p;
-        want_value = true;
-    }
-    if (fault == Fault::None) return std::nullopt;
-    return detail::make_error(text, fault_at, fault, max_depth);
+    return detail::EventReader<Handler>(text, handler, max_depth).run();
 }
 
 }  // namespace tarvintel_core::json_events
