@@ -37,7 +37,6 @@ public:
 
     AppState& state() { return *state_; }
     Route route() const { return route_; }
-    bool adb_banner_dismissed() const { return adb_banner_dismissed_; }
     // The pages, in creation (route) order.
     const std::array<QWidget*, kRouteCount>& pages() const { return pages_; }
     QWidget* page(Route route) const { return pages_[static_cast<int>(route)]; }

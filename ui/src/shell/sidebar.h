@@ -75,7 +75,6 @@ public:
     void set_route(Route route);
     void set_device(const std::optional<SidebarDevice>& device);
     NavItem* item(Route route) const;
-    DeviceCard* device_card() const { return card_; }
 
 signals:
     void route_clicked(Route route);

@@ -39,9 +39,7 @@ public:
     using UpdateCheck = std::function<tarvintel_core::Result<tarvintel_core::UpdateInfo>()>;
     static void set_update_check(UpdateCheck check);
 
-    const UpdateState& update_state() const { return update_state_; }
     bool update_check_started() const { return update_check_started_; }
-    bool update_dialog_shown() const { return update_dialog_shown_; }
 
     // Applies the outcome of the check: the state, a WARN line on failure,
     // and the update dialog once for a newer version.

@@ -29,7 +29,6 @@ public:
                       const std::optional<std::string>& selected);
     void show_selected(const std::optional<std::string>& selected);
 
-    DeviceListModel* device_model() const { return model_; }
 
 signals:
     void row_clicked(const std::string& serial);
