@@ -7,6 +7,7 @@
 #include "adb/op.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {
@@ -29,10 +30,15 @@ std::string part_command(const std::string& command) {
     return command + "; s=$?; echo; echo \"" + std::string(kPartEnd.substr(1)) + "$s\"";
 }
 
-// The parts in the order the script ran them; a part cut off by the end of
-// the output is not one.
-std::vector<Part> split_parts(std::string_view out) {
+// The parts in the order the script ran them, and what follows the last
+// one: a part cut off by the end of the output is not one.
+struct SplitAnswer {
     std::vector<Part> parts;
+    std::string_view rest;
+};
+
+SplitAnswer split_parts(std::string_view out) {
+    SplitAnswer answer;
     size_t start = 0;
     for (;;) {
         const size_t end = out.find(kPartEnd, start);
@@ -44,25 +50,54 @@ std::vector<Part> split_parts(std::string_view out) {
         Part part;
         part.out = std::string(out.substr(start, end - start));
         part.exit_code = static_cast<int>(numbers::parse_u32(text::trim_ascii(code)).value_or(1));
-        parts.push_back(std::move(part));
+        answer.parts.push_back(std::move(part));
+        start = line_end == std::string_view::npos ? out.size() : line_end + 1;
         if (line_end == std::string_view::npos) break;
-        start = line_end + 1;
     }
-    return parts;
+    answer.rest = out.substr(start);
+    return answer;
 }
 
-// Hands out the parts in script order; a missing part is the run's failure.
+// The first line of `text` that holds more than white space, made fit to
+// show: invalid bytes and control characters replaced, at most 60 characters.
+std::string first_shown_line(std::string_view text) {
+    std::string_view line;
+    text::for_each_line(text, 0, [&line](std::string_view candidate) {
+        line = text::trim_ascii(candidate);
+        return line.empty();
+    });
+    const std::string_view kept = unicode::first_chars(line, 60);
+    std::string shown = text::lenient_utf8(kept);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return kept.size() < line.size() ? shown + "…" : shown;
+}
+
+// An answer that ends before the parts asked for (adb exited 0): says how far
+// it got and where the reading stopped, never a failed command without a reason.
+CoreError unreadable_answer(const SplitAnswer& answer) {
+    const std::string line = first_shown_line(answer.rest);
+    std::string what = answer.parts.empty() ? "回答不是采样结果或被截断"
+                                            : "采样回答在第 " + std::to_string(answer.parts.size() + 1) + " 段被截断";
+    if (answer.parts.empty() && line.empty()) what = "采样回答为空";
+    if (!line.empty()) what += "，首个无法读取的行：「" + line + "」";
+    return CoreError::parse(what);
+}
+
+// Hands out the parts in script order; a missing part is the run's failure,
+// or, when adb exited 0, the answer's.
 class PartReader {
 public:
     explicit PartReader(const Result<AdbOutput>& run) : run_(run) {
-        if (run_) parts_ = split_parts(run_->out);
+        if (run_) answer_ = split_parts(run_->out);
     }
 
     Result<Part> next() {
         if (!run_) return run_.error();
-        if (index_ >= parts_.size())
-            return CoreError::command_failed(run_->exit_code, std::string(text::trim_ascii(run_->err)));
-        return parts_[index_++];
+        if (index_ < answer_.parts.size()) return answer_.parts[index_++];
+        if (run_->exit_code == 0) return unreadable_answer(answer_);
+        return CoreError::command_failed(run_->exit_code, std::string(text::trim_ascii(run_->err)));
     }
 
     // A part with a non-zero exit as its own read judges it.
@@ -72,7 +107,7 @@ public:
 
 private:
     const Result<AdbOutput>& run_;
-    std::vector<Part> parts_;
+    SplitAnswer answer_;
     size_t index_ = 0;
 };
 

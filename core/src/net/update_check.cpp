@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/json_numbers.h"
 #include "base/text.h"
 #include "base/unicode.h"
 
@@ -162,6 +163,9 @@ CoreError map_update_http_error(const http::HttpError& error) {
 }
 
 std::optional<std::optional<UpdateFields>> parse_update_json(std::string_view text) {
+    // A number beyond a double's range fails the whole parse, also in a member that is ignored.
+    const std::optional<std::string> capped = json_numbers::cap_huge_numbers(text);
+    if (capped) text = *capped;
     UpdateDocumentReader reader;
     bool complete = false;
     try {

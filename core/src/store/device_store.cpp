@@ -91,7 +91,7 @@ Result<std::vector<Device>> parse_devices_json(std::string_view text) {
 std::vector<Device> load_devices(const std::filesystem::path& data_dir) {
     const std::filesystem::path file = data_dir / kFileName;
     auto loaded = load_store_file<std::vector<Device>>(
-        file, parse_devices_json, [&file](StoreProblem problem, const CoreError& error) {
+        file, parse_devices_json, [&file](StoreProblem problem, const CoreError& error, const auto&) {
             report(problem == StoreProblem::Unreadable ? "读取" : "解析", file, error);
         });
     return loaded.value_or(std::vector<Device>{});

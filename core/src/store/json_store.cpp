@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "base/json_numbers.h"
 #include "base/text.h"
 
 namespace tarvintel_core::json {
@@ -234,10 +235,14 @@ std::string format_f32(float value) {
 Result<Value> parse_strict(std::string_view text, int materialised_levels) {
     if (!text::is_valid_utf8(text)) return CoreError::parse("stream did not contain valid UTF-8");
     if (text.starts_with(kByteOrderMark)) return CoreError::parse("expected value at line 1 column 1");
+    // nlohmann rejects a number beyond a double's range wherever it stands,
+    // also in a member that is skipped.
+    const std::optional<std::string> capped = json_numbers::cap_huge_numbers(text);
+    const std::string_view input = capped ? std::string_view(*capped) : text;
     StrictSax sax(materialised_levels);
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, true,
+        ok = nlohmann::json::sax_parse(input.begin(), input.end(), &sax, nlohmann::json::input_format_t::json, true,
                                        false);
     } catch (const std::exception& ex) {
         return CoreError::parse(ex.what());

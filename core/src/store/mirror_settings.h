@@ -43,8 +43,11 @@ struct MirrorSettings {
     static MirrorSettings defaults() { return {}; }
 
     // mirror.json of `dir`. Never fails: a missing file gives the defaults;
-    // an unreadable or malformed one is moved aside and gives the defaults.
-    static MirrorSettings load(const std::filesystem::path& dir);
+    // an unreadable or malformed one is moved aside, logged, and gives the
+    // defaults; the sentence that tells the user so goes into
+    // `set_aside_notice` when given.
+    static MirrorSettings load(const std::filesystem::path& dir,
+                               std::optional<std::string>* set_aside_notice = nullptr);
     Result<void> save(const std::filesystem::path& dir) const;
 
     bool operator==(const MirrorSettings&) const = default;

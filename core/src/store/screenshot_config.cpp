@@ -33,7 +33,7 @@ Result<AutoScreenshotConfig> AutoScreenshotConfig::from_slice(std::string_view t
 
 AutoScreenshotConfig AutoScreenshotConfig::load(const std::filesystem::path& folder) {
     auto loaded = load_store_file<AutoScreenshotConfig>(folder / kFileName, AutoScreenshotConfig::from_slice,
-                                                        [](StoreProblem, const CoreError&) {});
+                                                        [](StoreProblem, const CoreError&, const auto&) {});
     return loaded.value_or(AutoScreenshotConfig::defaults());
 }
 

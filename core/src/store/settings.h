@@ -38,9 +38,10 @@ struct Settings {
 
     // settings.json of data_dir(), or of `dir`. Never fails: a missing file
     // gives the defaults; an unreadable or malformed one is moved aside to
-    // "settings.json.corrupt-<time>" and gives the defaults.
-    static Settings load();
-    static Settings load_from(const std::filesystem::path& dir);
+    // "settings.json.corrupt-<time>", logged, and gives the defaults; the
+    // sentence that tells the user so goes into `set_aside_notice` when given.
+    static Settings load(std::optional<std::string>* set_aside_notice = nullptr);
+    static Settings load_from(const std::filesystem::path& dir, std::optional<std::string>* set_aside_notice = nullptr);
 
     // Writes settings.json into `dir` (created when missing).
     Result<void> save(const std::filesystem::path& dir) const;

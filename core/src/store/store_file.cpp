@@ -8,6 +8,7 @@
 
 #include "base/clock_utc8.h"
 #include "base/text.h"
+#include "store/app_log.h"
 
 namespace tarvintel_core {
 namespace fs = std::filesystem;
@@ -77,6 +78,14 @@ std::optional<fs::path> set_aside_corrupt(const fs::path& file) {
         if (error != EEXIST) return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::string report_set_aside_settings(std::string_view what, const fs::path& file, const CoreError& error,
+                                      const std::optional<fs::path>& moved_to) {
+    const std::string outcome =
+        (moved_to ? "已另存为 " + moved_to->string() : std::string("且无法另存")) + "，本次使用默认设置";
+    app_log(LogLevel::Warn, std::string(what) + " " + file.string() + " 已损坏（" + error.fmt() + "），" + outcome);
+    return std::string(what) + "已损坏，" + outcome;
 }
 
 }  // namespace tarvintel_core

@@ -38,23 +38,28 @@ Result<T> parse_guarded(Parse& parse, std::string_view text) {
 
 // Reads a store file with `parse` (text -> Result<T>). A missing file gives
 // none; an unreadable or malformed one is set aside, reported to
-// `on_problem(StoreProblem, const CoreError&)`, and gives none.
+// `on_problem(StoreProblem, const CoreError&, moved_to)` with the path it was
+// moved to (none when it could not be moved), and gives none.
 template <class T, class Parse, class OnProblem>
 std::optional<T> load_store_file(const std::filesystem::path& file, Parse parse, OnProblem on_problem) {
     Result<std::optional<std::string>> text = read_store_text(file);
     if (!text) {
-        on_problem(StoreProblem::Unreadable, text.error());
-        set_aside_corrupt(file);
+        on_problem(StoreProblem::Unreadable, text.error(), set_aside_corrupt(file));
         return std::nullopt;
     }
     if (!*text) return std::nullopt;
     Result<T> parsed = parse_guarded<T>(parse, std::string_view(**text));
     if (!parsed) {
-        on_problem(StoreProblem::Malformed, parsed.error());
-        set_aside_corrupt(file);
+        on_problem(StoreProblem::Malformed, parsed.error(), set_aside_corrupt(file));
         return std::nullopt;
     }
     return std::move(parsed).value();
 }
+
+// Tells of a settings file that could not be used: a WARN line in the
+// application log naming the file, why, and where it was moved; returns the
+// sentence for the user, "<what>已损坏，已另存为 <moved_to>，本次使用默认设置".
+std::string report_set_aside_settings(std::string_view what, const std::filesystem::path& file, const CoreError& error,
+                                      const std::optional<std::filesystem::path>& moved_to);
 
 }  // namespace tarvintel_core

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 
+#include "store/app_log.h"
 #include "store/device_store.h"
 #include "store/mirror_settings.h"
 #include "store/settings.h"
@@ -143,3 +145,64 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore,
                                  if (c == '.') c = '_';
                              return name;
                          });
+
+namespace {
+
+struct SettingsStore {
+    const char* file;
+    const char* what;
+    // Loads `dir` and hands back the sentence for the user, if any.
+    std::function<std::optional<std::string>(const fs::path&)> load;
+};
+
+const SettingsStore kSettingsStores[] = {
+    {"settings.json", "设置文件",
+     [](const fs::path& dir) {
+         std::optional<std::string> notice;
+         EXPECT_EQ(Settings::load_from(dir, &notice), Settings::defaults());
+         return notice;
+     }},
+    {"mirror.json", "投屏设置文件",
+     [](const fs::path& dir) {
+         std::optional<std::string> notice;
+         EXPECT_EQ(MirrorSettings::load(dir, &notice), MirrorSettings::defaults());
+         return notice;
+     }},
+};
+
+std::optional<fs::path> only_set_aside(const fs::path& dir, const std::string& file) {
+    std::optional<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!entry.path().filename().string().starts_with(file + ".corrupt-")) continue;
+        if (found) return std::nullopt;
+        found = entry.path();
+    }
+    return found;
+}
+
+}  // namespace
+
+// The user learns why the settings are the defaults: the log names the file
+// it was moved to, and the loader hands over the sentence to show, once.
+TEST(SetAsideSettings, TheLogNamesTheMovedFileAndTheUserIsToldOnce) {
+    for (const SettingsStore& store : kSettingsStores) {
+        SCOPED_TRACE(store.file);
+        PrivateHome home;
+        const fs::path dir = home.data_dir();
+        tarvintel_test::write_file(dir / store.file, "{\"theme\": ");
+
+        const std::optional<std::string> notice = store.load(dir);
+
+        const std::optional<fs::path> aside = only_set_aside(dir, store.file);
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_EQ(notice, std::string(store.what) + "已损坏，已另存为 " + aside->string() + "，本次使用默认设置");
+        const std::string log = tarvintel_test::read_file(today_log_path());
+        EXPECT_NE(
+            log.find("[WARN] " + std::string(store.what) + " " + (dir / store.file).string() + " 已损坏（解析失败: "),
+            std::string::npos)
+            << log;
+        EXPECT_NE(log.find("已另存为 " + aside->string() + "，本次使用默认设置"), std::string::npos) << log;
+
+        EXPECT_EQ(store.load(dir), std::nullopt) << "told again";
+    }
+}

@@ -84,7 +84,7 @@ TEST(SettingsFile, ReadingRules) {
         {"theme number", "{\"theme\": 1}", Settings::defaults()},
         {"theme null", "{\"theme\": null}", Settings::defaults()},
         {"float null", "{\"font_scale\": null}", Settings::defaults()},
-        {"number out of range in an unknown key", "{\"zoom\": 1e400, \"theme\": \"Dark\"}", Settings::defaults()},
+        {"number out of range in an unknown key", "{\"zoom\": 1e400, \"theme\": \"Dark\", \"z\": [-1e999]}", dark},
         {"bool as number", "{\"always_on_top\": 1}", Settings::defaults()},
         {"duplicate key", "{\"theme\": \"Dark\", \"theme\": \"Dark\"}", Settings::defaults()},
         {"second value", "{\"theme\": \"Dark\"} {}", Settings::defaults()},

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
+
 #include "components/error_bar.h"
 #include "components/toast_host.h"
 #include "fake_adb_scenario.h"
@@ -373,4 +375,36 @@ TEST_F(ShellTest, HiddenPagesBuildTheirWidgetsWhenFirstShown) {
     ASSERT_NE(input, nullptr);
     shell.set_route(Route::Terminal);
     EXPECT_TRUE(input->isVisible());
+}
+
+// Damaged settings and mirroring files are set aside and the window starts
+// with the defaults; once it is up, a toast says so for each, naming where
+// the file went, and only once.
+TEST_F(ShellTest, DamagedSettingsFilesAreToldOnceTheWindowIsUp) {
+    tarvintel_test::write_file(home_.data_dir() / "settings.json", "{\"theme\": \"Dark\", ");
+    tarvintel_test::write_file(home_.data_dir() / "mirror.json", "[]");
+    auto window = open();
+    auto* host = window->findChild<components::ToastHost*>(QStringLiteral("toast-host"));
+    ASSERT_NE(host, nullptr);
+    host->set_duration_ms(60000);
+    const auto set_aside = [&](const char* file) {
+        for (const auto& entry : std::filesystem::directory_iterator(home_.data_dir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(std::string(file) + ".corrupt-")) return QString::fromStdString(entry.path().string());
+        }
+        return QString();
+    };
+    const std::vector<components::ShownToast> expected = {
+        {components::ToastKind::Info,
+         QStringLiteral("设置文件已损坏，已另存为 %1，本次使用默认设置").arg(set_aside("settings.json"))},
+        {components::ToastKind::Info,
+         QStringLiteral("投屏设置文件已损坏，已另存为 %1，本次使用默认设置").arg(set_aside("mirror.json"))},
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->shown().size() >= expected.size(); }));
+    EXPECT_EQ(host->shown(), expected);
+    EXPECT_EQ(window->shell().state().settings, tarvintel_core::Settings::defaults());
+
+    window->shell().set_route(Route::Mirror);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host->shown(), expected);
 }

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QFileDialog>
 #include <QListView>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "components/elided_label.h"
@@ -294,6 +295,23 @@ protected:
         }
     }
 
+    // The apps page's status bar once an operation has ended: its status
+    // line beside "查看输出" must read as the walk reads every text. (The
+    // bar alone: the operation selected its row, which the row check needs unselected.)
+    void check_apps_status() {
+        click_app_action(pages::apps::RowAction::Clear);
+        ASSERT_TRUE(wait_until([&] { return dialogs::top_dialog(window_.get()) != nullptr; }));
+        auto* ok = dialogs::top_dialog(window_.get())->findChild<QPushButton*>(QStringLiteral("dialog-ok"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        auto* status = window_->findChild<components::ElidedLabel*>(QStringLiteral("apps-status"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(wait_until([status] { return status->isVisible() && status->full_text().endsWith("完成"); }))
+            << status->full_text().toStdString();
+        check_and_save(window_->findChild<QWidget*>(QStringLiteral("apps-status-bar")),
+                       QStringLiteral("apps-status-bar"));
+    }
+
     void click_app_action(pages::apps::RowAction action) {
         shell().set_route(shell::Route::Apps);
         settle(window_.get());
@@ -314,6 +332,7 @@ TEST_P(UiWalkTest, EveryPageAndDialogReadsRight) {
     ASSERT_FALSE(HasFatalFailure());
     walk_pages();
     walk_dialogs();
+    check_apps_status();
 }
 
 // The keyboard walk needs no second theme or size; a second device gives

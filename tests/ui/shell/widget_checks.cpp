@@ -26,6 +26,7 @@
 #include "components/elided_label.h"
 #include "painted_text.h"
 #include "store/settings.h"
+#include "text_shown_check.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
 
@@ -449,6 +450,7 @@ std::vector<Fault> check_widgets(QWidget* top, const QImage& shot) {
         if (!widget->isVisible()) continue;
         check_text_fits(widget, faults);
         check_painted_texts(widget, faults);
+        check_text_shown(widget, faults);
         check_contrast(widget, top, shot, faults);
         check_icon(widget, top, shot, faults);
         if (auto* button = qobject_cast<QPushButton*>(widget)) check_disabled_look(button, faults);

@@ -16,8 +16,12 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent),
 }
 
 void ElidedLabel::set_full_text(const QString& text) {
+    if (text == full_text_) return;
     full_text_ = text;
     update_shown_text();
+    // The size hint follows the full text; QLabel asks for a new layout only
+    // when the shown text changes, and a longer text may be cut to the same.
+    updateGeometry();
 }
 
 namespace {

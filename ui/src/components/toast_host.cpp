@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "state/start_queue.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 
@@ -129,6 +130,10 @@ void ToastHost::place() {
 
 void toast(const QWidget* from, ToastKind kind, const QString& text) {
     if (ToastHost* host = ToastHost::of(from)) host->show_toast(kind, text);
+}
+
+void toast_when_up(QWidget* from, ToastKind kind, const QString& text) {
+    start_soon(from, [from, kind, text] { toast(from, kind, text); });
 }
 
 }  // namespace tarvintel_ui::components

@@ -47,5 +47,9 @@ private:
 
 // Shows a toast in the window of `from`; does nothing when it has no host.
 void toast(const QWidget* from, ToastKind kind, const QString& text);
+// The same for news found while the window's views are created: shown once
+// the window is up (just after its first frame while the shell starts its
+// pages, at once after that). Dropped when `from` is gone by then.
+void toast_when_up(QWidget* from, ToastKind kind, const QString& text);
 
 }  // namespace tarvintel_ui::components

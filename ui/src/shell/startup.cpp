@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "components/toast_host.h"
 #include "shell/main_window.h"
 #include "shell/window_bounds.h"
 #include "store/settings.h"
@@ -12,7 +13,8 @@
 namespace tarvintel_ui::shell {
 
 std::unique_ptr<MainWindow> open_main_window() {
-    const tarvintel_core::Settings settings = tarvintel_core::Settings::load();
+    std::optional<std::string> set_aside;
+    const tarvintel_core::Settings settings = tarvintel_core::Settings::load(&set_aside);
     theme::apply_theme(settings.theme, settings.skin, settings.accent);
 
     std::optional<QRect> display;
@@ -23,6 +25,9 @@ std::unique_ptr<MainWindow> open_main_window() {
     window->setGeometry(centred_window_bounds(display));
     window->show();
     if (window->windowHandle() == nullptr || !window->isVisible()) return nullptr;
+    if (set_aside) {
+        components::toast_when_up(window.get(), components::ToastKind::Info, QString::fromStdString(*set_aside));
+    }
     return window;
 }
 

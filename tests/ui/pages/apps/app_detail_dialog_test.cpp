@@ -104,6 +104,9 @@ TEST_F(AppDetailTest, OverAdbShowsVersionUidAndTheRuntimePermissions) {
     }
 }
 
+// A change the device refuses says so in adb's words (its output stays one
+// click away); every change that ran reloads, so the switches show the
+// device's real state.
 TEST_F(AppDetailTest, ASwitchGrantsOrRevokesThenReloadsWhateverTheExitCode) {
     struct Case {
         int row;
@@ -111,10 +114,20 @@ TEST_F(AppDetailTest, ASwitchGrantsOrRevokesThenReloadsWhateverTheExitCode) {
         const char* permission;
         nlohmann::json answer;
         QString running;
+        QString outcome;
+        QString output;
     } cases[] = {
-        {1, "grant", "RECORD_AUDIO", out("\n"), QStringLiteral("正在授予「录音」…")},
-        {0, "revoke", "CAMERA", fail("Exception occurred while executing 'revoke':\n"),
-         QStringLiteral("正在撤销「相机」…")},
+        {1, "grant", "RECORD_AUDIO", out("\n"), QStringLiteral("正在授予「录音」…"), QStringLiteral("权限已更新"),
+         QStringLiteral("stdout:\n\n\nstderr:\n")},
+        {0, "revoke", "CAMERA",
+         fail("Exception occurred while executing 'revoke':\njava.lang.SecurityException: fixed permission\n", 255),
+         QStringLiteral("正在撤销「相机」…"),
+         QStringLiteral("操作失败：Exception occurred while executing 'revoke':\njava.lang.SecurityException: fixed "
+                        "permission"),
+         QStringLiteral("stdout:\n\n\nstderr:\nException occurred while executing 'revoke':\njava.lang."
+                        "SecurityException: fixed permission")},
+        {2, "grant", "POST_NOTIFICATIONS", out("", 1), QStringLiteral("正在授予「通知」…"),
+         QStringLiteral("操作失败：退出码 1"), QStringLiteral("stdout:\n\n\nstderr:\n")},
     };
     for (const Case& c : cases) {
         fake_.on(permission_call(c.verb, c.permission), {{"stdout", c.answer.value("stdout", "")},
@@ -133,19 +146,18 @@ TEST_F(AppDetailTest, ASwitchGrantsOrRevokesThenReloadsWhateverTheExitCode) {
         EXPECT_EQ(label("detail-status"), c.running);
         EXPECT_EQ(perm(c.row)->isChecked(), shown_state);
         EXPECT_TRUE(busy());
-        QTest::mouseClick(perm(2), Qt::LeftButton);  // ignored while a change runs
+        QTest::mouseClick(perm(c.row == 2 ? 3 : 2), Qt::LeftButton);  // ignored while a change runs
         ASSERT_TRUE(QTest::qWaitFor([&] { return fake_.calls().size() == calls_before + 2 && !loading(); }, 10000));
 
         const Calls calls = fake_.calls();
         EXPECT_EQ(calls[calls_before], permission_call(c.verb, c.permission));
         EXPECT_EQ(calls[calls_before + 1], kDump);
-        EXPECT_EQ(label("detail-status"), QStringLiteral("权限已更新"));
+        EXPECT_EQ(label("detail-status"), c.outcome);
         EXPECT_EQ(output()->output_title(), QString::fromLatin1(c.verb) + QStringLiteral(" android.permission.") +
                                                 QString::fromLatin1(c.permission));
+        EXPECT_EQ(output()->output_text(), c.output);
         EXPECT_TRUE(output()->isVisibleTo(detail_));
     }
-    EXPECT_EQ(output()->output_text(),
-              QStringLiteral("stdout:\n\n\nstderr:\nException occurred while executing 'revoke':"));
 }
 
 TEST_F(AppDetailTest, AChangeWhoseAdbCannotRunLeavesTheSwitchAndTheOutputAsTheyWere) {

@@ -111,7 +111,7 @@ TEST_F(AgentAppsTest, AFailedAgentListingStaysInAgentModeAndRefreshAsksTheAgentA
 
     EXPECT_EQ(error_text(), QStringLiteral("设备侧助手不可用: package service down"));
     EXPECT_EQ(shown_packages(), std::vector<std::string>{});
-    EXPECT_EQ(text("apps-count"), QStringLiteral("共 0 个用户应用（助手）"));
+    EXPECT_FALSE(find<QWidget>("apps-count")->isVisibleTo(&page())) << "a failed listing has nothing to count";
     EXPECT_NE(log_text().find("[WARN] 加载助手应用列表失败：设备侧助手不可用: package service down"),
               std::string::npos);
     ASSERT_TRUE(state_.agent_session.has_value());
@@ -121,6 +121,7 @@ TEST_F(AgentAppsTest, AFailedAgentListingStaysInAgentModeAndRefreshAsksTheAgentA
     ASSERT_TRUE(QTest::qWaitFor([this] { return agent_requests() == 2 && idle(); }, 10000));
     EXPECT_EQ(error_text(), QString());
     EXPECT_EQ(shown_packages().size(), 2u);
+    EXPECT_EQ(text("apps-count"), QStringLiteral("共 2 个用户应用（助手）"));
     EXPECT_TRUE(fake_.calls().empty());
 }
 

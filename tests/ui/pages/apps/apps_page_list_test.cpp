@@ -15,7 +15,14 @@ const char* const kUserApps =
     "package:/data/app/a/base.apk=com.a\n";
 const char* const kSystemApps = "package:/system/app/S/S.apk=android.sys\npackage:/system/app/C/C.apk=com.chrome\n";
 
-class AppsListTest : public AppsPageFixture {};
+class AppsListTest : public AppsPageFixture {
+protected:
+    // After a failed load the error bar stands alone: no placeholder, no count.
+    bool shows_failed_list() {
+        return !error_text().isEmpty() && placeholder_title().isEmpty() &&
+               find<QWidget>("apps-failed")->isVisibleTo(&page()) && !find<QWidget>("apps-count")->isVisibleTo(&page());
+    }
+};
 
 }  // namespace
 
@@ -75,14 +82,29 @@ TEST_F(AppsListTest, AFailedQueryEmptiesTheListShowsTheErrorAndLogsIt) {
     const QString expected = QStringLiteral("adb 命令失败 (exit=1): Error: pm busy");
     EXPECT_EQ(error_text(), expected);
     EXPECT_EQ(shown_packages(), std::vector<std::string>{});
-    EXPECT_EQ(placeholder_title(), QStringLiteral("暂无应用"));
-    EXPECT_EQ(text("apps-count"), QStringLiteral("共 0 个应用"));
+    EXPECT_TRUE(shows_failed_list());
     EXPECT_NE(log_text().find("[WARN] 加载应用列表失败：" + expected.toStdString()), std::string::npos);
 
     // The next successful load clears the error.
     find<QTabBar>("apps-filter")->setCurrentIndex(0);
     wait_calls(4);
     EXPECT_EQ(error_text(), QString());
+    EXPECT_EQ(shown_packages().size(), 3u);
+}
+
+// A device that vanished says so; the page does not claim it has no apps.
+TEST_F(AppsListTest, AVanishedDeviceShowsItsErrorInPlaceOfTheList) {
+    fake_.on_sequence(list_call(kUserList), {fail("error: device 'SER1' not found"), out(kUserApps)});
+    page();
+    wait_calls(1);
+    EXPECT_EQ(error_text(), QStringLiteral("adb 命令失败 (exit=1): error: device 'SER1' not found"));
+    EXPECT_TRUE(shows_failed_list());
+
+    QTest::mouseClick(button("apps-refresh"), Qt::LeftButton);
+    wait_calls(2);
+    EXPECT_EQ(error_text(), QString());
+    EXPECT_TRUE(find<QWidget>("apps-count")->isVisibleTo(&page()));
+    EXPECT_EQ(text("apps-count"), QStringLiteral("共 3 个用户应用"));
     EXPECT_EQ(shown_packages().size(), 3u);
 }
 

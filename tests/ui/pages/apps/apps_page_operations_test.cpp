@@ -132,6 +132,7 @@ TEST_F(AppsOperationsTest, RowButtonsConfirmWithTheDisplayNameAndRunOnTheRowsPac
         EXPECT_EQ(calls[calls_before], c.args);
         EXPECT_EQ(calls[calls_before + 1], list_call(kUserList));  // reloaded whatever the exit code
         EXPECT_EQ(status_text(), c.status);
+        EXPECT_TRUE(status_fits());
         EXPECT_EQ(status_role(), QString::fromLatin1(c.status_role));
         EXPECT_EQ(output_button()->output_title(), c.status.section(QLatin1Char(' '), 0, 1));
         EXPECT_EQ(output_button()->output_text(), c.output);

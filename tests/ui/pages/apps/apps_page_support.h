@@ -109,6 +109,14 @@ protected:
         auto* label = find<QLabel>("apps-status");
         return label->isVisibleTo(&page()) ? label->text() : QString();
     }
+    // Whether the status line has the room for its whole text: a label
+    // squeezed to nothing still holds its text but shows none of it.
+    bool status_fits() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* label = find<tarvintel_ui::components::ElidedLabel>("apps-status");
+        return label->isVisibleTo(&page()) && label->width() >= label->sizeHint().width() &&
+               label->text() == label->full_text();
+    }
     // The colour role of the status line: "danger" for a failure.
     QString status_role() {
         auto* label = find<QLabel>("apps-status");

@@ -220,10 +220,14 @@ void AppDetail::set_permission(const std::string& name, bool grant) {
         this,
         [adb = state_.adb_path.string(), agent = agent_of_this_device(), serial = serial_, package = package_, name,
          grant] { return change_permission(adb, agent, serial, package, name, grant); },
-        [this, name, grant](Result<QString> result) { apply_permission_result(std::move(result), name, grant); });
+        [this, name, grant](Result<PermissionChange> result) {
+            apply_permission_result(std::move(result), name, grant);
+        });
 }
 
-void AppDetail::apply_permission_result(Result<QString> result, const std::string& name, bool grant) {
+// A change the device refused still shows its output, and the reload shows
+// the state the device really has.
+void AppDetail::apply_permission_result(Result<PermissionChange> result, const std::string& name, bool grant) {
     busy_ = false;
     if (!result) {
         status_ = QStringLiteral("操作失败：") + QString::fromStdString(result.error().fmt());
@@ -232,8 +236,8 @@ void AppDetail::apply_permission_result(Result<QString> result, const std::strin
     }
     last_output_ = std::pair(QStringLiteral("%1 %2").arg(grant ? QStringLiteral("grant") : QStringLiteral("revoke"),
                                                          QString::fromStdString(name)),
-                             std::move(*result));
-    status_ = QStringLiteral("权限已更新");
+                             std::move(result->output));
+    status_ = result->refusal ? QStringLiteral("操作失败：") + *result->refusal : QStringLiteral("权限已更新");
     load_permissions();
 }
 

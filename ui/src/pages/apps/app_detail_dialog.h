@@ -54,7 +54,7 @@ private:
     // device the agent in AppState belongs to another one.
     std::optional<AgentSession> agent_of_this_device() const;
     void apply_details(tarvintel_core::Result<AppDetailData> result);
-    void apply_permission_result(tarvintel_core::Result<QString> result, const std::string& name, bool grant);
+    void apply_permission_result(tarvintel_core::Result<PermissionChange> result, const std::string& name, bool grant);
     void on_permission_switch(size_t index);
     QWidget* permission_row(const tarvintel_core::apps::PermissionState& permission, size_t index);
 

@@ -28,11 +28,18 @@ tarvintel_core::Result<AppDetailData> load_app_details(const std::string& adb_pa
                                                        const std::optional<AgentSession>& agent,
                                                        const std::string& serial, const std::string& package);
 
+// What a permission change that ran left: the output for "查看输出" and,
+// when the device refused it (pm exited non-zero), what adb said of it.
+struct PermissionChange {
+    QString output;
+    std::optional<QString> refusal;
+};
+
 // Grants or revokes through the agent ("助手：" and its output); when that
-// fails, logs a warning and does it over adb, whose output counts whatever
-// its exit code. Fails only when adb did not run.
-tarvintel_core::Result<QString> change_permission(const std::string& adb_path, const std::optional<AgentSession>& agent,
-                                                  const std::string& serial, const std::string& package,
-                                                  const std::string& permission, bool grant);
+// fails, logs a warning and does it over adb. Fails only when adb did not run.
+tarvintel_core::Result<PermissionChange> change_permission(const std::string& adb_path,
+                                                           const std::optional<AgentSession>& agent,
+                                                           const std::string& serial, const std::string& package,
+                                                           const std::string& permission, bool grant);
 
 }  // namespace tarvintel_ui::pages::apps

@@ -94,10 +94,8 @@ void AppOperations::apply_install_result(Result<AdbOutput> result, const QString
     }
     status_.output = std::pair(QStringLiteral("install %1").arg(name), components::command_output_text(*result));
     if (result->exit_code != 0) {
-        QString detail = QString::fromStdString(result->err).trimmed();
-        if (detail.isEmpty()) detail = QString::fromStdString(result->out).trimmed();
-        emit error_changed(
-            QStringLiteral("安装 %1 失败（退出码 %2）：%3").arg(name, QString::number(result->exit_code), detail));
+        emit error_changed(QStringLiteral("安装 %1 失败（退出码 %2）：%3")
+                               .arg(name, QString::number(result->exit_code), components::command_words(*result)));
         status_.set(QStringLiteral("安装 %1 失败").arg(name), true);
         log(LogLevel::Error, QStringLiteral("安装 %1 失败（退出码 %2）").arg(name, QString::number(result->exit_code)));
         emit changed();

@@ -37,9 +37,11 @@ void AppsContent::build_ui() {
     no_device_->setObjectName(QStringLiteral("apps-no-device"));
     loading_ = new components::Loading(QStringLiteral("正在读取已安装应用"));
     loading_->setObjectName(QStringLiteral("apps-loading"));
+    failed_ = new QWidget;
+    failed_->setObjectName(QStringLiteral("apps-failed"));
     no_match_ = new EmptyState(QString(), QStringLiteral("无匹配应用"), QStringLiteral("换个关键词试试"));
     no_match_->setObjectName(QStringLiteral("apps-no-match"));
-    for (QWidget* page : {no_device_, loading_, no_match_}) stack_->addWidget(page);
+    for (QWidget* page : {no_device_, loading_, failed_, no_match_}) stack_->addWidget(page);
     for (AppFilter filter : {AppFilter::User, AppFilter::System, AppFilter::All}) {
         auto* empty = new EmptyState(QString(), filter_empty_title(filter), QStringLiteral("点击「刷新」重新读取"));
         empty->setObjectName(QStringLiteral("apps-empty"));
@@ -101,6 +103,7 @@ void AppsContent::show_view(ContentView view, AppFilter filter) {
     switch (view) {
     case ContentView::NoDevice: stack_->setCurrentWidget(no_device_); break;
     case ContentView::Loading: stack_->setCurrentWidget(loading_); break;
+    case ContentView::Failed: stack_->setCurrentWidget(failed_); break;
     case ContentView::NoMatch: stack_->setCurrentWidget(no_match_); break;
     case ContentView::Empty: stack_->setCurrentWidget(empty_[static_cast<size_t>(filter)]); break;
     case ContentView::Table: stack_->setCurrentWidget(table_box_); break;

@@ -16,8 +16,9 @@ namespace tarvintel_ui::pages::apps {
 
 class AppListModel;
 
-// What the content area shows, chosen in this order.
-enum class ContentView { NoDevice, Loading, NoMatch, Empty, Table };
+// What the content area shows, chosen in this order. After a failed load
+// the error bar above says it all and the area stays blank (Failed).
+enum class ContentView { NoDevice, Loading, Failed, NoMatch, Empty, Table };
 
 // The content area of the apps page: the app table or one of its
 // placeholders.
@@ -44,6 +45,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     QWidget* no_device_ = nullptr;
     QWidget* loading_ = nullptr;
+    QWidget* failed_ = nullptr;
     QWidget* no_match_ = nullptr;
     std::vector<QWidget*> empty_;  // by AppFilter
     QWidget* table_box_ = nullptr;

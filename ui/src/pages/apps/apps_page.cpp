@@ -100,10 +100,14 @@ void AppsPage::connect_signals() {
 void AppsPage::refresh() {
     if (!built()) return;
     const bool has_device = state_.active_serial.has_value();
+    // A failed load has no list to count: the error bar stands in its place.
+    const bool failed = has_device && !loading_ && rows_.empty() && list_failed_;
     TopBarState bar;
-    bar.count_text = QStringLiteral("共 %1 个%2%3")
-                         .arg(rows_.size())
-                         .arg(filter_noun(filter_), from_agent_ ? QStringLiteral("（助手）") : QString());
+    if (!failed) {
+        bar.count_text = QStringLiteral("共 %1 个%2%3")
+                             .arg(rows_.size())
+                             .arg(filter_noun(filter_), from_agent_ ? QStringLiteral("（助手）") : QString());
+    }
     // A build without the agent says so up front instead of offering a
     // deploy that cannot succeed.
     const bool built_in = tarvintel_core::agent::embedded_image().has_value();
@@ -131,6 +135,8 @@ void AppsPage::refresh() {
         view = ContentView::NoDevice;
     } else if (loading_ && rows_.empty()) {
         view = ContentView::Loading;
+    } else if (failed) {
+        view = ContentView::Failed;
     } else if (!rows_.empty() && shown_count_ == 0) {
         view = ContentView::NoMatch;
     } else if (rows_.empty()) {
@@ -184,6 +190,7 @@ void AppsPage::reload() {
         return;
     }
     loading_ = true;
+    list_failed_ = false;
     error_.reset();
     agent_rows_.clear();
     if (state_.agent_session) {
@@ -219,6 +226,7 @@ bool AppsPage::is_stale_load(const std::string& serial, std::optional<AppFilter>
 
 void AppsPage::apply_package_list(Result<PackageList> result) {
     loading_ = false;
+    list_failed_ = !result;
     if (result) {
         std::vector<AppRow> rows;
         rows.reserve(result->size());
@@ -238,6 +246,7 @@ void AppsPage::apply_package_list(Result<PackageList> result) {
 
 void AppsPage::apply_agent_list(Result<AgentList> result) {
     loading_ = false;
+    list_failed_ = !result;
     if (result) {
         set_rows_from_agent(*result);
         error_.reset();
@@ -354,6 +363,7 @@ void AppsPage::apply_agent_ready(AgentDeployment deployment) {
     state_.notify();
     from_agent_ = true;
     loading_ = false;
+    list_failed_ = false;
     set_rows_from_agent(deployment.apps);
     error_.reset();
     status_.set(QStringLiteral("助手已就绪，当前分段 %1 个应用").arg(rows_.size()));

@@ -76,6 +76,7 @@ private:
     std::vector<AppRow> agent_rows_;
     bool from_agent_ = false;
     bool loading_ = false;
+    bool list_failed_ = false;  // the last list load failed: its error stands in the list's place
     std::optional<std::string> selected_;
     std::optional<QString> error_;
     OpStatus status_;

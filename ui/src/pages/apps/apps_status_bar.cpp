@@ -33,6 +33,9 @@ AppsStatusBar::AppsStatusBar(QWidget* parent) : QWidget(parent) {
     status_row->addWidget(progress_box_);
     status_label_ = new components::ElidedLabel(QString(), this);
     status_label_->setObjectName(QStringLiteral("apps-status"));
+    // As wide as its text while the row has room, so the stretch after it
+    // takes only what is left; cut with "…" when the row is narrow.
+    status_label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     theme::set_text_size(status_label_, 12);
     theme::set_text_role(status_label_, theme::TextRole::Accent);
     status_row->addWidget(status_label_);

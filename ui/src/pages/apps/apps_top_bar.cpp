@@ -90,6 +90,7 @@ void AppsTopBar::connect_signals() {
 
 void AppsTopBar::show_state(const TopBarState& state) {
     count_->set_full_text(state.count_text);
+    count_->setVisible(!state.count_text.isEmpty());
     agent_->set_full_text(state.agent_text);
     theme::set_text_role(agent_, state.agent_running ? theme::TextRole::Accent : theme::TextRole::Muted);
     {

@@ -18,7 +18,7 @@ namespace tarvintel_ui::pages::apps {
 
 // What the top bar shows; built by the page from its state and AppState.
 struct TopBarState {
-    QString count_text;
+    QString count_text;  // empty: no count is shown
     QString agent_text;
     bool agent_running = false;  // the agent text in the accent colour
     AppFilter filter = AppFilter::User;

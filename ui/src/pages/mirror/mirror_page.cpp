@@ -12,6 +12,7 @@
 #include "components/error_bar.h"
 #include "components/save_error.h"
 #include "components/text_label.h"
+#include "components/toast_host.h"
 #include "dialogs/common/output_dialog.h"
 #include "pages/mirror/mirror_settings_dialog.h"
 #include "process/locations.h"
@@ -88,11 +89,11 @@ QString not_found_hint() {
 
 }  // namespace
 
-MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build)
-    : DeferredPage(build, parent),
-      state_(state),
-      settings_(tarvintel_core::MirrorSettings::load(tarvintel_core::data_dir())) {
+MirrorPage::MirrorPage(AppState& state, QWidget* parent, PageBuild build) : DeferredPage(build, parent), state_(state) {
     setObjectName(QStringLiteral("mirror-page"));
+    std::optional<std::string> set_aside;
+    settings_ = tarvintel_core::MirrorSettings::load(tarvintel_core::data_dir(), &set_aside);
+    if (set_aside) components::toast_when_up(this, components::ToastKind::Info, QString::fromStdString(*set_aside));
     scrcpy_path_ = launcher::locate();
     poll_timer_ = new QTimer(this);
     connect(poll_timer_, &QTimer::timeout, this, [this] { poll_process(); });
