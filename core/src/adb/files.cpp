@@ -8,6 +8,7 @@
 #include "adb/op.h"
 #include "base/core_error.h"
 #include "base/temporary_name.h"
+#include "base/text.h"
 #include "base/unicode.h"
 
 namespace tarvintel_core {
@@ -19,6 +20,9 @@ std::string with_trailing_slash(std::string dir) {
 }
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// How much of an unreadable answer an error quotes.
+constexpr size_t kShownLineChars = 60;
 
 // Why an operation on a listed entry cannot reach it.
 constexpr const char* kUnreachableEntry = "找不到该条目，名称中可能含有换行或设备无法列出的字符，请在终端中处理";
@@ -142,7 +146,7 @@ Result<std::vector<files::FileEntry>> adb_list_dir(const std::string& adb_path, 
     if (!run) return run.error();
     auto entries = files::parse_ls_output(run->out);
     if (entries.empty() && !files::is_listing_text(run->out)) {
-        return CoreError::io("无法读取目录列表：" + files::first_unreadable_line(run->out));
+        return CoreError::io("无法读取目录列表：" + text::first_shown_line(run->out, kShownLineChars));
     }
     return entries;
 }

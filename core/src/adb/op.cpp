@@ -38,16 +38,6 @@ bool reads_as_text(std::string_view decoded) {
     });
 }
 
-// The first `count` code points of valid UTF-8.
-std::string_view first_chars(std::string_view utf8, size_t count) {
-    size_t end = 0;
-    for (size_t seen = 0; end < utf8.size(); ++end) {
-        const bool starts_char = (static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80;
-        if (starts_char && seen++ == count) break;
-    }
-    return utf8.substr(0, end);
-}
-
 }  // namespace
 
 std::string failure_detail(const AdbOutput& output) {
@@ -55,7 +45,7 @@ std::string failure_detail(const AdbOutput& output) {
     if (!err.empty()) return std::string(err);
     const std::string_view out = text::trim_ascii(output.out);
     if (!reads_as_text(out)) return {};
-    return std::string(text::trim_ascii(first_chars(out, kMaxOutputDetailChars)));
+    return std::string(text::trim_ascii(text::first_code_points(out, kMaxOutputDetailChars)));
 }
 
 std::vector<std::string> on_device(const std::string& serial, std::vector<std::string> args) {

@@ -7,7 +7,6 @@
 #include "adb/op.h"
 #include "base/numbers.h"
 #include "base/text.h"
-#include "base/unicode.h"
 
 namespace tarvintel_core {
 namespace {
@@ -58,26 +57,12 @@ SplitAnswer split_parts(std::string_view out) {
     return answer;
 }
 
-// The first line of `text` that holds more than white space, made fit to
-// show: invalid bytes and control characters replaced, at most 60 characters.
-std::string first_shown_line(std::string_view text) {
-    std::string_view line;
-    text::for_each_line(text, 0, [&line](std::string_view candidate) {
-        line = text::trim_ascii(candidate);
-        return line.empty();
-    });
-    const std::string_view kept = unicode::first_chars(line, 60);
-    std::string shown = text::lenient_utf8(kept);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return kept.size() < line.size() ? shown + "…" : shown;
-}
+constexpr size_t kShownLineChars = 60;
 
 // An answer that ends before the parts asked for (adb exited 0): says how far
 // it got and where the reading stopped, never a failed command without a reason.
 CoreError unreadable_answer(const SplitAnswer& answer) {
-    const std::string line = first_shown_line(answer.rest);
+    const std::string line = text::first_shown_line(answer.rest, kShownLineChars);
     std::string what = answer.parts.empty() ? "回答不是采样结果或被截断"
                                             : "采样回答在第 " + std::to_string(answer.parts.size() + 1) + " 段被截断";
     if (answer.parts.empty() && line.empty()) what = "采样回答为空";

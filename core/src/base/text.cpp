@@ -107,4 +107,29 @@ std::vector<std::string_view> split_whitespace(std::string_view s) {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+std::string_view first_code_points(std::string_view utf8, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < utf8.size(); ++end) {
+        const bool starts_char = (static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80;
+        if (starts_char && seen++ == count) break;
+    }
+    return utf8.substr(0, end);
+}
+
+std::string first_shown_line(std::string_view s, size_t max_chars) {
+    std::string_view line;
+    for_each_line(s, 0, [&line](std::string_view candidate) {
+        line = trim_ascii(candidate);
+        return line.empty();
+    });
+    const std::string decoded = lenient_utf8(line);
+    const std::string_view kept = first_code_points(decoded, max_chars);
+    std::string shown;
+    for (const char c : kept) {
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        shown += control ? std::string_view("\xEF\xBF\xBD") : std::string_view(&c, 1);
+    }
+    return kept.size() < decoded.size() ? shown + "…" : shown;
+}
+
 }  // namespace tarvintel_core::text

@@ -41,4 +41,12 @@ std::vector<std::string_view> split_whitespace(std::string_view s);
 
 bool starts_with(std::string_view s, std::string_view prefix);
 
+// The first `count` code points of valid UTF-8 (all of it when shorter).
+std::string_view first_code_points(std::string_view utf8, size_t count);
+
+// The first line of `s` that holds more than white space, made fit to show in
+// a message: trimmed, invalid bytes and control characters as U+FFFD, at most
+// `max_chars` characters and "…" after a cut.
+std::string first_shown_line(std::string_view s, size_t max_chars);
+
 }  // namespace tarvintel_core::text

@@ -177,20 +177,6 @@ bool is_listing_text(std::string_view answer) {
     return has_total;
 }
 
-std::string first_unreadable_line(std::string_view answer) {
-    std::string_view first;
-    text::for_each_line(answer, 0, [&first](std::string_view line) {
-        first = text::trim_ascii(line);
-        return first.empty();
-    });
-    std::string shown;
-    for (const char c : text::lenient_utf8(unicode::first_chars(first, 80))) {
-        const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        shown += control ? std::string("\xEF\xBF\xBD") : std::string(1, c);
-    }
-    return shown;
-}
-
 std::vector<FileEntry> parse_ls_output(std::string_view text) {
     // Listing lines are rarely shorter than 48 bytes.
     std::vector<FileEntry> entries;

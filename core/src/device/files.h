@@ -41,10 +41,6 @@ std::vector<FileEntry> parse_ls_output(std::string_view text);
 // every "ls -la" prints first.
 bool is_listing_text(std::string_view answer);
 
-// The first line of an answer that is not a listing, to name it in an error:
-// decoded leniently, control characters as U+FFFD, at most 80 characters.
-std::string first_unreadable_line(std::string_view answer);
-
 // Stable: folders first, then by lower-cased name, then by name.
 void sort_entries(std::vector<FileEntry>& entries);
 

@@ -29,7 +29,7 @@ const ShortAnswerCase kCases[] = {
      "解析失败: 采样回答在第 2 段被截断，首个无法读取的行：「MemTotal:  2048 kB」"},
     {"cut right after a part", cpu_part(), 0, true, "解析失败: 采样回答在第 2 段被截断"},
     {"random bytes", "\n\x8f\x01z\xff\xfeq\n\x13\x37\n", 0, false,
-     "解析失败: 回答不是采样结果或被截断，首个无法读取的行：「\xEF\xBF\xBD?z\xEF\xBF\xBD\xEF\xBF\xBDq」"},
+     "解析失败: 回答不是采样结果或被截断，首个无法读取的行：「\xEF\xBF\xBD\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBDq」"},
     {"a long line is shortened", std::string(70, 'x'), 0, false,
      "解析失败: 回答不是采样结果或被截断，首个无法读取的行：「" + std::string(60, 'x') + "…」"},
     // A failed adb keeps its own words.
