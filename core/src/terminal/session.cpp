@@ -99,15 +99,6 @@ std::vector<pid_t> children_of(pid_t parent) {
     return children;
 }
 
-// The exit status of a child that has ended, left unreaped; none while it runs.
-std::optional<int> peek_exit(pid_t pid) {
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid) {
-        return std::nullopt;
-    }
-    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
-}
-
 }  // namespace
 
 struct TerminalSession::State {
@@ -256,7 +247,9 @@ Result<void> TerminalSession::interrupt() {
 }
 
 std::optional<int> TerminalSession::try_wait() {
-    if (!state_->exit_status && state_->pid > 0) state_->exit_status = peek_exit(state_->pid);
+    if (state_->exit_status || state_->pid <= 0) return state_->exit_status;
+    const std::optional<int> code = peek_child_exit(state_->pid);
+    if (code && *code >= 0) state_->exit_status = code;
     return state_->exit_status;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "base/unique_fd.h"
+#include "process/spawn.h"
 #include "scrcpy/child.h"
 
 namespace scrcpy::process {
@@ -120,10 +121,9 @@ void ScrcpyProcess::release() {
 // end without a code.
 bool ScrcpyProcess::ended() {
     if (pid_ < 0 || reaped_ || code_) return true;
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
-    if (info.si_pid != pid_) return false;
-    code_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+    const std::optional<int> code = tarvintel_core::peek_child_exit(pid_);
+    if (!code) return false;
+    if (*code >= 0) code_ = *code;
     return true;
 }
 
