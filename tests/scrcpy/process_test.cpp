@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "fake_scrcpy_scenario.h"
@@ -165,6 +166,36 @@ TEST(Stop, DoesNotWaitForAGrandchildHoldingThePipes) {
     EXPECT_EQ(process.exit_code(), 1);
     EXPECT_TRUE(process_exists(*holder)) << "stop returned only after the pipes closed";
     ::kill(*holder, SIGKILL);
+}
+
+// A tool that ended by itself may have left what it started running in its
+// group; its owner's stop, or the handle's drop at the program's end, ends it.
+TEST(Stop, EndsWhatAToolThatEndedByItselfLeftInItsGroup) {
+    struct Case {
+        const char* name;
+        bool drop;
+    };
+    for (const Case& c : {Case{"stop", false}, Case{"drop", true}}) {
+        SCOPED_TRACE(c.name);
+        FakeScrcpy fake;
+        fake.on_run({{"hold_pipes_secs", 60}, {"stdout", "ready\n"}, {"exit", 4}});
+        std::optional<ScrcpyProcess> process = start(fake);
+        ASSERT_TRUE(eventually([&] { return !process->is_running(); }));
+        EXPECT_EQ(process->exit_code(), 4);
+        const auto holder = fake.holder_pid();
+        ASSERT_TRUE(holder.has_value());
+        ASSERT_TRUE(tarvintel_test::process_running(*holder));
+        if (c.drop) {
+            process.reset();
+        } else {
+            process->stop();
+            EXPECT_EQ(process->exit_code(), 4) << "the tool's own code is kept";
+            EXPECT_EQ(process->output_lines(), Lines{"ready"});
+        }
+        EXPECT_TRUE(eventually([&] { return !tarvintel_test::process_running(*holder); }))
+            << "what the ended tool started runs on";
+        if (tarvintel_test::process_running(*holder)) ::kill(*holder, SIGKILL);
+    }
 }
 
 TEST(Drop, EndsTheChild) {

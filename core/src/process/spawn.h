@@ -57,4 +57,10 @@ int spawn_detached(const std::string& program, const std::vector<std::string>& a
 // Waits for the child on a thread of its own, so that it leaves no zombie.
 void reap_in_background(pid_t pid);
 
+// Whether the child has ended, asked without waiting and without reaping it
+// (so that its pid, and the ids of the group and session it leads, stay its
+// own): none while it runs, else its exit code (128 + the signal number when
+// a signal ended it), or -1 when the question failed.
+std::optional<int> peek_child_exit(pid_t pid);
+
 }  // namespace tarvintel_core

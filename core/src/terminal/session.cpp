@@ -9,16 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "base/fd_write.h"
 #include "process/child_env.h"
+#include "process/proc_table.h"
+#include "process/session_end.h"
 #include "process/spawn.h"
 
 namespace tarvintel_core {
@@ -57,6 +56,8 @@ Result<PipeChild> spawn_piped(const terminal::CommandLine& command, const std::o
     plan.input_fd = in.read.get();
     plan.output_fd = out.write.get();
     plan.error_fd = err.write.get();
+    // Ended as a whole when its tab closes.
+    plan.group = ChildGroup::OwnSession;
     const SpawnOutcome started = spawn_process(plan);
     if (!started.ok()) return CoreError::terminal(os_error_description(started.error));
 
@@ -89,23 +90,11 @@ int status_of(int wait_status) {
     return WEXITSTATUS(wait_status);
 }
 
-// The processes whose parent is `parent`, read from /proc.
+// The processes whose parent is `parent`.
 std::vector<pid_t> children_of(pid_t parent) {
     std::vector<pid_t> children;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (comm) state ppid ...: the name may hold blanks and brackets.
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        long ppid = 0;
-        if (rest >> state >> ppid && ppid == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+    for (const ProcEntry& entry : read_proc_table()) {
+        if (entry.ppid == parent) children.push_back(entry.pid);
     }
     return children;
 }
@@ -258,30 +247,29 @@ Result<void> TerminalSession::interrupt() {
 }
 
 std::optional<int> TerminalSession::try_wait() {
-    if (state_->exit_status) return state_->exit_status;
-    if (state_->pid <= 0) return std::nullopt;
-    int status = 0;
-    if (::waitpid(state_->pid, &status, WNOHANG) != state_->pid) return std::nullopt;
-    state_->pid = -1;
-    state_->exit_status = status_of(status);
+    if (state_->exit_status || state_->pid <= 0) return state_->exit_status;
+    const std::optional<int> code = peek_child_exit(state_->pid);
+    if (code && *code >= 0) state_->exit_status = code;
     return state_->exit_status;
 }
 
 Result<void> TerminalSession::kill() {
     const pid_t pid = state_->pid;
     if (pid <= 0) return {};
-    if (::kill(pid, SIGKILL) != 0) {
-        const int kill_error = errno;
-        int status;
-        if (::waitpid(pid, &status, WNOHANG) != pid) return CoreError::terminal(os_error_description(kill_error));
-        state_->pid = -1;
-        return {};
-    }
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int hangup_error = hang_up_session(pid);
+    if (hangup_error != 0 && !try_wait()) return CoreError::terminal(os_error_description(hangup_error));
+    const int status = finish_session(pid, std::chrono::steady_clock::now() + kHangupGrace);
     state_->pid = -1;
+    if (!state_->exit_status && status >= 0) state_->exit_status = status_of(status);
     return {};
 }
+
+void TerminalSession::hang_up(SessionCloser& closer, std::chrono::milliseconds grace) {
+    if (state_->pid <= 0) return;
+    closer.close(state_->pid, grace);
+    state_->pid = -1;
+}
+
+pid_t TerminalSession::shell_pid() const { return state_->pid; }
 
 }  // namespace tarvintel_core

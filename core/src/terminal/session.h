@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "process/session_closer.h"
 #include "terminal/channel.h"
 #include "terminal/command.h"
 
@@ -26,8 +28,10 @@ struct TerminalStartSeams {
     std::optional<std::string> fail_pty;   // the pseudo-terminal attempt fails with this text
 };
 
-// One running shell of a terminal tab. Destroying a session closes its
-// handles without killing the shell (call kill() first).
+// One running shell of a terminal tab, in a session of its own (in both
+// modes), so that it can be ended as a whole as closing a terminal window
+// does. Destroying a session closes its handles without ending the shell
+// (call kill() or hang_up() first).
 class TerminalSession {
 public:
     // Starts the shell. The local shell runs on a pseudo-terminal of
@@ -61,11 +65,24 @@ public:
     Result<void> interrupt();
 
     // The shell's exit status once it has ended (128 + the signal number when
-    // a signal ended it), without waiting; none while it runs.
+    // a signal ended it), without waiting; none while it runs. The ended
+    // shell is reaped only when its session is ended, so that the session's
+    // id stays its own until then.
     std::optional<int> try_wait();
 
-    // Terminates the shell and waits for it.
+    // Ends the shell's session and waits for it: hangs it up, gives what is
+    // in it the grace to end by itself, kills what is left and reaps the
+    // shell. Waits at most the grace and a moment more.
     Result<void> kill();
+
+    // Hangs up the shell's session now and leaves the rest of kill() to the
+    // closer, so that the caller does not wait. The session is then no
+    // longer this object's to end.
+    void hang_up(SessionCloser& closer, std::chrono::milliseconds grace = kHangupGrace);
+
+    // The shell's pid, which is also its session's id; -1 once the session
+    // has been ended or handed to a closer.
+    pid_t shell_pid() const;
 
     struct State;
 

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "base/unique_fd.h"
+#include "process/spawn.h"
 #include "scrcpy/child.h"
 
 namespace scrcpy::process {
@@ -89,9 +90,8 @@ ScrcpyProcess::ScrcpyProcess(pid_t pid, std::shared_ptr<LineBuffer> lines, PipeR
 
 ScrcpyProcess::ScrcpyProcess(ScrcpyProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
+      code_(other.code_),
       reaped_(other.reaped_),
-      forced_(other.forced_),
-      status_(other.status_),
       lines_(other.lines_),
       out_reader_(std::move(other.out_reader_)),
       err_reader_(std::move(other.err_reader_)) {}
@@ -100,9 +100,8 @@ ScrcpyProcess& ScrcpyProcess::operator=(ScrcpyProcess&& other) noexcept {
     if (this != &other) {
         release();
         pid_ = std::exchange(other.pid_, -1);
+        code_ = other.code_;
         reaped_ = other.reaped_;
-        forced_ = other.forced_;
-        status_ = other.status_;
         lines_ = other.lines_;
         out_reader_ = std::move(other.out_reader_);
         err_reader_ = std::move(other.err_reader_);
@@ -118,49 +117,37 @@ void ScrcpyProcess::release() {
     detach_reader(err_reader_);
 }
 
-void ScrcpyProcess::poll_exit() {
-    if (reaped_ || pid_ < 0) return;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        reaped_ = true;
-    }
+// Asks without waiting and without reaping; a failed query counts as an
+// end without a code.
+bool ScrcpyProcess::ended() {
+    if (pid_ < 0 || reaped_ || code_) return true;
+    const std::optional<int> code = tarvintel_core::peek_child_exit(pid_);
+    if (!code) return false;
+    if (*code >= 0) code_ = *code;
+    return true;
 }
 
 // Kills the child's whole process group (the child leads it, so what it
-// started goes too) and reaps the child, unless it has been reaped already
-// (its pid may then belong to another process).
+// started goes too, even after the child itself has ended) and reaps the
+// child. Once the child has been reaped its pid may belong to another
+// process, so nothing is sent after that.
 void ScrcpyProcess::force_end() {
     if (reaped_) return;
-    forced_ = true;
+    const bool forced = !ended();
     ::kill(-pid_, SIGKILL);
     int status = 0;
     pid_t r;
     while ((r = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
-    if (r == pid_) {
-        status_ = status;
-        reaped_ = true;
-    }
+    reaped_ = true;
+    if (r == pid_ && !code_) code_ = decode_status(status, forced);
 }
 
-bool ScrcpyProcess::is_running() {
-    if (pid_ < 0) return false;
-    if (reaped_) return false;
-    int status = 0;
-    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == 0) return true;
-    if (r == pid_) {
-        status_ = status;
-        reaped_ = true;
-    }
-    return false;
-}
+bool ScrcpyProcess::is_running() { return pid_ >= 0 && !ended(); }
 
 std::optional<int32_t> ScrcpyProcess::exit_code() {
-    poll_exit();
-    if (!reaped_) return std::nullopt;
-    return decode_status(status_, forced_);
+    (void)ended();
+    return code_;
 }
 
 void ScrcpyProcess::stop() {

@@ -48,22 +48,24 @@ public:
     std::vector<std::string> take_new_lines() { return lines_->take_new(); }
     std::vector<std::string> output_lines() const { return lines_->all(); }
 
-    // Ends the child and everything in its process group at once, waits for
-    // it and then for its readers. Never
-    // fails; a second call does nothing harmful. The lines stay readable.
+    // Ends the child and everything in its process group at once (also
+    // what a child that ended by itself left running), waits for it and
+    // then for its readers. Never fails; a second call does nothing
+    // harmful. The lines stay readable.
     void stop();
 
     pid_t pid() const { return pid_; }
 
 private:
-    void poll_exit();
+    bool ended();
     void force_end();
     void release();
 
     pid_t pid_ = -1;
+    // An ended child is reaped only when its group is ended: until then
+    // its pid, and so its group's id, cannot be taken by another process.
+    std::optional<int32_t> code_;
     bool reaped_ = false;
-    bool forced_ = false;
-    int status_ = 0;
     std::shared_ptr<LineBuffer> lines_;
     PipeReader out_reader_;
     PipeReader err_reader_;

@@ -12,6 +12,7 @@
 
 #include "fake_adb_scenario.h"
 #include "process/locations.h"
+#include "session_watch.h"
 #include "signal_state.h"
 #include "terminal/session.h"
 #include "test_env.h"
@@ -375,3 +376,106 @@ TEST(TerminalCommand, BareAdbPathTakesTheFirstExistingToolFolder) {
 }
 
 TEST(TerminalCommand, NormalizeNewlines) { EXPECT_EQ(terminal::normalize_newlines("a\r\nb\rc\n\r"), "a\nb\nc\n\n"); }
+
+namespace {
+
+using tarvintel_test::job_pid_in;
+using tarvintel_test::kJobLines;
+using tarvintel_test::SessionWatch;
+
+struct ModeCase {
+    const char* name;
+    TerminalStartSeams seams;
+    TerminalBackend backend;
+};
+
+const ModeCase kModes[] = {
+    {"pseudo-terminal", {}, TerminalBackend::Pty},
+    {"pipes", {.fail_pipe = std::nullopt, .fail_pty = "no terminal here"}, TerminalBackend::Piped},
+};
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& text : texts) all += text + " ";
+    return all;
+}
+
+// Sends the job's line and returns the pid it prints once the job runs.
+std::optional<pid_t> run_job(TerminalSession& session, OutputCollector& output, const char* line) {
+    if (!session.write_input(std::string(line) + "\r").ok()) return std::nullopt;
+    std::optional<pid_t> job;
+    wait_until([&] { return (job = job_pid_in(output.text())).has_value(); });
+    return job;
+}
+
+}  // namespace
+
+// Closing a tab ends its shell's whole session, as closing a terminal window
+// does: every job the shell started goes, whatever its process group, also
+// one that ignores the hangup.
+TEST_F(TerminalSessionTest, KillEndsEveryProcessOfTheSession) {
+    for (const ModeCase& mode : kModes) {
+        for (const auto& job_line : kJobLines) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + job_line.name);
+            testing::internal::CaptureStderr();
+            auto session = start_local(std::nullopt, mode.seams);
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(session.backend(), mode.backend);
+            OutputCollector output(session.take_reader());
+            SessionWatch watch(session.shell_pid());
+            const std::optional<pid_t> job = run_job(session, output, job_line.line);
+            ASSERT_TRUE(job) << output.text();
+            watch.add_group_of(*job);
+            ASSERT_TRUE(watch.holds(*job));
+
+            EXPECT_TRUE(session.kill().ok());
+            EXPECT_TRUE(watch.gone_within(3s)) << "left running: " << joined(watch.left());
+            EXPECT_TRUE(output.wait_end());
+        }
+    }
+}
+
+// A device tab's session is its adb client's: what the client started goes
+// with it.
+TEST_F(TerminalSessionTest, KillEndsWhatADeviceTabsAdbClientStarted) {
+    const std::filesystem::path client = home_.root() / "adb";
+    tarvintel_test::write_file(client, "#!/bin/sh\nsleep 1004 & echo job=$!\nexec cat\n");
+    std::filesystem::permissions(client, std::filesystem::perms::owner_all);
+    auto session = TerminalSession::start(TabKind::Adb("SER1"), client.string(), 120, 30);
+    ASSERT_TRUE(session.ok()) << session.error().fmt();
+    ASSERT_EQ(session->backend(), TerminalBackend::Piped);
+    OutputCollector output(session->take_reader());
+    SessionWatch watch(session->shell_pid());
+    std::optional<pid_t> job;
+    ASSERT_TRUE(wait_until([&] { return (job = job_pid_in(output.text())).has_value(); })) << output.text();
+    ASSERT_TRUE(watch.holds(*job));
+
+    EXPECT_TRUE(session->kill().ok());
+    EXPECT_TRUE(watch.gone_within(3s)) << "left running: " << joined(watch.left());
+}
+
+// Closing a tab must not hold up the window for the grace: hang_up returns
+// while a job deaf to the hangup still runs, and the closer's end (the
+// program's) ends it.
+TEST_F(TerminalSessionTest, HangUpLeavesTheGraceToTheCloserWhoseEndFinishesTheSession) {
+    const auto& deaf = kJobLines[std::size(kJobLines) - 1];
+    for (const ModeCase& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        testing::internal::CaptureStderr();
+        auto session = start_local(std::nullopt, mode.seams);
+        testing::internal::GetCapturedStderr();
+        OutputCollector output(session.take_reader());
+        SessionWatch watch(session.shell_pid());
+        const std::optional<pid_t> job = run_job(session, output, deaf.line);
+        ASSERT_TRUE(job) << output.text();
+        watch.add_group_of(*job);
+        {
+            SessionCloser closer;
+            session.hang_up(closer, 2s);
+            EXPECT_EQ(session.shell_pid(), -1);
+            EXPECT_TRUE(watch.holds(*job)) << "hang_up waited for the grace";
+        }
+        EXPECT_TRUE(watch.gone_within(3s)) << "left running: " << joined(watch.left());
+        EXPECT_TRUE(session.kill().ok()) << "the session is the closer's now";
+    }
+}

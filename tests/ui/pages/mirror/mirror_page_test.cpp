@@ -204,6 +204,21 @@ TEST_F(MirrorPageTest, StopLeavesNothingTheToolStartedRunning) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tarvintel_test::process_running(*child); }, kPatienceMs));
 }
 
+// The tool may end by itself and leave what it started in its group: the
+// page ends that too once it sees the end.
+TEST_F(MirrorPageTest, AToolThatEndedByItselfLeavesNothingItStartedRunning) {
+    fake_.on_run({{"hold_pipes_secs", 60}, {"stdout", "hello\n"}, {"exit", 0}});
+    auto page = open_page();
+    wait_for_version(*page);
+    state_.active_serial = "emu-1";
+    find<QPushButton>(*page, "mirror-start")->click();
+    wait_until_idle(*page);
+    EXPECT_EQ(page->log_lines().back(), QStringLiteral("投屏进程已退出"));
+    const auto child = fake_.holder_pid();
+    ASSERT_TRUE(child.has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tarvintel_test::process_running(*child); }, kPatienceMs));
+}
+
 TEST_F(MirrorPageTest, AbnormalExitKeepsTheOutputUntilTheNextStart) {
     fake_.on_run({{"stdout", "first\n"}, {"stderr", "second\n"}, {"exit", 1}});
     auto page = open_page();

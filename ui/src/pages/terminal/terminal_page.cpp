@@ -93,7 +93,11 @@ void TerminalPage::build() {
     refresh();
 }
 
-TerminalPage::~TerminalPage() = default;
+// Every session is hung up at once; the closer then waits out one grace for
+// all of them, not one after another.
+TerminalPage::~TerminalPage() {
+    for (const auto& open : tabs_) open->session().hang_up(closer_);
+}
 
 TerminalTab* TerminalPage::tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
 
@@ -259,7 +263,7 @@ void TerminalPage::select_tab(size_t index) {
 void TerminalPage::close_tab(size_t index) {
     if (index >= tabs_.size()) return;
     device_checks_.erase(tabs_[index].get());
-    (void)tabs_[index]->session().kill();
+    tabs_[index]->session().hang_up(closer_);
     tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
     if (tabs_.empty()) {
         new_tab();

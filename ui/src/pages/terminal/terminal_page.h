@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "completion/library.h"
+#include "process/session_closer.h"
 #include "terminal/quick_commands.h"
 
 class QLabel;
@@ -133,6 +134,9 @@ private:
     AppState& state_;
     TerminalPageSources sources_;
 
+    // Ends the sessions of closed tabs without holding up the window; it
+    // outlives the tabs, so the page's end waits for the last of them.
+    tarvintel_core::SessionCloser closer_;
     std::vector<std::unique_ptr<TerminalTab>> tabs_;
     size_t active_ = 0;
     // Ended device tabs waiting for the device listing.

@@ -41,6 +41,11 @@ void read_output(std::unique_ptr<OutputReader> reader, std::shared_ptr<TabShared
     shared->dirty.store(true);
 }
 
+tarvintel_core::TerminalStartSeams& session_seams() {
+    static tarvintel_core::TerminalStartSeams seams;
+    return seams;
+}
+
 // push_line, counting the partial line it completes first.
 void push_counted_line(TabShared& shared, std::string line) {
     if (!shared.buffer.partial_line().empty()) ++shared.total_lines;
@@ -57,7 +62,7 @@ TerminalTab::~TerminalTab() { (void)session_.kill(); }
 
 Result<std::unique_ptr<TerminalTab>> TerminalTab::spawn(const TabKind& kind, const std::optional<std::string>& adb_path,
                                                         const std::string& title) {
-    auto session = TerminalSession::start(kind, adb_path, kColumns, kRows);
+    auto session = TerminalSession::start(kind, adb_path, kColumns, kRows, session_seams());
     if (!session) {
         tarvintel_core::app_log(LogLevel::Error, "终端会话启动失败（" + title + "，" + kind_debug_text(kind) + "）：" +
                                                      session.error().fmt());
@@ -163,5 +168,7 @@ OutputSnapshot TerminalTab::snapshot() const {
     snapshot.partial_line = shared_->buffer.partial_line();
     return snapshot;
 }
+
+void set_session_seams_for_testing(const tarvintel_core::TerminalStartSeams& seams) { session_seams() = seams; }
 
 }  // namespace tarvintel_ui::pages::terminal

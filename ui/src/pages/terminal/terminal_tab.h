@@ -42,8 +42,9 @@ struct TabShared {
 };
 
 // One shell of the terminal page with the thread that reads its output.
-// Destroying a tab kills its shell; the reader thread is not waited for and
-// ends by itself once the output closes.
+// Destroying a tab ends its shell's session (and waits up to its grace)
+// unless it has been handed to a closer; the reader thread is not waited
+// for and ends by itself once the output closes.
 class TerminalTab {
 public:
     static constexpr uint16_t kColumns = 120;
@@ -102,5 +103,8 @@ private:
     std::shared_ptr<TabShared> shared_;
     std::optional<std::string> end_message_;
 };
+
+// Start seams every later tab's session uses, for tests that need one mode.
+void set_session_seams_for_testing(const tarvintel_core::TerminalStartSeams& seams);
 
 }  // namespace tarvintel_ui::pages::terminal
