@@ -234,6 +234,10 @@ QWidget* PreviewPanel::build_info_grid() {
         rows->addLayout(row);
     }
     static_cast<QVBoxLayout*>(info_->layout())->addWidget(grid);
+    // From now on the message takes the grid's height: showing one in place
+    // of the other leaves the screen area above as it is, so that neither
+    // it nor the picture is laid out and drawn again.
+    info_message_->setFixedHeight(grid->sizeHint().height());
     return grid;
 }
 
@@ -253,6 +257,11 @@ void PreviewPanel::show_view(const PreviewView& view) {
     show_info(view);
 }
 
+// The picture fills the screen area inside its frame.
+QSize PreviewPanel::picture_area() const {
+    return (QSizeF(screen_->contentsRect().size()) * screen_->devicePixelRatioF()).toSize();
+}
+
 void PreviewPanel::show_buttons(const PreviewView& view) {
     const bool online = view.device_online;
     quick_mirror_->setText(view.quick_mirror_running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
@@ -269,11 +278,11 @@ void PreviewPanel::show_buttons(const PreviewView& view) {
 }
 
 void PreviewPanel::show_screen(const PreviewView& view) {
-    const bool has_image = view.preview != nullptr && !view.preview->isNull();
+    const bool has_image = view.preview != nullptr && !view.preview->is_null();
     if (!view.device_online) screen_->set_current(empty_offline_);
     else if (!has_image) screen_->set_current(capture_hint());
     else screen_->set_current(image_);
-    image_->set_pixmap(has_image ? *view.preview : QPixmap());
+    image_->set_picture(has_image ? *view.preview : ScreenPicture());
     show_figures(view);
 }
 
@@ -298,8 +307,12 @@ void PreviewPanel::show_info(const PreviewView& view) {
     const bool has_error = view.overview_error != nullptr && view.overview_error->has_value();
     const bool grid = view.device_online && has_overview;
     if (grid && info_grid_ == nullptr) info_grid_ = build_info_grid();
-    if (info_grid_ != nullptr) info_grid_->setVisible(grid);
-    info_message_->setVisible(!grid);
+    // The one going hides first: shown together for a moment, they would lay
+    // out the whole card twice.
+    QWidget* going = grid ? static_cast<QWidget*>(info_message_) : info_grid_;
+    QWidget* coming = grid ? info_grid_ : static_cast<QWidget*>(info_message_);
+    if (going != nullptr) going->setVisible(false);
+    coming->setVisible(true);
     if (grid) {
         for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->set_full_text(qs(text));
         return;
