@@ -1,5 +1,6 @@
 #include "pages/devices/preview_panel.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -255,6 +256,10 @@ void PreviewPanel::show_view(const PreviewView& view) {
     show_buttons(view);
     show_screen(view);
     show_info(view);
+    // A widget that shows asks for its paint by a posted event; taken now, it
+    // is drawn in the same frame as the rest of the change instead of the
+    // area being drawn twice, once per frame.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 // The picture fills the screen area inside its frame.
