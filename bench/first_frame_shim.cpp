@@ -1,14 +1,16 @@
-// Preloaded (LD_PRELOAD) into a Qt program on X: at the first image the
-// program sends to the X server that fills at least 200 × 200 pixels (its
-// window's first frame: Qt's first flush covers the whole window), prints the
-// wall-clock time in milliseconds on standard output and ends the program
-// once the image is on its way. Smaller images (cursors, icons) pass. The
-// program itself is not changed, so the real main is what is timed.
+// Preloaded (LD_PRELOAD) into a Qt program on X by bench_first_frame_launcher:
+// at the first image the program sends to the X server that fills at least
+// 200 × 200 pixels (its window's first frame: Qt's first flush covers the
+// whole window), prints the milliseconds of wall-clock time since the
+// launcher's exec (BENCH_EXEC_AT) and of the process's CPU time, and ends the
+// program once the image is on its way. Smaller images (cursors, icons) pass.
+// The program itself is not changed, so the real main is what is timed.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -34,13 +36,19 @@ F next(const char* library, const char* name) {
 
 bool is_frame(uint16_t width, uint16_t height) { return width >= 200 && height >= 200; }
 
+double ms_of(const timespec& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6; }
+
 [[noreturn]] void report_and_end(xcb_connection_t* c) {
     timespec now{};
+    timespec cpu{};
     clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     next<int (*)(xcb_connection_t*)>("libxcb.so.1", "xcb_flush")(c);
+    const char* exec_at = std::getenv("BENCH_EXEC_AT");
+    if (exec_at == nullptr) _exit(3);  // not started by the launcher: nothing to time from
     char line[64];
-    const int n = std::snprintf(line, sizeof line, "%.3f\n",
-                                static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    const int n =
+        std::snprintf(line, sizeof line, "%.3f %.3f\n", ms_of(now) - std::strtod(exec_at, nullptr) * 1e3, ms_of(cpu));
     if (write(STDOUT_FILENO, line, static_cast<size_t>(n)) < 0) _exit(2);
     _exit(0);
 }

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Launch to the first full frame of the program (its own main, on X through a
-# private Xvfb) beside a QMainWindow showing a QLabel of Chinese text in the
-# program's font, both timed by the same preloaded shim. PAIRS pairs (default
-# 7, at least 7); the order inside a pair alternates so that neither side
-# always runs on a warmer cache. Prints each pair's ratio and the median of
-# the paired ratios against the target of at most 1.3x; an empty QMainWindow
-# runs beside each pair for comparison. One untimed launch of each comes
-# first. The program runs with a private data folder and the stand-in adb
-# and scrcpy.
+# Start-up to the first full frame of the program (its own main, on X through
+# a private Xvfb) beside a QMainWindow showing a QLabel of Chinese text in the
+# program's font. Both are timed the same way, with no shell in the span: a
+# small launcher notes the time right before its exec of the program, and a
+# preloaded shim takes the time (and the process's CPU time) at the first
+# whole-window image the program sends to X. PAIRS pairs (default 7, at
+# least 7); the order inside a pair alternates so that neither side always
+# runs on a warmer cache. Prints each pair's wall and CPU ratios and the
+# median of the paired wall ratios against the target of at most 1.3x; an
+# empty QMainWindow runs beside each pair for comparison. One untimed launch
+# of each comes first. The program runs with a private data folder and the
+# stand-in adb and scrcpy. A pair with a launch that gave no frame (after its
+# retries) is left out and tried anew; when PAIRS good pairs cannot be had,
+# no figure is printed and the script exits 1.
 set -euo pipefail
 source "$(dirname "$0")/lib/first_frame.sh"
 build="${1:-build}"
@@ -15,37 +20,66 @@ pairs="${PAIRS:-7}"
 [ "$pairs" -ge 7 ] || { echo "PAIRS must be at least 7"; exit 1; }
 program="$build/app/tarvintel"
 reference="$build/bench/bench_startup_reference"
+launcher="$build/bench/bench_first_frame_launcher"
 shim="$build/bench/libbench_first_frame_shim.so"
-for bin in "$program" "$reference" "$shim"; do
+for bin in "$program" "$reference" "$launcher" "$shim"; do
   [ -e "$bin" ] || { echo "build $bin first (cmake --build $build)"; exit 1; }
 done
-shim="$(realpath "$shim")"
+program="$(realpath "$program")" reference="$(realpath "$reference")"
+launcher="$(realpath "$launcher")" shim="$(realpath "$shim")"
 work="$(mktemp -d)"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb "$work"
 use_stand_ins "$build" "$work"
+first_frame_errors="$work/launch-errors"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average at the start: $(load)"
 
-first_frame_ms "$shim" "$program" >/dev/null
-first_frame_ms "$shim" "$reference" >/dev/null
+first_frame "$launcher" "$shim" "$program" >/dev/null || true
+first_frame "$launcher" "$shim" "$reference" >/dev/null || true
 
-ratios=()
-empties=()
-for i in $(seq "$pairs"); do
-  if [ $((i % 2)) -eq 1 ]; then
-    p="$(first_frame_ms "$shim" "$program")"; r="$(first_frame_ms "$shim" "$reference")"
+# One pair: sets p and r ("WALL CPU" each) and e (the empty window's wall).
+pair() {
+  local first="$1"
+  if [ "$first" = program ]; then
+    p="$(first_frame "$launcher" "$shim" "$program")" && r="$(first_frame "$launcher" "$shim" "$reference")"
   else
-    r="$(first_frame_ms "$shim" "$reference")"; p="$(first_frame_ms "$shim" "$program")"
+    r="$(first_frame "$launcher" "$shim" "$reference")" && p="$(first_frame "$launcher" "$shim" "$program")"
+  fi || return 1
+  e="$(first_frame "$launcher" "$shim" "$reference" empty)" || return 1
+}
+
+wall_ratios=()
+cpu_ratios=()
+empties=()
+attempt=0
+while [ "${#wall_ratios[@]}" -lt "$pairs" ] && [ "$attempt" -lt $((2 * pairs)) ]; do
+  attempt=$((attempt + 1))
+  first=program
+  [ $((attempt % 2)) -eq 0 ] && first=reference
+  if ! pair "$first"; then
+    echo "pair $attempt: a launch gave no frame; left out"
+    continue
   fi
-  e="$(first_frame_ms "$shim" "$reference" empty)"
-  ratio="$(awk -v p="$p" -v r="$r" 'BEGIN { printf "%.2f", p / r }')"
-  ratios+=("$ratio")
-  empties+=("$e")
-  printf 'pair %d: program %.1f ms, Chinese-label window %.1f ms, ratio %s (empty window %.1f ms)\n' "$i" "$p" "$r" "$ratio" "$e"
+  read -r pw pc <<<"$p"
+  read -r rw rc <<<"$r"
+  read -r ew _ <<<"$e"
+  wall_ratios+=("$(awk -v a="$pw" -v b="$rw" 'BEGIN { printf "%.3f", a / b }')")
+  cpu_ratios+=("$(awk -v a="$pc" -v b="$rc" 'BEGIN { printf "%.3f", a / b }')")
+  empties+=("$ew")
+  printf 'pair %d (%s first): program %.1f ms (CPU %.1f ms), Chinese-label window %.1f ms (CPU %.1f ms), ratio %.2f (CPU %.2f); empty window %.1f ms\n' \
+    "$attempt" "$first" "$pw" "$pc" "$rw" "$rc" "${wall_ratios[-1]}" "${cpu_ratios[-1]}" "$ew"
 done
+echo "load average at the end: $(load)"
+if [ "${#wall_ratios[@]}" -lt "$pairs" ]; then
+  echo "no figure: only ${#wall_ratios[@]} of $attempt pairs had a frame from every launch (wanted $pairs)"
+  exit 1
+fi
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-median_ratio="$(printf '%s\n' "${ratios[@]}" | median)"
+median_wall="$(printf '%s\n' "${wall_ratios[@]}" | median)"
+median_cpu="$(printf '%s\n' "${cpu_ratios[@]}" | median)"
 printf 'empty window: median %s ms\n' "$(printf '%s\n' "${empties[@]}" | median)"
-awk -v m="$median_ratio" -v n="$pairs" 'BEGIN {
-  printf "start-up to first full frame vs the Chinese-label window: median paired ratio %.2f over %d pairs (target <= 1.3x): %s\n",
-    m, n, m <= 1.3 ? "meets target" : "below target";
+awk -v m="$median_wall" -v c="$median_cpu" -v n="$pairs" 'BEGIN {
+  printf "exec to first full frame vs the Chinese-label window: median paired ratio %.2f over %d pairs (CPU %.2f) (target <= 1.3x): %s\n",
+    m, n, c, m <= 1.3 ? "meets target" : "below target";
 }'

@@ -13,10 +13,7 @@ configure_once "$root" "$root/build" "${main_build_options[@]}"
 cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 300)
 
-configure_once "$root" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_C_FLAGS_DEBUG=$debug_flags" "-DCMAKE_CXX_FLAGS_DEBUG=$debug_flags" \
-  -DTARVINTEL_SANITIZE=ON -DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_UI=OFF -DTARVINTEL_BUILD_BENCH=OFF
+configure_once "$root" "$root/build-asan" "${sanitizer_build_options[@]}"
 cmake --build "$root/build-asan" -j "$jobs" --target core_tests
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" --timeout 300 -L core)
+(cd "$root/build-asan" && env "${sanitizer_env[@]}" ctest --output-on-failure -j "$jobs" --timeout 300 -L core)
 "$root/scripts/fuzz.sh" 10

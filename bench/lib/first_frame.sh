@@ -21,24 +21,31 @@ stop_xvfb() {
   xvfb_pid=""
 }
 
-# first_frame_ms SHIM PROGRAM [ARGUMENT...]: runs PROGRAM with the
-# first-frame shim preloaded (it prints the wall-clock time of the first
-# whole-window image sent to X and ends the program) and prints the
-# milliseconds from just before the launch to that frame.
-# A launch that ends without a frame (rare on a loaded machine) is tried
-# again, at most twice.
-first_frame_ms() {
-  local shim="$1" start frame try
-  shift
+# first_frame LAUNCHER SHIM PROGRAM [ARGUMENT...]: starts PROGRAM through
+# the launcher, which preloads the first-frame shim and notes the time right
+# before its exec; the shim prints, at the first whole-window image sent to
+# X, the milliseconds since that exec and the process's CPU milliseconds, and
+# ends the program. Nothing of this shell lies in the timed span. Prints
+# "WALL CPU". A launch that ends without a frame (a loaded machine can make
+# Qt give up) is tried again, at most twice, its exit status and the end of
+# its standard error on this function's standard error; returns 1 when no
+# launch gave a frame (callers under set -e test it with if or ||).
+first_frame() {
+  local launcher="$1" shim="$2" try status output
+  shift 2
   for try in 1 2 3; do
-    start="$EPOCHREALTIME"
-    frame="$(LD_PRELOAD="$shim" "$@" 2>/dev/null | tail -1)"
-    [ -n "$frame" ] && break
-    echo "no frame from $* (launch $try)" >&2
+    status=0
+    output="$("$launcher" "$shim" "$@" 2>"$first_frame_errors")" || status=$?
+    output="${output##*$'\n'}"
+    if [ "$status" -eq 0 ] && [[ "$output" =~ ^[0-9.]+\ [0-9.]+$ ]]; then
+      echo "$output"
+      return 0
+    fi
+    echo "no frame from $* (launch $try, exit status $status): $(tail -2 "$first_frame_errors" | tr '\n' ' ')" >&2
   done
-  [ -n "$frame" ] || return 1
-  awk -v start="$start" -v frame="$frame" 'BEGIN { printf "%.1f\n", frame - start * 1000 }'
+  return 1
 }
+first_frame_errors="/dev/null"
 
 # use_stand_ins BUILD WORK: WORK as data folder, home and temporary folder,
 # and BUILD's stand-in adb and scrcpy (an empty device list), so that no adb

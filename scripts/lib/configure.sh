@@ -1,4 +1,4 @@
-# Sourced by run.sh and test.sh. Both use build/ with the same options, so
+# Sourced by run.sh, test.sh and stress_tests.sh. Both use build/ with the same options, so
 # neither reconfigures what the other built.
 main_build_options=(-DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_BENCH=ON)
 
@@ -8,6 +8,13 @@ main_build_options=(-DTARVINTEL_WERROR=ON -DTARVINTEL_BUILD_BENCH=ON)
 optimized_flags="-O2 -g1 -DNDEBUG"
 main_build_options+=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimized_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimized_flags")
 debug_flags="-g1"
+
+# The sanitizer stage (test.sh, stress_tests.sh): the core tests alone, in
+# build-asan/, under AddressSanitizer and UBSan, run with sanitizer_env.
+sanitizer_build_options=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=$debug_flags"
+  "-DCMAKE_CXX_FLAGS_DEBUG=$debug_flags" -DTARVINTEL_SANITIZE=ON -DTARVINTEL_WERROR=ON
+  -DTARVINTEL_BUILD_UI=OFF -DTARVINTEL_BUILD_BENCH=OFF)
+sanitizer_env=(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1)
 
 # Where the machine has a compiler cache, a build in a fresh clone (CI's)
 # reuses what earlier builds compiled: paths count relative to the caller's

@@ -1,9 +1,15 @@
 #include "fake_adb_scenario.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "adb/op.h"
+#include "process/runner.h"
 
 namespace tarvintel_test {
 using nlohmann::json;
@@ -50,6 +56,24 @@ std::vector<std::vector<std::string>> FakeAdb::calls() const {
 }
 
 void FakeAdb::save() const { write_file(dir_.path() / "scenario.json", scenario_.dump(2)); }
+
+ShortAdbLimits::ShortAdbLimits(const FakeAdb& fake, unsigned divisor) {
+    tarvintel_core::adb_op::set_time_divisor_for_tests(divisor);
+    // The n-th child spawned is the stand-in's n-th logged call; a stand-in
+    // that never logs gives up after a minute and lets the run time out.
+    tarvintel_core::set_spawned_hook_for_tests([&fake, spawned = std::make_shared<size_t>(fake.calls().size())] {
+        ++*spawned;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (fake.calls().size() < *spawned && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+}
+
+ShortAdbLimits::~ShortAdbLimits() {
+    tarvintel_core::set_spawned_hook_for_tests(nullptr);
+    tarvintel_core::adb_op::set_time_divisor_for_tests(1);
+}
 
 json out(const std::string& stdout_text, int exit_code) { return {{"stdout", stdout_text}, {"exit", exit_code}}; }
 json fail(const std::string& stderr_text, int exit_code) { return {{"stderr", stderr_text}, {"exit", exit_code}}; }

@@ -40,6 +40,18 @@ private:
     ScopedEnv log_env_;
 };
 
+// While it lives, adb operations wait their limit / `divisor`, and each run's
+// wait starts only once the stand-in has logged the call: a machine short of
+// processes may take longer than a shortened limit just to start a child.
+// Only for runs of `fake`'s stand-in, one at a time.
+class ShortAdbLimits {
+public:
+    explicit ShortAdbLimits(const FakeAdb& fake, unsigned divisor = 100);
+    ~ShortAdbLimits();
+    ShortAdbLimits(const ShortAdbLimits&) = delete;
+    ShortAdbLimits& operator=(const ShortAdbLimits&) = delete;
+};
+
 // Shorthands for answers.
 nlohmann::json out(const std::string& stdout_text, int exit_code = 0);
 nlohmann::json fail(const std::string& stderr_text, int exit_code = 1);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <utility>
 
 #include "base/fd_write.h"
 #include "base/text.h"
@@ -25,6 +26,18 @@ using Clock = std::chrono::steady_clock;
 // pipe that stays open longer is held by a grandchild (a forked server) and
 // is no longer waited for once it has been idle this long.
 constexpr int kIdleAfterExitMs = 100;
+
+std::mutex spawned_hook_mutex;
+std::function<void()> spawned_hook;
+
+void run_spawned_hook() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(spawned_hook_mutex);
+        hook = spawned_hook;
+    }
+    if (hook) hook();
+}
 
 int32_t decode_wait_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -93,6 +106,11 @@ int ms_until(Clock::time_point deadline) {
 
 }  // namespace
 
+void set_spawned_hook_for_tests(std::function<void()> hook) {
+    std::lock_guard lock(spawned_hook_mutex);
+    spawned_hook = std::move(hook);
+}
+
 std::string drain_pipe(int fd) {
     UniqueFd owned(fd);
     std::string bytes;
@@ -107,6 +125,7 @@ Result<CommandOutput> run_with_timeout(const std::string& program, const std::ve
     auto spawned = spawn_child(program, args);
     if (!spawned) return spawned.error();
     Spawned& child = spawned.value();
+    run_spawned_hook();
     const auto deadline = Clock::now() + limit;
 
     UniqueFd pidfd(open_pidfd(child.pid));

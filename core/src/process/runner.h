@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct CommandOutput {
 // on PATH. A child killed by a signal reports 128 + the signal number.
 Result<CommandOutput> run_with_timeout(const std::string& program, const std::vector<std::string>& args,
                                        std::chrono::milliseconds limit);
+
+// Tests only: runs after each child has been spawned and before its limit
+// starts to count, so that a test with shortened limits can first wait until
+// its stand-in has started. An empty function (the default) does nothing.
+void set_spawned_hook_for_tests(std::function<void()> hook);
 
 // Reads a file descriptor to its end (stopping quietly on a read error),
 // closes it and returns the bytes.

@@ -268,13 +268,6 @@ std::vector<OpCase> op_cases() {
     };
 }
 
-// Real waits are a hundredth of the limit while the guard lives.
-class ShortLimits {
-public:
-    ShortLimits() { adb_op::set_time_divisor_for_tests(100); }
-    ~ShortLimits() { adb_op::set_time_divisor_for_tests(1); }
-};
-
 class AdbOperation : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(AdbOperation, SendsExactlyItsArgumentLists) {
@@ -288,7 +281,7 @@ TEST_P(AdbOperation, SendsExactlyItsArgumentLists) {
 TEST_P(AdbOperation, HangingAdbTimesOutWithTheOperationsOwnSeconds) {
     FakeAdb fake;
     fake.on({"**"}, tarvintel_test::hang());
-    ShortLimits short_limits;
+    tarvintel_test::ShortAdbLimits short_limits(fake);
     const Outcome got = GetParam().call(fake.path());
     ASSERT_TRUE(got.error);
     EXPECT_EQ(got.error->kind(), CoreError::Kind::Timeout);

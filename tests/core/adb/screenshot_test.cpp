@@ -118,9 +118,10 @@ TEST_F(Capture, EveryFallbackUsesItsOwnDeviceFile) {
 
 TEST_F(Capture, DirectRunErrorEndsTheCapture) {
     answer_direct(tarvintel_test::hang());
-    adb_op::set_time_divisor_for_tests(100);
-    auto r = adb_screenshot(fake_.path(), kSerial);
-    adb_op::set_time_divisor_for_tests(1);
+    auto r = [&] {
+        tarvintel_test::ShortAdbLimits short_limits(fake_);
+        return adb_screenshot(fake_.path(), kSerial);
+    }();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().fmt(), "命令执行超时（30 秒）");
     EXPECT_EQ(fake_.calls().size(), 1u);

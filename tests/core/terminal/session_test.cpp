@@ -64,12 +64,58 @@ private:
     std::thread thread_;
 };
 
+// Polls until `done`; the minute is only a fail-safe for a machine short of
+// processes, where starting a child alone can take seconds.
 bool wait_until(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
         if (done()) return true;
         std::this_thread::sleep_for(10ms);
     }
     return done();
+}
+
+// The complete non-blank lines of terminal output, carriage returns dropped.
+std::vector<std::string> shown_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+// A "sleep" process whose grandparent is this test: the one the shell of
+// the session runs.
+bool own_sleep_running() {
+    const std::string me = std::to_string(::getpid());
+    auto parent_of = [](const std::string& pid) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        const size_t name_end = fields.rfind(')');
+        if (name_end == std::string::npos) return std::string();
+        std::istringstream rest(fields.substr(name_end + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        return state == "Z" ? std::string() : ppid;
+    };
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "sleep") continue;
+        const std::string shell = parent_of(pid);
+        if (!shell.empty() && parent_of(shell) == me) return true;
+    }
+    return false;
 }
 
 class TerminalSessionTest : public ::testing::Test {
@@ -196,14 +242,15 @@ TEST_F(TerminalSessionTest, InterruptStopsTheCommandAndTheShellRunsTheNextOne) {
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(session.backend(), c.backend);
         OutputCollector output(session.take_reader());
-        ASSERT_TRUE(session.write_input("echo started; sleep 30; echo slept-done\r").ok());
+        // A sleep that cannot end by itself while the case waits.
+        ASSERT_TRUE(session.write_input("echo started; sleep 600; echo slept-done\r").ok());
         ASSERT_TRUE(output.wait_for("started"));
         // The sleep must have begun before it can be stopped.
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(wait_until(own_sleep_running));
         ASSERT_TRUE(session.interrupt().ok());
+        ASSERT_TRUE(wait_until([] { return !own_sleep_running(); })) << "the interrupt ends the sleep";
         ASSERT_TRUE(session.write_input("echo after-interrupt\r").ok());
-        // Far sooner than the sleep's own 30 s.
-        ASSERT_TRUE(output.wait_for("after-interrupt", 10s)) << output.text();
+        ASSERT_TRUE(output.wait_for("after-interrupt", 60s)) << output.text();
         EXPECT_EQ(session.try_wait(), std::nullopt) << "the shell lives on";
         const std::string text = output.text();
         EXPECT_NE(text.find("\nafter-interrupt"), std::string::npos) << text;
@@ -215,54 +262,6 @@ TEST_F(TerminalSessionTest, InterruptStopsTheCommandAndTheShellRunsTheNextOne) {
         EXPECT_TRUE(session.kill().ok());
     }
 }
-
-namespace {
-
-// The complete non-blank lines of terminal output, carriage returns dropped.
-std::vector<std::string> shown_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\r') continue;
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-    }
-    return lines;
-}
-
-// A "sleep" process whose grandparent is this test: the one the shell of
-// the session runs.
-bool own_sleep_running() {
-    const std::string me = std::to_string(::getpid());
-    auto parent_of = [](const std::string& pid) {
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string fields;
-        std::getline(stat, fields);
-        const size_t name_end = fields.rfind(')');
-        if (name_end == std::string::npos) return std::string();
-        std::istringstream rest(fields.substr(name_end + 1));
-        std::string state, ppid;
-        rest >> state >> ppid;
-        return state == "Z" ? std::string() : ppid;
-    };
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream comm(entry.path() / "comm");
-        std::string name;
-        if (!std::getline(comm, name) || name != "sleep") continue;
-        const std::string shell = parent_of(pid);
-        if (!shell.empty() && parent_of(shell) == me) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 // The program ignores SIGPIPE, and may have been started with SIGINT ignored;
 // in neither mode may a shell's commands inherit that.
@@ -291,13 +290,14 @@ TEST_F(TerminalSessionTest, CommandsBehaveAsInATerminalWhateverSignalsTheProgram
         EXPECT_EQ(shown_lines(output.text()), (std::vector<std::string>{"T=dumb", "y", "pipeline-done"}));
 
         const size_t before = output.text().size();
-        ASSERT_TRUE(session.write_input("sleep 30; echo slept-done\r").ok());
+        // A sleep that cannot end by itself while the case waits: only the
+        // interrupt ends it.
+        ASSERT_TRUE(session.write_input("sleep 600; echo slept-done\r").ok());
         ASSERT_TRUE(wait_until(own_sleep_running));
-        const auto interrupted = std::chrono::steady_clock::now();
         ASSERT_TRUE(session.interrupt().ok());
+        ASSERT_TRUE(wait_until([] { return !own_sleep_running(); })) << "the interrupt ends the sleep";
         ASSERT_TRUE(session.write_input("echo after-$((6*7))\r").ok());
-        ASSERT_TRUE(output.wait_for("after-42" + c.line_end, 25s)) << output.text();
-        EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
+        ASSERT_TRUE(output.wait_for("after-42" + c.line_end, 60s)) << output.text();
         const std::vector<std::string> after = shown_lines(output.text().substr(before));
         if (c.backend == TerminalBackend::Pty) {
             EXPECT_EQ(after, (std::vector<std::string>{"after-42"}));

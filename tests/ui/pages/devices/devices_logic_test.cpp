@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "pages/devices/preview_text.h"
 #include "pages/devices/quick_figures.h"
 #include "pages/devices/reconnect.h"
+#include "pages/devices/screen_image.h"
 
 using namespace tarvintel_ui::pages::devices;
 using tarvintel_core::AdbOutput;
@@ -242,4 +246,43 @@ TEST(ApkInstall, DisplayNameIsTheFileNameAlone) {
     const auto options = page_install_options();
     EXPECT_TRUE(options.replace);
     EXPECT_FALSE(options.allow_downgrade || options.grant_permissions || options.install_to_sd);
+}
+
+namespace {
+
+std::string png_of(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+// A capture arrives decoded and already fitted to the area it was taken for,
+// so that the UI thread only draws it.
+TEST(ScreenPicture, ArrivesDecodedAndFittedToTheArea) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        QSize area;
+        QSize full;
+        QSize fitted;
+    };
+    const Case cases[] = {
+        {"a tall picture in a square", png_of({8, 16}), {40, 40}, {8, 16}, {20, 40}},
+        {"a wide picture in a tall area", png_of({1920, 1080}), {480, 800}, {1920, 1080}, {480, 270}},
+        {"no area yet: nothing fitted", png_of({8, 16}), {0, 0}, {8, 16}, {0, 0}},
+        {"bytes that are no picture", "not a png", {40, 40}, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenPicture picture = decode_screen_picture(c.bytes, c.area);
+        EXPECT_EQ(picture.full.size(), c.full);
+        EXPECT_EQ(picture.fitted.size(), c.fitted);
+        EXPECT_EQ(picture.is_null(), c.full.isEmpty());
+    }
 }

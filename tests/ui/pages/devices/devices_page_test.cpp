@@ -471,9 +471,9 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     page();
     list_devices();
     EXPECT_EQ(find<QLabel>(QStringLiteral("preview-info-message"))->text(), QStringLiteral("正在读取设备信息…"));
-    ASSERT_TRUE(wait([&] { return !find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull(); }));
+    ASSERT_TRUE(wait([&] { return !find<devices::ScreenImage>(QStringLiteral("preview-image"))->image().isNull(); }));
     EXPECT_TRUE(find(QStringLiteral("preview-image"))->isVisibleTo(&page()));
-    EXPECT_EQ(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().size(), QSize(8, 16));
+    EXPECT_EQ(find<devices::ScreenImage>(QStringLiteral("preview-image"))->image().size(), QSize(8, 16));
     // The grid is built when the first information arrives, which may be after the picture.
     ASSERT_TRUE(wait([&] { return tarvintel_test::shown_in(&page(), QStringLiteral("preview-info-grid"), &page()); }));
     EXPECT_EQ(info("model"), QStringLiteral("Galaxy S10"));
@@ -500,8 +500,33 @@ TEST_F(DevicesPreviewTest, SelectingAnOnlineDeviceLoadsPictureInformationAndFigu
     EXPECT_EQ(find<QLabel>(QStringLiteral("preview-info-message"))->text(),
               QStringLiteral("请选择一台已连接的设备后查看信息"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("preview-clear")), Qt::LeftButton);
-    EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull());
+    EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->image().isNull());
     EXPECT_EQ(page().figures().battery_percent, 80u);
+}
+
+// The information grid and the message in its place take the same room, so
+// neither a new selection nor the information arriving lays out the screen
+// area again (and with it the picture).
+TEST_F(DevicesPreviewTest, InformationComesAndGoesWithoutMovingTheScreenArea) {
+    fake_.on({"-s", "*", "shell", "getprop"}, tarvintel_test::out("[ro.product.model]: [Galaxy S10]\n"));
+    page();
+    list_devices("List of devices attached\nR58M device\nSECOND device\n");
+    const auto grid_shown = [&] {
+        return tarvintel_test::shown_in(&page(), QStringLiteral("preview-info-grid"), &page());
+    };
+    ASSERT_TRUE(wait(grid_shown));
+    ASSERT_TRUE(job_pool().waitForDone(10000));
+    QCoreApplication::processEvents();
+    QWidget* screen = find(QStringLiteral("preview-screen"));
+    const QRect with_grid = screen->geometry();
+
+    click_row("SECOND");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(find(QStringLiteral("preview-info-message"))->isVisibleTo(&page()));
+    EXPECT_EQ(screen->geometry(), with_grid) << "while the information is read";
+    ASSERT_TRUE(wait(grid_shown));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->geometry(), with_grid) << "once it is shown";
 }
 
 TEST_F(DevicesPreviewTest, FailedInformationLoadShowsItsTextAndIsLogged) {
@@ -578,7 +603,7 @@ TEST_F(DevicesPageTest, ResultsOfADeviceNoLongerSelectedAreDropped) {
     QTest::qWait(50);
     EXPECT_EQ(count_samples("R58M", "/proc/meminfo"), 1u);
     EXPECT_EQ(page().figures().memory_percent, std::nullopt);
-    EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->pixmap().isNull());
+    EXPECT_TRUE(find<devices::ScreenImage>(QStringLiteral("preview-image"))->image().isNull());
 }
 
 TEST_F(DevicesPreviewTest, ApkInstallPassesReplaceOnlyAndReportsTheOutcome) {

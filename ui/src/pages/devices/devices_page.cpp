@@ -174,7 +174,7 @@ void DevicesPage::connect_signals() {
             [this] { dialogs::ScreenshotDialog::open(window_for_dialogs(), state_); });
     connect(preview_panel_, &PreviewPanel::refresh_clicked, this, [this] { capture_preview(); });
     connect(preview_panel_, &PreviewPanel::clear_clicked, this, [this] {
-        preview_ = QPixmap();
+        preview_ = ScreenPicture();
         refresh_preview();
     });
     connect(watch_timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -298,7 +298,7 @@ void DevicesPage::on_app_state_changed() {
     bool collect = false;
     if (selected != observed_serial_) {
         observed_serial_ = selected;
-        preview_ = QPixmap();
+        preview_ = ScreenPicture();
         capturing_ = false;
         overview_.reset();
         overview_error_.reset();
@@ -341,6 +341,7 @@ void DevicesPage::collect_device_data() {
     take_sample();
 }
 
+// The picture is decoded and fitted to the screen area off the UI thread.
 void DevicesPage::capture_preview() {
     const auto serial = selected_connected_device(state_);
     if (!serial) return;
@@ -348,16 +349,17 @@ void DevicesPage::capture_preview() {
     refresh_preview();
     run_job(
         this,
-        [adb_path = state_.adb_path.string(), serial = *serial] {
-            return tarvintel_core::adb_screenshot(adb_path, serial);
+        [adb_path = state_.adb_path.string(), serial = *serial,
+         area = preview_panel_->picture_area()]() -> tarvintel_core::Result<ScreenPicture> {
+            auto png = tarvintel_core::adb_screenshot(adb_path, serial);
+            if (!png.ok()) return png.error();
+            return decode_screen_picture(png.value(), area);
         },
-        [this, serial = *serial](tarvintel_core::Result<std::string> result) {
+        [this, serial = *serial](tarvintel_core::Result<ScreenPicture> result) {
             if (!still_selected(serial)) return;
             capturing_ = false;
             if (result.ok()) {
-                QPixmap image;
-                image.loadFromData(QByteArray::fromStdString(result.value()), "PNG");
-                preview_ = image;
+                preview_ = std::move(result.value());
             } else {
                 tarvintel_core::app_log(LogLevel::Error, "截图失败：" + result.error().fmt());
             }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "pages/devices/device_sections.h"
 #include "pages/devices/page_notice.h"
 #include "pages/devices/quick_figures.h"
+#include "pages/devices/screen_image.h"
 
 class QLabel;
 class QPushButton;
@@ -98,7 +98,7 @@ private:
     std::optional<std::string> overview_error_;
     std::optional<std::string> observed_serial_;
     QuickFigures figures_;
-    QPixmap preview_;
+    ScreenPicture preview_;
     bool capturing_ = false;
     std::set<std::string> sampling_;  // devices with a quick-figure sample in flight
     bool auto_collected_ = false;

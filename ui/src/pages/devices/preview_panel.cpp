@@ -1,5 +1,6 @@
 #include "pages/devices/preview_panel.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -234,6 +235,10 @@ QWidget* PreviewPanel::build_info_grid() {
         rows->addLayout(row);
     }
     static_cast<QVBoxLayout*>(info_->layout())->addWidget(grid);
+    // From now on the message takes the grid's height: showing one in place
+    // of the other leaves the screen area above as it is, so that neither
+    // it nor the picture is laid out and drawn again.
+    info_message_->setFixedHeight(grid->sizeHint().height());
     return grid;
 }
 
@@ -251,6 +256,15 @@ void PreviewPanel::show_view(const PreviewView& view) {
     show_buttons(view);
     show_screen(view);
     show_info(view);
+    // A widget that shows asks for its paint by a posted event; taken now, it
+    // is drawn in the same frame as the rest of the change instead of the
+    // area being drawn twice, once per frame.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+// The picture fills the screen area inside its frame.
+QSize PreviewPanel::picture_area() const {
+    return (QSizeF(screen_->contentsRect().size()) * screen_->devicePixelRatioF()).toSize();
 }
 
 void PreviewPanel::show_buttons(const PreviewView& view) {
@@ -269,11 +283,11 @@ void PreviewPanel::show_buttons(const PreviewView& view) {
 }
 
 void PreviewPanel::show_screen(const PreviewView& view) {
-    const bool has_image = view.preview != nullptr && !view.preview->isNull();
+    const bool has_image = view.preview != nullptr && !view.preview->is_null();
     if (!view.device_online) screen_->set_current(empty_offline_);
     else if (!has_image) screen_->set_current(capture_hint());
     else screen_->set_current(image_);
-    image_->set_pixmap(has_image ? *view.preview : QPixmap());
+    image_->set_picture(has_image ? *view.preview : ScreenPicture());
     show_figures(view);
 }
 
@@ -298,8 +312,12 @@ void PreviewPanel::show_info(const PreviewView& view) {
     const bool has_error = view.overview_error != nullptr && view.overview_error->has_value();
     const bool grid = view.device_online && has_overview;
     if (grid && info_grid_ == nullptr) info_grid_ = build_info_grid();
-    if (info_grid_ != nullptr) info_grid_->setVisible(grid);
-    info_message_->setVisible(!grid);
+    // The one going hides first: shown together for a moment, they would lay
+    // out the whole card twice.
+    QWidget* going = grid ? static_cast<QWidget*>(info_message_) : info_grid_;
+    QWidget* coming = grid ? info_grid_ : static_cast<QWidget*>(info_message_);
+    if (going != nullptr) going->setVisible(false);
+    coming->setVisible(true);
     if (grid) {
         for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->set_full_text(qs(text));
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "device/overview.h"
 #include "pages/devices/quick_figures.h"
+#include "pages/devices/screen_image.h"
 
 class QLabel;
 class QPushButton;
@@ -21,15 +21,13 @@ class WidgetStack;
 
 namespace tarvintel_ui::pages::devices {
 
-class ScreenImage;
-
 // What the preview panel draws; the page fills it on every refresh.
 struct PreviewView {
     bool device_online = false;
     bool quick_mirror_running = false;
     bool installing = false;
     bool capturing = false;
-    const QPixmap* preview = nullptr;  // the last capture, if any
+    const ScreenPicture* preview = nullptr;  // the last capture, if any
     const std::optional<tarvintel_core::DeviceOverview>* overview = nullptr;
     const std::optional<std::string>* overview_error = nullptr;
     const QuickFigures* figures = nullptr;
@@ -44,6 +42,8 @@ public:
     explicit PreviewPanel(QWidget* parent = nullptr);
 
     void show_view(const PreviewView& view);
+    // The size, in device pixels, a capture is drawn at now.
+    QSize picture_area() const;
 
 signals:
     void quick_mirror_clicked();
