@@ -102,23 +102,6 @@ std::vector<size_t> thermal_files_to_read(const SampleRequest& request) {
     return {0, 1, 2};
 }
 
-std::string sample_script(const SampleRequest& request) {
-    std::vector<std::string> commands;
-    if (request.cpu) commands.push_back("cat /proc/stat");
-    if (request.memory) commands.push_back("cat /proc/meminfo");
-    if (request.temperature) {
-        for (size_t file : thermal_files_to_read(request))
-            commands.push_back(std::string("cat ") + kTemperatureFiles[file]);
-    }
-    if (request.battery) commands.push_back("dumpsys battery");
-    std::string script;
-    for (const std::string& command : commands) {
-        if (!script.empty()) script += "; ";
-        script += part_command(command);
-    }
-    return script;
-}
-
 template <class T, class Parse>
 Result<T> judged_part(PartReader& reader, Parse parse) {
     Result<Part> part = reader.next();
@@ -127,6 +110,27 @@ Result<T> judged_part(PartReader& reader, Parse parse) {
     return parse(part->out);
 }
 
+std::vector<std::string> cpu_commands(const SampleRequest&) { return {"cat /proc/stat"}; }
+
+void read_cpu(PartReader& reader, const SampleRequest&, SampleReadings& readings) {
+    readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
+}
+
+std::vector<std::string> memory_commands(const SampleRequest&) { return {"cat /proc/meminfo"}; }
+
+void read_memory(PartReader& reader, const SampleRequest&, SampleReadings& readings) {
+    readings.memory =
+        judged_part<processes::MemInfo>(reader, [](const std::string& out) { return processes::parse_meminfo(out); });
+}
+
+std::vector<std::string> thermal_commands(const SampleRequest& request) {
+    std::vector<std::string> commands;
+    for (size_t file : thermal_files_to_read(request))
+        commands.push_back(std::string("cat ") + kTemperatureFiles[file]);
+    return commands;
+}
+
+// One part per thermal file read; the first that reads as a number wins.
 void read_temperature(PartReader& reader, const SampleRequest& request, SampleReadings& readings) {
     readings.temperature_file.reset();
     std::optional<float> degrees;
@@ -145,7 +149,51 @@ void read_temperature(PartReader& reader, const SampleRequest& request, SampleRe
     readings.temperature = Result<std::optional<float>>(degrees);
 }
 
+std::vector<std::string> battery_commands(const SampleRequest&) { return {"dumpsys battery"}; }
+
+// A battery query that fails gives no level, not an error.
+void read_battery(PartReader& reader, const SampleRequest&, SampleReadings& readings) {
+    Result<Part> part = reader.next();
+    using Battery = Result<std::optional<uint32_t>>;
+    if (!part) readings.battery = Battery(part.error());
+    else if (part->exit_code != 0) readings.battery = Battery(std::optional<uint32_t>());
+    else readings.battery = Battery(parse_battery_level(part->out));
+}
+
+// One figure of the sample: the request's flag for it, the commands it runs
+// (each one part of the answer) and how it reads those parts. The script is
+// written and the answer read from this one table, in its order, so a figure
+// can be neither read out of order nor dropped.
+struct Figure {
+    bool SampleRequest::*asked;
+    std::vector<std::string> (*commands)(const SampleRequest&);
+    void (*read)(PartReader&, const SampleRequest&, SampleReadings&);
+};
+
+constexpr std::array<Figure, 4> kFigures{{
+    {&SampleRequest::cpu, cpu_commands, read_cpu},
+    {&SampleRequest::memory, memory_commands, read_memory},
+    {&SampleRequest::temperature, thermal_commands, read_temperature},
+    {&SampleRequest::battery, battery_commands, read_battery},
+}};
+
+std::string sample_script(const SampleRequest& request) {
+    std::string script;
+    for (const Figure& figure : kFigures) {
+        if (!(request.*figure.asked)) continue;
+        for (const std::string& command : figure.commands(request)) {
+            if (!script.empty()) script += "; ";
+            script += part_command(command);
+        }
+    }
+    return script;
+}
+
 }  // namespace
+
+void SampleRequest::add_parts(const SampleRequest& other) {
+    for (const Figure& figure : kFigures) this->*figure.asked = this->*figure.asked || other.*figure.asked;
+}
 
 const char* temperature_file(size_t index) { return kTemperatureFiles.at(index); }
 
@@ -163,19 +211,8 @@ SampleReadings adb_sample(const std::string& adb_path, const std::string& serial
     const Result<AdbOutput> run = adb_op::ask_state_if_blank(
         adb_path, serial, adb_op::device_shell(adb_path, serial, {sample_script(request)}, adb_op::kListingLimit));
     PartReader reader(run);
-    if (request.cpu)
-        readings.cpu = judged_part<CpuTimes>(reader, [](const std::string& out) { return parse_cpu_times(out); });
-    if (request.memory) {
-        readings.memory = judged_part<processes::MemInfo>(
-            reader, [](const std::string& out) { return processes::parse_meminfo(out); });
-    }
-    if (request.temperature) read_temperature(reader, request, readings);
-    if (request.battery) {
-        Result<Part> part = reader.next();
-        using Battery = Result<std::optional<uint32_t>>;
-        if (!part) readings.battery = Battery(part.error());
-        else if (part->exit_code != 0) readings.battery = Battery(std::optional<uint32_t>());
-        else readings.battery = Battery(parse_battery_level(part->out));
+    for (const Figure& figure : kFigures) {
+        if (request.*figure.asked) figure.read(reader, request, readings);
     }
     return readings;
 }

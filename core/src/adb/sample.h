@@ -30,6 +30,11 @@ struct SampleRequest {
     // The thermal file that gave the last temperature: only it is read. None
     // reads every file in order.
     std::optional<size_t> temperature_file;
+
+    // Asks for every part that `other` asks for as well; the thermal file
+    // stays. Merges with the same table the sample writes and reads its
+    // parts from, so no part asked for is lost when two requests share a run.
+    void add_parts(const SampleRequest& other);
 };
 
 struct SampleReadings {

@@ -69,3 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, ShortSampleAnswer, testing::ValuesIn(kCases), 
         if (ch == ' ') ch = '_';
     return name;
 });
+
+// Two requests that share a run ask for every part either asked for; the
+// thermal file of the run's own request stays.
+TEST(SampleRequestParts, AddingARequestAsksForEachOfItsParts) {
+    bool SampleRequest::*const flags[] = {&SampleRequest::cpu, &SampleRequest::memory, &SampleRequest::temperature,
+                                          &SampleRequest::battery};
+    for (size_t i = 0; i < std::size(flags); ++i) {
+        SCOPED_TRACE(i);
+        SampleRequest run;
+        run.temperature_file = 1;
+        SampleRequest other;
+        other.*flags[i] = true;
+        other.temperature_file = 2;
+        run.add_parts(other);
+        for (size_t j = 0; j < std::size(flags); ++j) EXPECT_EQ(run.*flags[j], i == j) << j;
+        EXPECT_EQ(run.temperature_file, std::optional<size_t>(1));
+        run.add_parts(SampleRequest{});
+        EXPECT_TRUE(run.*flags[i]);
+    }
+}

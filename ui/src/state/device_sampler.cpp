@@ -7,19 +7,8 @@
 #include "state/run_job.h"
 
 namespace tarvintel_ui {
-namespace {
-
 using tarvintel_core::SampleReadings;
 using tarvintel_core::SampleRequest;
-
-void add_parts(SampleRequest& into, const SampleRequest& parts) {
-    into.cpu = into.cpu || parts.cpu;
-    into.memory = into.memory || parts.memory;
-    into.temperature = into.temperature || parts.temperature;
-    into.battery = into.battery || parts.battery;
-}
-
-}  // namespace
 
 DeviceSampler::DeviceSampler(QObject* parent) : QObject(parent) {}
 
@@ -37,7 +26,7 @@ void DeviceSampler::request(const std::string& adb_path, const std::string& seri
         connect(run.timer, &QTimer::timeout, this, [this, serial] { start(serial); });
     }
     run.adb_path = adb_path;
-    add_parts(run.parts, parts);
+    run.parts.add_parts(parts);
     run.requesters.emplace_back(receiver, std::move(done));
     if (wait_ms <= 0) {
         start(serial);
