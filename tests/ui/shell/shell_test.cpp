@@ -139,8 +139,8 @@ TEST_F(ShellTest, ToastsLeaveTheWindowButtonsAndTheToolbarUncovered) {
     EXPECT_TRUE(window->rect().contains(toasts));
 }
 
-// The settings page scrolls at the window's smallest size: a toast leaves
-// its scroll bar free.
+// The settings page scrolls at the window's smallest size: a toast keeps
+// clear of its scroll bar along the window's right edge.
 TEST_F(ShellTest, ToastsLeaveAPagesScrollBarUncovered) {
     auto window = open();
     window->resize(window->minimumSize());
@@ -155,7 +155,9 @@ TEST_F(ShellTest, ToastsLeaveAPagesScrollBarUncovered) {
     const QRect toasts(host->mapTo(window.get(), QPoint(0, 0)), host->size());
     const QRect scroll_bar(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
     ASSERT_GT(toasts.height(), 0);
-    EXPECT_FALSE(toasts.intersects(scroll_bar));
+    // Clear of it by a margin, not touching its edge.
+    EXPECT_GE(scroll_bar.left() - toasts.right(), 8)
+        << "toasts end at " << toasts.right() << ", the scroll bar starts at " << scroll_bar.left();
 }
 
 TEST(QtTranslations, QtsOwnTextsFollowTheInterfaceLanguage) {

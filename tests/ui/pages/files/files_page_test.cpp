@@ -264,9 +264,9 @@ TEST_F(FilesPageTest, TabReachesTheCrumbsFirstAndNotTheirBar) {
         << "Tab never reaches the table: " << reached.join(",").toStdString();
 }
 
-// A crumb had the ring, then a click opened a folder from the table: the
-// crumbs made for it bring back no ring (the mouse leaves none).
-TEST_F(FilesPageTest, OpeningAFolderLeavesNoRingOnTheNewCrumbs) {
+// A crumb had the ring, then Enter in the table (which marks its own row)
+// opened a folder: the crumbs made for it bring back no ring.
+TEST_F(FilesPageTest, OpeningAFolderFromTheTableLeavesNoRingOnTheCrumbs) {
     theme::apply_theme(tarvintel_core::ThemePreference::Light, tarvintel_core::Skin::ClassicBlue, std::nullopt);
     open_sdcard();
     window_.activateWindow();
@@ -275,7 +275,9 @@ TEST_F(FilesPageTest, OpeningAFolderLeavesNoRingOnTheNewCrumbs) {
     crumb->setFocus(Qt::TabFocusReason);
     QTest::keyClick(crumb, Qt::Key_Shift);
     ASSERT_EQ(theme::focus_ring_target(), crumb);
-    click_row(list(), kDownload);
+    list()->setFocus(Qt::BacktabFocusReason);
+    list()->setCurrentIndex(list()->model()->index(kDownload, 0));
+    QTest::keyClick(list(), Qt::Key_Return);
     settle();
     ASSERT_EQ(page_->current_path(), "/sdcard/Download");
     QCoreApplication::processEvents();
