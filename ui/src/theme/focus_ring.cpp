@@ -158,7 +158,13 @@ private:
 
     void place() {
         if (!target_ || !target_->isVisible()) {
-            if (frame_) frame_->hide();
+            // Gone rather than hidden: a container that shows all its
+            // children again must not bring back a ring.
+            if (frame_) {
+                frame_->hide();
+                frame_->deleteLater();
+                frame_ = nullptr;
+            }
             return;
         }
         QRect ring = target_->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset);
