@@ -40,7 +40,7 @@ QPushButton* icon_button(const char* id, const char* icon, const QString& label)
     return button;
 }
 
-// The preview boxes keep this height where the screen leaves room for it.
+// The least height of a preview box, on a short screen.
 constexpr int kLeastPreviewHeight = 140;
 
 // A box on the muted background, `height` high where the dialog has the room
