@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
 
 #include "components/error_bar.h"
+#include "components/first_control.h"
 #include "components/toast_host.h"
 #include "fake_adb_scenario.h"
 #include "pages/deferred_page.h"
@@ -138,6 +141,27 @@ TEST_F(ShellTest, ToastsLeaveTheWindowButtonsAndTheToolbarUncovered) {
     EXPECT_TRUE(window->rect().contains(toasts));
 }
 
+// The settings page scrolls at the window's smallest size: a toast keeps
+// clear of its scroll bar along the window's right edge.
+TEST_F(ShellTest, ToastsLeaveAPagesScrollBarUncovered) {
+    auto window = open();
+    window->resize(window->minimumSize());
+    window->shell().set_route(Route::Settings);
+    components::toast(window.get(), components::ToastKind::Success, QStringLiteral("设置已保存"));
+    auto* area = tarvintel_test::require<QScrollArea>(window, QStringLiteral("settings-scroll"));
+    ASSERT_TRUE(QTest::qWaitFor([area] { return area->verticalScrollBar()->isVisible(); }))
+        << "the settings page does not scroll at the window's smallest size";
+    QScrollBar* bar = area->verticalScrollBar();
+    auto* host = window->findChild<components::ToastHost*>(QStringLiteral("toast-host"));
+    ASSERT_NE(host, nullptr);
+    const QRect toasts(host->mapTo(window.get(), QPoint(0, 0)), host->size());
+    const QRect scroll_bar(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+    ASSERT_GT(toasts.height(), 0);
+    // Clear of it by a margin, not touching its edge.
+    EXPECT_GE(scroll_bar.left() - toasts.right(), 8)
+        << "toasts end at " << toasts.right() << ", the scroll bar starts at " << scroll_bar.left();
+}
+
 TEST(QtTranslations, QtsOwnTextsFollowTheInterfaceLanguage) {
     EXPECT_FALSE(install_qt_translations(*QCoreApplication::instance(), QStringLiteral("xx_XX")));
     ASSERT_TRUE(install_qt_translations(*QCoreApplication::instance()))
@@ -183,6 +207,35 @@ TEST_F(ShellTest, EveryShortcutSelectsItsRoute) {
         EXPECT_EQ(shell.route(), in_key_order[i]);
         EXPECT_EQ(shell.current_page(), shell.page(in_key_order[i]));
         EXPECT_EQ(shell.route_actions()[i]->objectName(), QString::fromLatin1(*route_action_name(in_key_order[i])));
+    }
+}
+
+// A page key takes the focus into its page, to the page's first control,
+// from the sidebar entry of the page before as from a control inside it.
+TEST_F(ShellTest, EveryShortcutMovesTheFocusToItsPagesFirstControl) {
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    AppShell& shell = window->shell();
+    const Route in_key_order[] = {Route::Devices,   Route::Apps, Route::Files,    Route::Perf, Route::Terminal,
+                                  Route::Processes, Route::Log,  Route::Settings, Route::About};
+    tarvintel_test::require<NavItem>(window, QStringLiteral("设备"))->setFocus(Qt::TabFocusReason);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 9; ++i) {
+            SCOPED_TRACE(QStringLiteral("ctrl-%1, pass %2").arg(i + 1).arg(pass + 1).toStdString());
+            if (pass == 1) {
+                // From the sidebar: the entry of the page shown now.
+                const Route before = shell.route();
+                tarvintel_test::require<NavItem>(window, QString::fromUtf8(route_label(before)))
+                    ->setFocus(Qt::TabFocusReason);
+            }
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
+            QWidget* page = shell.page(in_key_order[i]);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(page->isAncestorOf(focus)) << focus->objectName().toStdString();
+            EXPECT_EQ(focus, components::first_control(page)) << focus->objectName().toStdString();
+        }
     }
 }
 

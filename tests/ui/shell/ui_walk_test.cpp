@@ -14,6 +14,7 @@
 
 #include "components/elided_label.h"
 #include "dialogs/connection/pairing_dialog.h"
+#include "focus_checks.h"
 #include "net/update_check.h"
 #include "pages/about/update_dialog.h"
 #include "pages/apps/app_list_delegate.h"
@@ -177,6 +178,28 @@ protected:
         EXPECT_NE(QApplication::focusWidget(), list) << "Tab does not leave the list";
     }
 
+    // Each page key, in key order: the focus lands on the page's first
+    // control, and Tab walks the page's controls in reading order, each in
+    // one whole ring.
+    void walk_page_keys() {
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        for (size_t i = 0; i < shell::kNavigationRoutes.size(); ++i) {
+            const shell::Route route = shell::kNavigationRoutes[i];
+            QWidget* from = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window_.get();
+            QTest::keyClick(from, static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(i)), Qt::ControlModifier);
+            QWidget* page = shell().page(route);
+            SCOPED_TRACE(view_name(page).toStdString());
+            settle(window_.get());
+            std::vector<Fault> faults = check_focus_entered(page);
+            const std::vector<Fault> stops = check_tab_stops(page);
+            faults.insert(faults.end(), stops.begin(), stops.end());
+            for (const Fault& f : faults) {
+                ADD_FAILURE() << QStringLiteral("%1 [%2] %3").arg(f.widget, f.check, f.detail).toStdString();
+            }
+        }
+    }
+
     void walk_dialogs() {
         const struct {
             const char* view;
@@ -290,6 +313,7 @@ protected:
             }
             ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
             check_and_save(shown, QLatin1String(picker.view));
+            expect_inside_screen(shown, QLatin1String(picker.view));
             shown->reject();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -346,6 +370,12 @@ TEST_P(UiKeyboardWalkTest, TabReachesEveryListAndTheArrowsMoveIt) {
     open_window();
     ASSERT_FALSE(HasFatalFailure());
     for (const auto& page : kKeyboardLists) check_keyboard(page.route, QLatin1String(page.list));
+}
+
+TEST_P(UiKeyboardWalkTest, PageKeysAndTabStopAtControlsInOneWholeRing) {
+    open_window();
+    ASSERT_FALSE(HasFatalFailure());
+    walk_page_keys();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllThemesAndSizes, UiWalkTest,

@@ -132,8 +132,17 @@ void WalkFixture::check_dialog(const QString& view, const std::function<void()>&
     QDialog* dialog = dialogs::top_dialog(window_.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     check_and_save(dialog, view);
+    expect_inside_screen(dialog, view);
     while (dialogs::top_dialog(window_.get())) dialogs::close_top_dialog(window_.get());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WalkFixture::expect_inside_screen(QWidget* dialog, const QString& view) {
+    const QRect screen = dialog->screen()->availableGeometry();
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << view.toStdString() << ": " << frame.width() << "×" << frame.height()
+                                        << " at " << frame.x() << "," << frame.y() << " on a screen of "
+                                        << screen.width() << "×" << screen.height();
 }
 
 void WalkFixture::click(const QString& id) {

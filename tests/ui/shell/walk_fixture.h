@@ -92,6 +92,8 @@ protected:
 
     // Checks `top` as shown now and saves it into the gallery.
     void check_and_save(QWidget* top, const QString& view);
+    // A dialog, frame and all, lies inside the free area of its screen.
+    static void expect_inside_screen(QWidget* dialog, const QString& view);
     // Runs the opener, checks the dialog it opened and closes it again.
     void check_dialog(const QString& view, const std::function<void()>& open);
     void click(const QString& id);

@@ -403,6 +403,14 @@ void check_icon(QWidget* widget, QWidget* top, const QImage& shot, std::vector<F
     check_icon_image(widget, picture, dominant_colour(shot, shot_rect(widget, top, shot, widget->rect())), faults);
 }
 
+// A button that shows only an icon says in its tooltip what it does.
+void check_icon_only_tooltip(QAbstractButton* button, std::vector<Fault>& faults) {
+    if (button->icon().isNull() || !button->text().trimmed().isEmpty() || !button->toolTip().trimmed().isEmpty())
+        return;
+    if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) return;
+    faults.push_back({widget_name(button), QStringLiteral("icon only"), QStringLiteral("an icon without a tooltip")});
+}
+
 QString table_fingerprint(QTableView* table) {
     QAbstractItemModel* model = table->model();
     const QModelIndex first = model->index(0, 0);
@@ -454,6 +462,7 @@ std::vector<Fault> check_widgets(QWidget* top, const QImage& shot) {
         check_contrast(widget, top, shot, faults);
         check_icon(widget, top, shot, faults);
         if (auto* button = qobject_cast<QPushButton*>(widget)) check_disabled_look(button, faults);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) check_icon_only_tooltip(button, faults);
         if (auto* table = qobject_cast<QTableView*>(widget)) check_table_text(table, top, shot, faults);
     }
     return faults;

@@ -10,7 +10,8 @@ class QWidget;
 
 // Checks that every visible widget of a window reads right in the theme now
 // applied: texts fit (or elide with the full text as tooltip), disabled
-// buttons look disabled, body text is readable, icons are in the palette's
+// buttons look disabled, icon-only buttons have a tooltip, body text is
+// readable, icons are in the palette's
 // colours, a selected table row stands out. Each fault names the widget.
 namespace tarvintel_test::ui_walk {
 

@@ -95,6 +95,7 @@ void QuickCommandsPanel::build_ui() {
 
     auto* list = new QScrollArea;
     list->setObjectName(QStringLiteral("quick-commands-list"));
+    list->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     list->setWidgetResizable(true);
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

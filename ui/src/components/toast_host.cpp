@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,14 +118,16 @@ bool ToastHost::eventFilter(QObject* watched, QEvent* event) {
 
 void ToastHost::place() {
     QWidget* window = parentWidget();
-    const int width = std::min(kWidth, std::max(0, window->width() - 2 * kMargin));
+    // The bottom right corner: the title bar's window buttons and the page
+    // toolbars stay uncovered, and so does a page's scroll bar along the
+    // window's right edge.
+    const int right = kMargin + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int width = std::min(kWidth, std::max(0, window->width() - kMargin - right));
     int height = 0;
     if (stack_->count() > 0) {
         height = stack_->hasHeightForWidth() ? stack_->heightForWidth(width) : stack_->sizeHint().height();
     }
-    // The bottom right corner: the title bar's window buttons and the page
-    // toolbars stay uncovered.
-    setGeometry(window->width() - width - kMargin, std::max(0, window->height() - height - kMargin), width, height);
+    setGeometry(window->width() - width - right, std::max(0, window->height() - height - kMargin), width, height);
     raise();
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGridLayout>
 
+#include "components/first_control.h"
+
 namespace tarvintel_ui::components {
 
 WidgetStack::WidgetStack(QWidget* parent) : QFrame(parent) {
@@ -29,8 +31,10 @@ void WidgetStack::set_current(QWidget* widget) {
     current_ = widget;
     widget->show();
     if (focus_was_inside) {
+        // Where the focus last was in `widget`, else its first control: never the container itself.
         QWidget* const target = widget->focusWidget();
-        (target != nullptr ? target : widget)->setFocus();
+        if (target != nullptr && target != widget) target->setFocus();
+        else focus_first_control(widget);
     }
 }
 

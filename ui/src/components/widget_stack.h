@@ -19,7 +19,8 @@ public:
     // the current one, the others are hidden.
     void add(QWidget* widget);
     // Shows `widget` (one added before) in place of the current one. When
-    // the focus was in the current one, it moves into `widget`.
+    // the focus was in the current one, it moves into `widget`: where it
+    // last was there, else to its first control.
     void set_current(QWidget* widget);
     QWidget* current() const { return current_; }
 

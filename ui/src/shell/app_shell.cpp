@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "components/error_bar.h"
+#include "components/first_control.h"
 #include "components/save_error.h"
 #include "components/widget_stack.h"
 #include "pages/about/about_page.h"
@@ -71,7 +72,7 @@ void AppShell::install_route_actions() {
         action->setObjectName(QString::fromLatin1(*route_action_name(route)));
         action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(i))));
         action->setShortcutContext(Qt::ApplicationShortcut);
-        connect(action, &QAction::triggered, this, [this, route] { apply_route(route); });
+        connect(action, &QAction::triggered, this, [this, route] { show_from_keyboard(route); });
         addAction(action);
         actions_[i] = action;
     }
@@ -167,6 +168,12 @@ void AppShell::apply_route(Route route) {
     route_ = route;
     refresh();
     emit route_changed(route);
+}
+
+// A page key takes the focus along: into the page, to its first control.
+void AppShell::show_from_keyboard(Route route) {
+    apply_route(route);
+    components::focus_first_control(page(route));
 }
 
 void AppShell::dismiss_adb_banner() {

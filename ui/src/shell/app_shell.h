@@ -42,7 +42,8 @@ public:
     QWidget* page(Route route) const { return pages_[static_cast<int>(route)]; }
     QWidget* current_page() const;
     bool banner_visible() const;
-    // The nine route actions, in shortcut order.
+    // The nine route actions, in shortcut order; each also moves the focus
+    // into its page, to the page's first control.
     const std::array<QAction*, kNavigationRoutes.size()>& route_actions() const { return actions_; }
 
     void apply_route(Route route);
@@ -60,6 +61,7 @@ protected:
 
 private:
     void install_route_actions();
+    void show_from_keyboard(Route route);
     void create_pages();
     void start_pages();
     void build_ui();

@@ -77,6 +77,10 @@ void TitleBar::build_ui() {
     minimize_ = title_button("window-minimize", "window-minimize", 0.18);
     maximize_ = title_button("window-maximize", "window-maximize", 0.18);
     close_ = title_button("window-close", "window-close", 0.32);
+    // Icons only: the tooltips name them, as the system's own caption buttons do.
+    minimize_->setToolTip(QStringLiteral("最小化"));
+    maximize_->setToolTip(QStringLiteral("最大化"));
+    close_->setToolTip(QStringLiteral("关闭"));
     row->addWidget(minimize_);
     row->addWidget(maximize_);
     row->addWidget(close_);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 
 #include "theme/theme.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr int kGap = 1;    // background left between the widget and the ring
 constexpr int kWidth = 2;  // the ring's stroke
-constexpr int kOutset = kGap + kWidth;
+constexpr int kOutset = kFocusRingOutset;
+static_assert(kGap + kWidth == kOutset);
 
 bool is_text_input(const QWidget* widget) {
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
@@ -29,12 +31,42 @@ bool is_text_input(const QWidget* widget) {
     return combo != nullptr && combo->isEditable();
 }
 
+// A container given the focus by code (a page, a scroll area) is no control
+// and gets no ring.
 bool draws_ring_around(const QWidget* widget) {
-    return widget != nullptr && widget->parentWidget() != nullptr && !widget->isWindow() && !is_text_input(widget) &&
+    return widget != nullptr && widget->parentWidget() != nullptr && !widget->isWindow() &&
+           widget->focusPolicy() != Qt::NoFocus && !is_text_input(widget) &&
            !widget->property("paintsOwnFocus").toBool();
 }
 
-// The ring itself: a sibling stacked above the focused widget, as large as
+bool is_viewport(const QWidget* widget) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area != nullptr && area->viewport() == widget;
+}
+
+// The widget the ring is drawn in: the lowest ancestor of the target in
+// which no container up to the cap cuts the ring, so that a control at its
+// container's edge keeps all of it. The cap is the nearest scroll area's
+// viewport or the window: they cut the target itself. `ring` is the ring's
+// rectangle in the target's parent, and becomes the one in the host.
+QWidget* ring_host(const QWidget* target, QRect& ring) {
+    QWidget* host = target->parentWidget();
+    QRect in_host = ring;
+    QRect here = ring;
+    for (QWidget* container = host;; container = container->parentWidget()) {
+        const bool cap = container->isWindow() || is_viewport(container);
+        if (!container->rect().contains(here)) {
+            host = cap ? container : container->parentWidget();
+            in_host = cap ? here : here.translated(container->pos());
+        }
+        if (cap) break;
+        here.translate(container->pos());
+    }
+    ring = in_host;
+    return host;
+}
+
+// The ring itself: stacked above the focused widget in its host, as large as
 // the widget plus the outset, painting only its outline.
 class RingFrame : public QWidget {
 public:
@@ -58,6 +90,19 @@ protected:
     }
 };
 
+// Scrolls the scroll area around `target` so that it shows whole with its
+// ring: Qt's own scrolling stops once the control itself is in view.
+void reveal(QWidget* target) {
+    for (QWidget* w = target->parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(target)) continue;
+        const QPoint centre = target->mapTo(area->widget(), target->rect().center());
+        constexpr int kRoom = 2 * kOutset;
+        area->ensureVisible(centre.x(), centre.y(), target->width() / 2 + kRoom, target->height() / 2 + kRoom);
+        return;
+    }
+}
+
 class FocusRing : public QObject {
 public:
     FocusRing() {
@@ -79,7 +124,10 @@ public:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange:
-            if (watched == target_) place();
+            // The target, or a container that carries it, moved.
+            if (target_ && watched->isWidgetType() &&
+                (watched == target_ || static_cast<QWidget*>(watched)->isAncestorOf(target_)))
+                place();
             break;
         default: break;
         }
@@ -104,20 +152,26 @@ private:
     void follow() {
         QWidget* focus = QApplication::focusWidget();
         target_ = keyboard_ && draws_ring_around(focus) ? focus : nullptr;
+        if (target_) reveal(target_);
         place();
     }
 
     void place() {
         if (!target_ || !target_->isVisible()) {
-            if (frame_) frame_->hide();
+            // Gone rather than hidden: a container that shows all its
+            // children again must not bring back a ring.
+            if (frame_) {
+                frame_->hide();
+                frame_->deleteLater();
+                frame_ = nullptr;
+            }
             return;
         }
-        QWidget* parent = target_->parentWidget();
-        if (!frame_ || frame_->parentWidget() != parent) {
-            delete frame_;
-            frame_ = new RingFrame(parent);
-        }
-        frame_->setGeometry(target_->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset));
+        QRect ring = target_->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset);
+        QWidget* host = ring_host(target_, ring);
+        if (!frame_) frame_ = new RingFrame(host);
+        if (frame_->parentWidget() != host) frame_->setParent(host);
+        frame_->setGeometry(ring);
         frame_->raise();
         frame_->show();
     }

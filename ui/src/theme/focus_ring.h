@@ -11,6 +11,10 @@ class QWidget;
 // "paintsOwnFocus" and asks keyboard_focus_shown() while it paints.
 namespace tarvintel_ui::theme {
 
+// How far the ring reaches beyond the widget's edges: a container that clips
+// (a scroll area's content) keeps this much room around its controls.
+inline constexpr int kFocusRingOutset = 3;
+
 // Installs the ring for the whole application; later calls do nothing.
 void install_focus_ring();
 

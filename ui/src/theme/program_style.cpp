@@ -1,5 +1,6 @@
 #include "theme/program_style.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -34,6 +35,12 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     case PE_IndicatorCheckBox:
     case PE_IndicatorItemViewItemCheck: draw_check_box(option, painter); return;
     case PE_IndicatorRadioButton: draw_radio_button(option, painter); return;
+    case PE_FrameFocusRect:
+        // The focus ring marks the focused control as a whole; only a list
+        // still marks its current item.
+        if (qobject_cast<const QAbstractItemView*>(widget) == nullptr) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
     default: QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 }

@@ -181,3 +181,20 @@ TEST_F(DiscoverApiTest, AnEndpointWithNoUsableEntrySaysSo) {
     EXPECT_EQ(empty_title("discover-page-api"), QStringLiteral("未获取到可用设备"));
     EXPECT_FALSE(exists("discover-api-connect-all"));
 }
+
+// A label with control characters in it (a bell, a line break) reads on one
+// line, each shown as U+FFFD, and its row is as high as a plain label's.
+TEST_F(DiscoverApiTest, ControlCharactersOfALabelShowAsReplacementsOnOneLine) {
+    answer(200, R"({"data": [{"title": "客厅\u0007电视\n二楼", "ip": "10.0.0.8"},
+                             {"title": "客厅电视二楼", "ip": "10.0.0.9"}]})");
+    open_dialog();
+    choose_tab(1);
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    QWidget* odd = find(QStringLiteral("discover-api-connect:10.0.0.8:5555"))->parentWidget();
+    QWidget* plain = find(QStringLiteral("discover-api-connect:10.0.0.9:5555"))->parentWidget();
+    QStringList texts;
+    for (QLabel* label : odd->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts.value(0), QStringLiteral("客厅\uFFFD电视\uFFFD二楼"));
+    EXPECT_EQ(odd->sizeHint().height(), plain->sizeHint().height());
+}

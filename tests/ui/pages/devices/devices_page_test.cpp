@@ -267,6 +267,23 @@ TEST_F(DevicesPageTest, TheListWorksFromTheKeyboard) {
     flush_deletions();
 }
 
+// In a list longer than its view, End and then Home come back to the top:
+// the first device and the header "已连接设备" above it.
+TEST_F(DevicesPageTest, HomeShowsTheFirstSectionsHeader) {
+    for (int i = 0; i < 40; ++i) state_.devices.push_back(record("OLD-" + std::to_string(i), 10 + i));
+    list_devices();
+    page();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    list()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list(), Qt::Key_End);
+    const QModelIndex header = list()->model()->index(0, 0);
+    ASSERT_FALSE(list()->viewport()->rect().intersects(list()->visualRect(header))) << "the list does not scroll";
+    QTest::keyClick(list(), Qt::Key_Home);
+    EXPECT_EQ(list()->currentIndex().data(DeviceListModel::IdRole).toString(), QStringLiteral("device-row:R58M"));
+    EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(header)));
+}
+
 TEST_F(DevicesPageTest, ASelectionChangesItsTwoRowsInPlace) {
     list_devices("List of devices attached\nR58M device\nSECOND device\n");
     page();

@@ -1,6 +1,9 @@
 #include <fnmatch.h>
 
+#include "components/first_control.h"
 #include "files_page_fixture.h"
+#include "theme/focus_ring.h"
+#include "theme/theme.h"
 
 using namespace files_test;
 
@@ -87,6 +90,56 @@ TEST_F(FilesPageTest, BreadcrumbsFollowThePathAndNavigate) {
     EXPECT_EQ(calls[calls.size() - 2], ls("dev1", "'/'"));
     EXPECT_EQ(page_->findChild<QPushButton*>(QStringLiteral("files-crumb:1")), nullptr);
     expect_crumbs_drawn_beside_the_buttons(1);
+}
+
+// Tab walks the crumbs in reading order before the buttons beside them and
+// the table below, also after they were made again for a new folder; the
+// bar that holds them is no stop of its own.
+TEST_F(FilesPageTest, TabReachesTheCrumbsFirstAndNotTheirBar) {
+    open_sdcard();
+    click_row(list(), kDownload);
+    settle();
+    find(QStringLiteral("files-crumb:1"))->click();  // back to /sdcard, with crumbs made anew
+    settle();
+    ASSERT_EQ(page_->current_path(), "/sdcard");
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    const QStringList expected = {"files-crumb:0", "files-crumb:1", "files-up", "files-refresh", "files-new-folder"};
+    // Where the page key puts the focus.
+    QWidget* first = components::first_control(page_);
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int step = 0; step < 40 && QApplication::focusWidget() != list(); ++step) {
+        reached << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(reached.mid(0, expected.size()), expected);
+    EXPECT_FALSE(reached.contains(QStringLiteral("files-breadcrumb")));
+    EXPECT_EQ(QApplication::focusWidget(), list())
+        << "Tab never reaches the table: " << reached.join(",").toStdString();
+}
+
+// A crumb had the ring, then Enter in the table (which marks its own row)
+// opened a folder: the crumbs made for it bring back no ring.
+TEST_F(FilesPageTest, OpeningAFolderFromTheTableLeavesNoRingOnTheCrumbs) {
+    theme::apply_theme(tarvintel_core::ThemePreference::Light, tarvintel_core::Skin::ClassicBlue, std::nullopt);
+    open_sdcard();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QPushButton* crumb = find(QStringLiteral("files-crumb:1"));
+    crumb->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(crumb, Qt::Key_Shift);
+    ASSERT_EQ(theme::focus_ring_target(), crumb);
+    list()->setFocus(Qt::BacktabFocusReason);
+    list()->setCurrentIndex(list()->model()->index(kDownload, 0));
+    QTest::keyClick(list(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(page_->current_path(), "/sdcard/Download");
+    QCoreApplication::processEvents();
+    const auto rings = window_.findChildren<QWidget*>(QStringLiteral("focus-ring"));
+    const auto shown = std::count_if(rings.begin(), rings.end(), [](QWidget* ring) { return ring->isVisible(); });
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(FilesPageTest, AFailedListingShowsTheErrorUntilTheNextListingStarts) {

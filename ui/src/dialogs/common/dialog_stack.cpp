@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "dialogs/common/screen_fit.h"
+
 namespace tarvintel_ui::dialogs {
 namespace {
 
@@ -31,6 +33,7 @@ void push_dialog(QWidget* from, QDialog* dialog) {
     dialog->setParent(host, dialog->windowFlags() | Qt::Dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setProperty(kStackOrder, next_order());
+    keep_in_screen(dialog, host);
     dialog->open();
 }
 

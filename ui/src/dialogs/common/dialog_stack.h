@@ -17,7 +17,8 @@ namespace tarvintel_ui::dialogs {
 QWidget* dialog_host(QWidget* from);
 
 // Parents `dialog` to the host of `from`, marks it for deletion on close,
-// puts it on top of the stack and opens it (open(), never exec()).
+// keeps it inside the screen (screen_fit.h), puts it on top of the stack
+// and opens it (open(), never exec()).
 void push_dialog(QWidget* from, QDialog* dialog);
 
 // The open dialogs of the host of `from`, bottom first.

@@ -5,6 +5,7 @@
 
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/enter_key.h"
+#include "dialogs/common/screen_fit.h"
 
 namespace tarvintel_ui::dialogs {
 
@@ -14,8 +15,8 @@ QDialog* open_view_dialog(QWidget* from, const QString& title, int width, QWidge
     dialog->setWindowTitle(title);
     dialog->setFixedWidth(width);
     auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(body);
+    layout->setContentsMargins(kViewDialogMargin, kViewDialogMargin, kViewDialogMargin, kViewDialogMargin);
+    layout->addWidget(scrolled_if_taller(body, body_room(from)));
     route_enter_key(dialog);
     dialog->adjustSize();
     push_dialog(from, dialog);

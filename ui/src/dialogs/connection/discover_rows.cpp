@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "components/one_line_text.h"
 #include "components/qs.h"
 #include "components/text_label.h"
 #include "theme/theme.h"
@@ -91,7 +92,7 @@ QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* cont
 QWidget* api_device_row(const LanApiDevice& device, bool connecting, QObject* context,
                         const ConnectHandler& on_connect) {
     const ConnectTarget target = api_target(device);
-    QWidget* text = text_column(components::qs(device.label), components::qs(device.address));
+    QWidget* text = text_column(components::one_line_text(device.label), components::one_line_text(device.address));
     return result_row(text, QStringLiteral("discover-api-connect:"), target, !connecting, context, on_connect);
 }
 
@@ -99,8 +100,9 @@ QWidget* mdns_service_row(const DiscoveredService& service, bool connecting, QOb
                           const ConnectHandler& on_connect) {
     const std::optional<ConnectTarget> target = mdns_target(service);
     if (!target) return nullptr;
-    const QString title = QStringLiteral("%1 [%2]").arg(components::qs(target->label), kind_text(service.kind));
-    QWidget* text = text_column(components::qs(target->address), title);
+    const QString title =
+        QStringLiteral("%1 [%2]").arg(components::one_line_text(target->label), kind_text(service.kind));
+    QWidget* text = text_column(components::one_line_text(target->address), title);
     const bool enabled = service.kind == ServiceKind::Connect && !connecting;
     return result_row(text, QStringLiteral("discover-mdns-connect:"), *target, enabled, context, on_connect);
 }

@@ -63,6 +63,7 @@ QWidget* result_list(const char* id, const std::vector<QWidget*>& rows, int max_
     for (QWidget* row : rows) layout->addWidget(row);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QString::fromLatin1(id));
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "components/elided_label.h"
+#include "components/fitted_image.h"
 #include "components/safe_open.h"
 #include "components/save_error.h"
 #include "components/text_label.h"
@@ -39,14 +40,25 @@ QPushButton* icon_button(const char* id, const char* icon, const QString& label)
     return button;
 }
 
-// A box on the muted background.
-QFrame* muted_box(int height) {
-    auto* box = new QFrame;
-    box->setFixedHeight(height);
-    box->setBackgroundRole(QPalette::AlternateBase);
-    box->setAutoFillBackground(true);
-    return box;
-}
+// The least height of a preview box, on a short screen.
+constexpr int kLeastPreviewHeight = 140;
+
+// A box on the muted background, `height` high where the dialog has the room
+// and lower, down to kLeastPreviewHeight, where the screen is short.
+class PreviewBox : public QFrame {
+public:
+    explicit PreviewBox(int height) : height_(height) {
+        setBackgroundRole(QPalette::AlternateBase);
+        setAutoFillBackground(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setMaximumHeight(height);
+    }
+    QSize sizeHint() const override { return {QFrame::sizeHint().width(), height_}; }
+    QSize minimumSizeHint() const override { return {QFrame::minimumSizeHint().width(), kLeastPreviewHeight}; }
+
+private:
+    int height_;
+};
 
 QHBoxLayout* row_layout(QWidget* row) {
     auto* layout = new QHBoxLayout(row);
@@ -136,7 +148,7 @@ QWidget* ScreenshotDialog::build_preview() {
     auto* layout = new QVBoxLayout(preview);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    empty_preview_ = muted_box(340);
+    empty_preview_ = new PreviewBox(340);
     empty_preview_->setObjectName(QStringLiteral("shot-empty"));
     auto* empty_layout = new QVBoxLayout(empty_preview_);
     empty_text_ = text_label(QString(), 12, theme::TextRole::Muted, nullptr, {.id = QStringLiteral("shot-empty-text")});
@@ -147,11 +159,10 @@ QWidget* ScreenshotDialog::build_preview() {
     auto* shot_layout = new QVBoxLayout(shot_preview_);
     shot_layout->setContentsMargins(0, 0, 0, 0);
     shot_layout->setSpacing(8);
-    QFrame* frame = muted_box(320);
+    QFrame* frame = new PreviewBox(320);
     auto* frame_layout = new QVBoxLayout(frame);
-    image_ = new QLabel;
+    image_ = new components::FittedImage(QSize(360, 300));
     image_->setObjectName(QStringLiteral("shot-image"));
-    image_->setAlignment(Qt::AlignCenter);
     frame_layout->addWidget(image_);
     shot_layout->addWidget(frame);
     size_line_ = text_label(QString(), 11, theme::TextRole::Muted, nullptr, {.id = QStringLiteral("shot-size")});
@@ -280,9 +291,7 @@ void ScreenshotDialog::apply_capture_result(tarvintel_core::Result<CaptureOutcom
     CapturedScreenshot shot{std::move(result->saved_path), std::move(result->png), QPixmap(), std::nullopt};
     shot.size = png_size(shot.png);
     shot.image.loadFromData(reinterpret_cast<const uchar*>(shot.png.data()), static_cast<uint>(shot.png.size()), "PNG");
-    image_->setPixmap(shot.image.isNull() || (shot.image.width() <= 360 && shot.image.height() <= 300)
-                          ? shot.image
-                          : shot.image.scaled(360, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    image_->set_pixmap(shot.image);
     const bool saved = shot.saved_path.has_value();
     const QString text = saved ? QStringLiteral("截图成功，已保存：%1").arg(path_text(*shot.saved_path))
                                : QStringLiteral("截图成功，但保存失败");
@@ -327,7 +336,7 @@ void ScreenshotDialog::open_dir() {
 
 void ScreenshotDialog::clear() {
     last_shot_.reset();
-    image_->clear();
+    image_->set_pixmap(QPixmap());
     set_status(QStringLiteral("已清空预览"));
 }
 

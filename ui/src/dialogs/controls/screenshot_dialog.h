@@ -27,7 +27,8 @@ class AppState;
 
 namespace tarvintel_ui::components {
 class ElidedLabel;
-}
+class FittedImage;
+}  // namespace tarvintel_ui::components
 
 namespace tarvintel_ui::dialogs {
 
@@ -95,7 +96,7 @@ private:
     QFrame* empty_preview_ = nullptr;
     QLabel* empty_text_ = nullptr;
     QWidget* shot_preview_ = nullptr;
-    QLabel* image_ = nullptr;
+    components::FittedImage* image_ = nullptr;
     QLabel* size_line_ = nullptr;
     components::ElidedLabel* saved_line_ = nullptr;
     QPushButton* reveal_ = nullptr;

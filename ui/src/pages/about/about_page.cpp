@@ -113,6 +113,7 @@ void AboutPage::build_ui() {
 
     auto* body = new QScrollArea(this);
     body->setObjectName(QStringLiteral("about-body"));
+    body->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     body->setWidgetResizable(true);
     body->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget(body);

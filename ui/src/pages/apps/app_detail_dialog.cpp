@@ -13,6 +13,7 @@
 #include "components/loading.h"
 #include "components/text_label.h"
 #include "dialogs/common/output_button.h"
+#include "dialogs/common/screen_fit.h"
 #include "dialogs/common/view_dialog.h"
 #include "pages/apps/app_row.h"
 #include "pages/apps/separator.h"
@@ -89,6 +90,7 @@ void AppDetail::build_ui() {
 
     list_area_ = new QScrollArea(this);
     list_area_->setObjectName(QStringLiteral("detail-perms"));
+    list_area_->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     list_area_->setWidgetResizable(true);
     list_area_->setFrameShape(QFrame::NoFrame);
     list_area_->setMaximumHeight(kListMaxHeight);
@@ -142,8 +144,11 @@ void AppDetail::rebuild_permission_rows() {
         row->show();  // counts in the list's size at once, not after the layout shows it
     }
     list_->addStretch(1);
-    // A scroll area asks for little room of its own: as tall as its rows, up to the cap.
-    list_area_->setMinimumHeight(std::min(list_area_->widget()->sizeHint().height(), kListMaxHeight));
+    // A scroll area asks for little room of its own: as tall as its rows, up
+    // to the cap, and to half the screen's room (the facts above and the
+    // status below take the rest).
+    const int cap = std::min(kListMaxHeight, dialogs::body_room(this) / 2);
+    list_area_->setMinimumHeight(std::min(list_area_->widget()->sizeHint().height(), cap));
 }
 
 QWidget* AppDetail::permission_row(const PermissionState& permission, size_t index) {

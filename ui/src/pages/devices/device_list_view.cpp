@@ -90,6 +90,8 @@ void DeviceListView::keyPressEvent(QKeyEvent* event) {
     const bool menu = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
     if (!enter && !menu) {
         QListView::keyPressEvent(event);
+        // The first device row sits under its section's header: Home shows both.
+        if (event->key() == Qt::Key_Home) scrollToTop();
         return;
     }
     event->accept();

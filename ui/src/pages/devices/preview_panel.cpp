@@ -117,6 +117,9 @@ QWidget* PreviewPanel::build_header(QWidget* parent) {
                            ButtonSize::ExtraSmall, header);
     clear_ = make_button(QStringLiteral("preview-clear"), QStringLiteral("trash"), QString(), ButtonSize::ExtraSmall,
                          header);
+    // Icon only: the tooltip names what they do.
+    refresh_->setToolTip(QStringLiteral("刷新画面"));
+    clear_->setToolTip(QStringLiteral("清除画面"));
     for (QPushButton* button : {quick_mirror_, install_, power_, remote_, screenshot_, refresh_, clear_}) {
         button->setParent(buttons);
         flow->addWidget(button);

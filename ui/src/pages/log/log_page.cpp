@@ -153,6 +153,7 @@ QWidget* LogPage::build_file_pane() {
 
     auto* scroll = new QScrollArea(pane);
     scroll->setObjectName(QStringLiteral("log-file-list"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -19,6 +19,7 @@
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
+#include "dialogs/common/screen_fit.h"
 #include "dialogs/common/view_dialog.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
@@ -103,15 +104,19 @@ void MirrorSettingsDialog::build_ui(const MirrorSettings& settings) {
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("mirror-settings-form"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMaximumHeight(kFormMaxHeight);
     QWidget* form = build_form(settings);
     scroll->setWidget(form);
-    scroll->setMinimumHeight(std::min(kFormMaxHeight, form->sizeHint().height()));
     column->addWidget(scroll);
-    column->addWidget(build_footer());
+    QWidget* footer = build_footer();
+    column->addWidget(footer);
+    // As tall as the form up to the cap, and less where the screen is short.
+    const int room = dialogs::body_room(this) - footer->sizeHint().height() - kGap;
+    scroll->setMinimumHeight(std::min({kFormMaxHeight, form->sizeHint().height(), room}));
 }
 
 QLineEdit* MirrorSettingsDialog::input(Input which, const QString& text, const QString& placeholder) {

@@ -77,6 +77,7 @@ PerfChart::PerfChart(const QString& id, const QString& title, Value value, Serie
 
     auto* view = new QChartView(chart, box);
     view->setObjectName(id);
+    view->setFocusPolicy(Qt::NoFocus);  // a picture: nothing in it answers the keyboard
     view->setRenderHint(QPainter::Antialiasing);
     view->setStyleSheet(QStringLiteral("background: transparent"));
     inner->addWidget(view);

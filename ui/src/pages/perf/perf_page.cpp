@@ -124,6 +124,7 @@ QWidget* PerfPage::build_header() {
 QWidget* PerfPage::build_charts_body() {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("perf-body"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);

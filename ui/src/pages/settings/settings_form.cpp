@@ -67,6 +67,7 @@ SettingsForm::SettingsForm(const TextInputs& inputs, QWidget* parent) : QWidget(
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("settings-scroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

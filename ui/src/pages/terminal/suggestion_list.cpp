@@ -35,6 +35,7 @@ components::RowButton* suggestion_row(const CompletionSuggestion& suggestion, in
 
 SuggestionList::SuggestionList(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("terminal-suggestions"));
+    setFocusPolicy(Qt::NoFocus);  // the focus stays in the command line
     setMaximumHeight(kMaxHeight);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

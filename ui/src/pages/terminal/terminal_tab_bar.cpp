@@ -22,6 +22,7 @@ QToolButton* close_box(int index) {
     box->setAutoRaise(true);
     box->setCursor(Qt::PointingHandCursor);
     box->setFocusPolicy(Qt::NoFocus);
+    box->setToolTip(QStringLiteral("关闭标签页"));
     theme::set_palette_style_sheet(
         box, QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
                             " QToolButton:hover { background: {muted}; }"));
