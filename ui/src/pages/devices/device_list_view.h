@@ -29,7 +29,6 @@ public:
                       const std::optional<std::string>& selected);
     void show_selected(const std::optional<std::string>& selected);
 
-
 signals:
     void row_clicked(const std::string& serial);
     void detail_clicked(const std::string& serial);
