@@ -10,7 +10,7 @@
 #include "adb/connect_commands.h"
 #include "adb/server.h"
 #include "adb_emulator_fixture.h"
-#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/discover/connect.h"
 #include "dialogs/connection/pairing_dialog.h"
 #include "free_port.h"
 #include "netns_pair.h"

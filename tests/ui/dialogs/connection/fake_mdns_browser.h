@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/connection/mdns_discovery.h"
+#include "dialogs/connection/mdns/discovery.h"
 #include "net/mdns_browser.h"
 
 // A stand-in for the network's mDNS browser: while installed, every

@@ -9,7 +9,7 @@
 
 #include "adb/connect_commands.h"
 #include "base/result.h"
-#include "dialogs/connection/mdns_discovery.h"
+#include "dialogs/connection/mdns/discovery.h"
 #include "dialogs/connection/pairing_dialog.h"
 #include "net/discovery.h"
 

@@ -21,7 +21,7 @@
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"
 #include "dialogs/connection/device_edit_dialog.h"
-#include "dialogs/connection/discover_dialog.h"
+#include "dialogs/connection/discover/discover_dialog.h"
 #include "dialogs/controls/power_dialog.h"
 #include "dialogs/controls/screenshot_dialog.h"
 #include "dialogs/controls/virtual_remote_dialog.h"

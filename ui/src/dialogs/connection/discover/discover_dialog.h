@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/discover/connect.h"
 
 class QLabel;
 class QTabBar;

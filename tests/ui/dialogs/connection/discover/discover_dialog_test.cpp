@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-#include "discover_test_support.h"
+#include "dialogs/connection/discover/discover_test_support.h"
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;

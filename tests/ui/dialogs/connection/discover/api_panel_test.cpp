@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "components/error_bar.h"
-#include "discover_test_support.h"
+#include "dialogs/connection/discover/discover_test_support.h"
 #include "http_test_server.h"
 #include "store/settings.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/discover/connect.h"
 #include "net/lan_scan.h"
 
 class QLabel;

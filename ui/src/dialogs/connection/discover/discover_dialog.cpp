@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_dialog.h"
+#include "dialogs/connection/discover/discover_dialog.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "dialogs/common/view_dialog.h"
-#include "dialogs/connection/discover_api_panel.h"
-#include "dialogs/connection/discover_mdns_panel.h"
-#include "dialogs/connection/discover_scan_panel.h"
-#include "dialogs/connection/discover_widgets.h"
+#include "dialogs/connection/discover/api_panel.h"
+#include "dialogs/connection/discover/mdns_panel.h"
+#include "dialogs/connection/discover/scan_panel.h"
+#include "dialogs/connection/discover/widgets.h"
 #include "state/app_state.h"
 #include "state/run_job.h"
 #include "store/app_log.h"

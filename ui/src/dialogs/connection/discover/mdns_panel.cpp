@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_mdns_panel.h"
+#include "dialogs/connection/discover/mdns_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "dialogs/connection/discover_rows.h"
-#include "dialogs/connection/discover_widgets.h"
+#include "dialogs/connection/discover/rows.h"
+#include "dialogs/connection/discover/widgets.h"
 
 namespace tarvintel_ui::dialogs::discover {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "dialogs/connection/mdns_discovery.h"
-#include "fake_mdns_browser.h"
+#include "dialogs/connection/fake_mdns_browser.h"
+#include "dialogs/connection/mdns/discovery.h"
 
 using namespace tarvintel_ui::dialogs::mdns;
 using tarvintel_core::DiscoveredService;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/discover/connect.h"
 #include "net/lan_devices.h"
 
 class QLineEdit;

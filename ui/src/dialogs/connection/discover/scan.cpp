@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_scan.h"
+#include "dialogs/connection/discover/scan.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_rows.h"
+#include "dialogs/connection/discover/rows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "dialogs/connection/discover_connect.h"
-#include "dialogs/connection/mdns_discovery.h"
+#include "dialogs/connection/discover/connect.h"
+#include "dialogs/connection/mdns/discovery.h"
 #include "net/discovery.h"
 
 class QPushButton;

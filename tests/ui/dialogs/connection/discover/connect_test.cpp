@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "dialogs/connection/discover_connect.h"
-#include "discover_test_support.h"
+#include "dialogs/connection/discover/connect.h"
+#include "dialogs/connection/discover/discover_test_support.h"
 #include "http_test_server.h"
 #include "store/device_store.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_widgets.h"
+#include "dialogs/connection/discover/widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_api_panel.h"
+#include "dialogs/connection/discover/api_panel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +11,8 @@
 #include "components/qs.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
-#include "dialogs/connection/discover_rows.h"
-#include "dialogs/connection/discover_widgets.h"
+#include "dialogs/connection/discover/rows.h"
+#include "dialogs/connection/discover/widgets.h"
 #include "state/app_state.h"
 #include "state/run_job.h"
 #include "state/store_writers.h"

@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/discover/connect.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "dialogs/connection/mdns_discovery.h"
+#include "dialogs/connection/mdns/discovery.h"
 
 #include <QTimer>
 

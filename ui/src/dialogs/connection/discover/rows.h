@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "dialogs/connection/discover_connect.h"
+#include "dialogs/connection/discover/connect.h"
 #include "net/discovery.h"
 #include "net/lan_devices.h"
 #include "net/lan_scan.h"

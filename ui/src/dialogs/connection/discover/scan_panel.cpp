@@ -1,4 +1,4 @@
-#include "dialogs/connection/discover_scan_panel.h"
+#include "dialogs/connection/discover/scan_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +9,9 @@
 
 #include <utility>
 
-#include "dialogs/connection/discover_rows.h"
-#include "dialogs/connection/discover_scan.h"
-#include "dialogs/connection/discover_widgets.h"
+#include "dialogs/connection/discover/rows.h"
+#include "dialogs/connection/discover/scan.h"
+#include "dialogs/connection/discover/widgets.h"
 #include "state/run_job.h"
 #include "store/app_log.h"
 
