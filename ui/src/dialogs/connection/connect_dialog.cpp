@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "components/busy_button.h"
+#include "components/controls.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
@@ -32,13 +33,6 @@ namespace {
 
 using components::ToastKind;
 using tarvintel_core::LogLevel;
-
-QLineEdit* input(const char* id, const QString& text, const QString& placeholder) {
-    auto* edit = new QLineEdit(text);
-    edit->setObjectName(QString::fromLatin1(id));
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
 
 QPushButton* tab(const char* id, const QString& label) {
     auto* button = new QPushButton(label);
@@ -128,8 +122,9 @@ void ConnectDialog::build_ui() {
 QWidget* ConnectDialog::build_network_pane() {
     QVBoxLayout* column = nullptr;
     QWidget* pane = bare_pane(column);
-    host_input_ = input("connect-host", QString(), QStringLiteral("192.168.1.5"));
-    port_input_ = input("connect-port", QStringLiteral("5555"), QStringLiteral("5555"));
+    host_input_ = components::line_field(QStringLiteral("connect-host"), QString(), QStringLiteral("192.168.1.5"));
+    port_input_ =
+        components::line_field(QStringLiteral("connect-port"), QStringLiteral("5555"), QStringLiteral("5555"));
     connect_ = new components::BusyButton(QStringLiteral("connect-do"), QStringLiteral("连接"), QStringLiteral("plus"));
     column->addWidget(form_field(QStringLiteral("地址"), host_input_));
     column->addWidget(form_field(QStringLiteral("端口"), port_input_));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "adb/server.h"
+#include "components/controls.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
@@ -35,21 +36,6 @@ const tarvintel_core::Device* first_record(const AppState& state, const std::str
 
 QString text_of(const std::optional<std::string>& value) { return QString::fromStdString(value.value_or("")); }
 
-QLineEdit* small_input(const char* id, const QString& text, const QString& placeholder) {
-    auto* input = new QLineEdit(text);
-    input->setObjectName(QString::fromLatin1(id));
-    input->setPlaceholderText(placeholder);
-    return input;
-}
-
-QPushButton* small_button(const char* id, const QString& label, const char* variant) {
-    auto* button = new QPushButton(label);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setProperty("size", QStringLiteral("small"));
-    if (variant != nullptr) button->setProperty("variant", QString::fromLatin1(variant));
-    return button;
-}
-
 QWidget* top_bordered_row(QHBoxLayout*& row) {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("device-edit-buttons"));
@@ -75,14 +61,18 @@ void DeviceEditDialog::open(QWidget* window, AppState& state, std::string serial
 
 void DeviceEditDialog::build_ui() {
     const tarvintel_core::Device* record = first_record(state_, serial_);
-    name_input_ =
-        small_input("device-edit-name", record ? text_of(record->name) : QString(), QStringLiteral("显示名称"));
-    group_input_ =
-        small_input("device-edit-group", record ? text_of(record->group) : QString(), QStringLiteral("分组"));
-    delete_ = small_button("device-edit-delete", QStringLiteral("删除记录"), "danger");
-    disconnect_ = small_button("device-edit-disconnect", QStringLiteral("断开连接"), "danger");
-    cancel_ = small_button("device-edit-cancel", QStringLiteral("取消"), nullptr);
-    save_ = small_button("device-edit-save", QStringLiteral("保存"), "primary");
+    name_input_ = components::line_field(QStringLiteral("device-edit-name"), record ? text_of(record->name) : QString(),
+                                         QStringLiteral("显示名称"));
+    group_input_ = components::line_field(QStringLiteral("device-edit-group"),
+                                          record ? text_of(record->group) : QString(), QStringLiteral("分组"));
+    delete_ = components::push_button(QStringLiteral("device-edit-delete"), QString(), QStringLiteral("删除记录"),
+                                      {"danger", true});
+    disconnect_ = components::push_button(QStringLiteral("device-edit-disconnect"), QString(),
+                                          QStringLiteral("断开连接"), {"danger", true});
+    cancel_ = components::push_button(QStringLiteral("device-edit-cancel"), QString(), QStringLiteral("取消"),
+                                      {nullptr, true});
+    save_ = components::push_button(QStringLiteral("device-edit-save"), QString(), QStringLiteral("保存"),
+                                    {"primary", true});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "adb/connect_commands.h"
 #include "base/unicode.h"
 #include "components/busy_button.h"
+#include "components/controls.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
@@ -31,13 +32,6 @@ namespace {
 
 using components::ToastKind;
 using tarvintel_core::LogLevel;
-
-QLineEdit* small_input(const char* id, const QString& text, const QString& placeholder) {
-    auto* input = new QLineEdit(text);
-    input->setObjectName(QString::fromLatin1(id));
-    input->setPlaceholderText(placeholder);
-    return input;
-}
 
 // The code trimmed of white space when it is then six ASCII digits.
 std::optional<std::string> pairing_code(const QString& text) {
@@ -80,9 +74,9 @@ void PairingDialog::open(QWidget* window, AppState& state, const std::optional<Q
 }
 
 void PairingDialog::build_ui(const QString& host, const QString& port) {
-    host_input_ = small_input("pair-host", host, QStringLiteral("192.168.1.5"));
-    port_input_ = small_input("pair-port", port, QStringLiteral("37201"));
-    code_input_ = small_input("pair-code", QString(), QStringLiteral("6 位配对码"));
+    host_input_ = components::line_field(QStringLiteral("pair-host"), host, QStringLiteral("192.168.1.5"));
+    port_input_ = components::line_field(QStringLiteral("pair-port"), port, QStringLiteral("37201"));
+    code_input_ = components::line_field(QStringLiteral("pair-code"), QString(), QStringLiteral("6 位配对码"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

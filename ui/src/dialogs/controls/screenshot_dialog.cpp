@@ -12,6 +12,7 @@
 #include "adb/screenshot.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
+#include "components/controls.h"
 #include "components/elided_label.h"
 #include "components/fitted_image.h"
 #include "components/safe_open.h"
@@ -33,12 +34,6 @@ namespace {
 using tarvintel_core::LogLevel;
 
 using components::text_label;
-
-QPushButton* icon_button(const char* id, const char* icon, const QString& label) {
-    auto* button = new QPushButton(theme::icons::icon(QString::fromLatin1(icon)), label);
-    button->setObjectName(QString::fromLatin1(id));
-    return button;
-}
 
 // The least height of a preview box, on a short screen.
 constexpr int kLeastPreviewHeight = 140;
@@ -108,7 +103,8 @@ QWidget* ScreenshotDialog::build_device_row() {
     auto* row = new QWidget;
     QHBoxLayout* layout = row_layout(row);
     device_text_ = text_label(QString(), 12, theme::TextRole::Normal, nullptr, {.id = QStringLiteral("shot-device")});
-    capture_ = icon_button("shot-capture", "camera", QStringLiteral("立即截图"));
+    capture_ =
+        components::push_button(QStringLiteral("shot-capture"), QStringLiteral("camera"), QStringLiteral("立即截图"));
     layout->addWidget(device_text_);
     layout->addStretch(1);
     layout->addWidget(capture_);
@@ -137,7 +133,8 @@ QWidget* ScreenshotDialog::build_auto_row() {
     layout->addWidget(interval_input_);
     layout->addWidget(text_label(QStringLiteral("秒"), 12, theme::TextRole::Muted));
     layout->addWidget(dir_input_, 1);
-    auto* open_dir = icon_button("shot-open-dir", "folder-open", QStringLiteral("打开目录"));
+    auto* open_dir = components::push_button(QStringLiteral("shot-open-dir"), QStringLiteral("folder-open"),
+                                             QStringLiteral("打开目录"));
     connect(open_dir, &QPushButton::clicked, this, [this] { this->open_dir(); });
     layout->addWidget(open_dir);
     return row;
@@ -171,7 +168,8 @@ QWidget* ScreenshotDialog::build_preview() {
     saved_line_ =
         components::elided_text_label(QString(), 11, theme::TextRole::Muted, nullptr, QStringLiteral("shot-saved"));
     saved_line_->setAlignment(Qt::AlignHCenter);
-    reveal_ = icon_button("shot-reveal", "folder-open", QStringLiteral("打开所在文件夹"));
+    reveal_ = components::push_button(QStringLiteral("shot-reveal"), QStringLiteral("folder-open"),
+                                      QStringLiteral("打开所在文件夹"));
     for (QLabel* line : {size_line_, static_cast<QLabel*>(saved_line_)})
         line->setMinimumHeight(components::text_line_height(line->font()));
     for (QWidget* kept : {static_cast<QWidget*>(saved_line_), static_cast<QWidget*>(reveal_)}) {
@@ -197,8 +195,8 @@ QWidget* ScreenshotDialog::build_bottom_row() {
     // Takes the free width and cuts a long path with "…" rather than widen the dialog.
     status_text_ =
         components::elided_text_label(QString(), 12, theme::TextRole::Muted, nullptr, QStringLiteral("shot-status"));
-    save_ = icon_button("shot-save", "save", QStringLiteral("保存到文件"));
-    clear_ = icon_button("shot-clear", "trash", QStringLiteral("清空"));
+    save_ = components::push_button(QStringLiteral("shot-save"), QStringLiteral("save"), QStringLiteral("保存到文件"));
+    clear_ = components::push_button(QStringLiteral("shot-clear"), QStringLiteral("trash"), QStringLiteral("清空"));
     layout->addWidget(status_text_, 1);
     layout->addWidget(save_);
     layout->addWidget(clear_);

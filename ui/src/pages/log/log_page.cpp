@@ -24,6 +24,7 @@
 #include "components/safe_open.h"
 #include "components/text_label.h"
 #include "components/toast_host.h"
+#include "components/toolbar.h"
 #include "device/files.h"
 #include "dialogs/common/confirmations.h"
 #include "store/app_log.h"
@@ -53,12 +54,6 @@ uint64_t size_on_disk(const std::string& name) {
     std::error_code error;
     const auto size = fs::file_size(tarvintel_core::log_dir() / name, error);
     return error ? 0 : static_cast<uint64_t>(size);
-}
-
-QPushButton* tool_button(const QString& id, const QString& icon, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(theme::icons::icon(icon), text, parent);
-    button->setObjectName(id);
-    return button;
 }
 
 QString row_style(bool selected) {
@@ -127,11 +122,12 @@ QWidget* LogPage::build_toolbar() {
     follow_switch_->setObjectName(QStringLiteral("log-auto"));
     row->addWidget(follow_switch_);
 
-    row->addWidget(
-        tool_button(QStringLiteral("log-refresh"), QStringLiteral("refresh-cw"), QStringLiteral("刷新"), bar));
-    row->addWidget(tool_button(QStringLiteral("log-open-dir"), QStringLiteral("folder-open"),
-                               QStringLiteral("打开日志目录"), bar));
-    auto* clear = tool_button(QStringLiteral("log-clear"), QStringLiteral("trash"), QStringLiteral("清空日志"), bar);
+    row->addWidget(components::tool_button(QStringLiteral("log-refresh"), QStringLiteral("refresh-cw"),
+                                           QStringLiteral("刷新"), bar));
+    row->addWidget(components::tool_button(QStringLiteral("log-open-dir"), QStringLiteral("folder-open"),
+                                           QStringLiteral("打开日志目录"), bar));
+    auto* clear =
+        components::tool_button(QStringLiteral("log-clear"), QStringLiteral("trash"), QStringLiteral("清空日志"), bar);
     clear->setProperty("variant", QStringLiteral("danger"));
     row->addWidget(clear);
     return bar;

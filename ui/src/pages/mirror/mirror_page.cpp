@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "components/controls.h"
 #include "components/error_bar.h"
 #include "components/save_error.h"
 #include "components/text_label.h"
@@ -36,19 +37,6 @@ using tarvintel_core::LogLevel;
 namespace launcher = scrcpy::process;
 
 void log_line(LogLevel level, const QString& text) { tarvintel_core::app_log(level, text.toStdString()); }
-
-QPushButton* small_button(const char* id, const QString& icon, const QString& label, const char* variant) {
-    auto* button = new QPushButton(label);
-    button->setObjectName(QString::fromLatin1(id));
-    const bool filled = variant != nullptr && (qstrcmp(variant, "primary") == 0 || qstrcmp(variant, "danger") == 0);
-    if (!icon.isEmpty()) {
-        button->setIcon(
-            theme::icons::icon(icon, filled ? &theme::Palette::accent_foreground : &theme::Palette::foreground));
-    }
-    if (variant != nullptr) button->setProperty("variant", variant);
-    theme::set_text_size(button, 12);
-    return button;
-}
 
 // A fixed-height row with 1 rem side padding and a bottom border.
 QWidget* bar_row(const char* id, int height, QHBoxLayout*& row) {
@@ -144,10 +132,12 @@ QWidget* MirrorPage::build_header() {
                                                   " border-radius: 6px; }"));
     row->addWidget(version_badge_, 0, Qt::AlignVCenter);  // as tall as its text, not the bar
     row->addStretch(1);
-    settings_button_ =
-        small_button("mirror-open-settings", QStringLiteral("settings"), QStringLiteral("设置"), nullptr);
-    start_ = small_button("mirror-start", QStringLiteral("play"), QStringLiteral("开始投屏"), "primary");
-    stop_ = small_button("mirror-stop", QStringLiteral("square"), QStringLiteral("停止投屏"), "danger");
+    settings_button_ = components::push_button(QStringLiteral("mirror-open-settings"), QStringLiteral("settings"),
+                                               QStringLiteral("设置"), {nullptr, false, 12});
+    start_ = components::push_button(QStringLiteral("mirror-start"), QStringLiteral("play"), QStringLiteral("开始投屏"),
+                                     {"primary", false, 12});
+    stop_ = components::push_button(QStringLiteral("mirror-stop"), QStringLiteral("square"), QStringLiteral("停止投屏"),
+                                    {"danger", false, 12});
     row->addWidget(settings_button_);
     row->addWidget(start_);
     row->addWidget(stop_);
@@ -175,7 +165,8 @@ QWidget* MirrorPage::build_log_header() {
     log_count_->setObjectName(QStringLiteral("mirror-log-count"));
     row->addWidget(log_count_);
     row->addStretch(1);
-    clear_log_ = small_button("mirror-clear-log", QStringLiteral("delete"), QStringLiteral("清空日志"), "ghost");
+    clear_log_ = components::push_button(QStringLiteral("mirror-clear-log"), QStringLiteral("delete"),
+                                         QStringLiteral("清空日志"), {"ghost", false, 12});
     theme::set_text_size(clear_log_, 11);
     row->addWidget(clear_log_);
     return bar;
@@ -422,7 +413,8 @@ void MirrorPage::refresh_error() {
     }
     if (!error_) return;
     if (with_button) {
-        auto* view = small_button("mirror-view-output", QString(), QStringLiteral("查看输出"), "ghost");
+        auto* view = components::push_button(QStringLiteral("mirror-view-output"), QString(),
+                                             QStringLiteral("查看输出"), {"ghost", false, 12});
         theme::set_text_size(view, 11);
         connect(view, &QPushButton::clicked, this, [this] { view_output(); });
         error_bar_ = components::ErrorBar::with_button(*error_, view);

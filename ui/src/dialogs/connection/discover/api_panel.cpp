@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "components/controls.h"
 #include "components/error_bar.h"
 #include "components/qs.h"
 #include "dialogs/common/enter_key.h"
@@ -39,7 +40,8 @@ void ApiPanel::build_ui() {
     api_url_input_->setObjectName(QStringLiteral("discover-api-url"));
     api_url_input_->setPlaceholderText(QString::fromLatin1(tarvintel_core::kDefaultApiUrl));
     layout->addWidget(form_field(QStringLiteral("接口地址"), api_url_input_));
-    api_fetch_ = small_button("discover-api-fetch", QStringLiteral("refresh-cw"), QStringLiteral("获取设备"));
+    api_fetch_ = components::push_button(QStringLiteral("discover-api-fetch"), QStringLiteral("refresh-cw"),
+                                         QStringLiteral("获取设备"));
     set_enter_button(api_url_input_, api_fetch_);
     layout->addWidget(pushed_to_end(api_fetch_));
     auto* results = new QWidget;
@@ -82,7 +84,8 @@ QWidget* ApiPanel::results_view(bool connecting) {
         targets.push_back(api_target(device));
     }
     layout->addWidget(result_list("discover-api-list", rows, 280));
-    QPushButton* connect_all = small_button("discover-api-connect-all", QString(), QStringLiteral("全部连接"));
+    QPushButton* connect_all =
+        components::push_button(QStringLiteral("discover-api-connect-all"), QString(), QStringLiteral("全部连接"));
     set_busy(connect_all, connecting);
     connect(connect_all, &QPushButton::clicked, this,
             [this, targets = std::move(targets)] { on_connect_(targets, true); });

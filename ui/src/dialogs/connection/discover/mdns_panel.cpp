@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "components/controls.h"
 #include "dialogs/connection/discover/rows.h"
 #include "dialogs/connection/discover/widgets.h"
 
@@ -23,7 +24,8 @@ void MdnsPanel::build_ui() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(muted_line(QStringLiteral("通过 mDNS 发现无线调试设备（Android 11+）"), 12), 1);
-    mdns_start_ = small_button("discover-mdns-start", QStringLiteral("search"), QStringLiteral("开始发现"));
+    mdns_start_ = components::push_button(QStringLiteral("discover-mdns-start"), QStringLiteral("search"),
+                                          QStringLiteral("开始发现"));
     row->addWidget(mdns_start_);
     layout->addWidget(header);
     auto* results = new QWidget;

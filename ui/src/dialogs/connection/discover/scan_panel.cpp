@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "components/controls.h"
 #include "dialogs/connection/discover/rows.h"
 #include "dialogs/connection/discover/scan.h"
 #include "dialogs/connection/discover/widgets.h"
@@ -76,7 +77,8 @@ void ScanPanel::build_ui() {
     scan_timeout_->setFixedWidth(180);
     row->addWidget(scan_timeout_);
     row->addStretch(1);
-    scan_start_ = small_button("discover-scan-start", QStringLiteral("search"), QStringLiteral("开始扫描"));
+    scan_start_ = components::push_button(QStringLiteral("discover-scan-start"), QStringLiteral("search"),
+                                          QStringLiteral("开始扫描"));
     row->addWidget(scan_start_);
     layout->addWidget(controls);
 

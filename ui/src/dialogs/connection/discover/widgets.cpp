@@ -45,13 +45,6 @@ QTabBar* segmented(const char* id, const QStringList& labels) {
     return bar;
 }
 
-QPushButton* small_button(const char* id, const QString& icon, const QString& label) {
-    auto* button = new QPushButton(label);
-    button->setObjectName(QString::fromLatin1(id));
-    if (!icon.isEmpty()) button->setIcon(theme::icons::icon(icon));
-    return button;
-}
-
 void set_busy(QPushButton* button, bool busy) {
     button->setEnabled(!busy);
     button->setProperty("loading", busy);

@@ -29,8 +29,6 @@ QVBoxLayout* column(QWidget* owner, int spacing);
 // Choices side by side on one track, the chosen one filled.
 QTabBar* segmented(const char* id, const QStringList& labels);
 
-QPushButton* small_button(const char* id, const QString& icon, const QString& label);
-
 // Busy: disabled and marked loading, so no click reaches the handler.
 void set_busy(QPushButton* button, bool busy);
 
