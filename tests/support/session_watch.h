@@ -8,7 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "terminal/session.h"
+
 namespace tarvintel_test {
+
+// The two ways a local shell runs, for tables of cases over both: on a
+// pseudo-terminal, and on pipes when the terminal cannot be had.
+struct ShellMode {
+    const char* name;
+    tarvintel_core::TerminalStartSeams seams;
+    tarvintel_core::TerminalBackend backend;
+};
+
+inline const ShellMode kShellModes[] = {
+    {"pseudo-terminal", {}, tarvintel_core::TerminalBackend::Pty},
+    {"pipes", {.fail_pipe = std::nullopt, .fail_pty = "no terminal here"}, tarvintel_core::TerminalBackend::Piped},
+};
 
 // The processes of one shell session a test started, found in /proc by the
 // session's id and by the process groups of the jobs it ran, never by name.

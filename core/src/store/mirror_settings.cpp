@@ -81,11 +81,8 @@ Result<MirrorSettings> parse_mirror_settings_json(std::string_view text) {
 
 MirrorSettings MirrorSettings::load(const std::filesystem::path& dir, std::optional<std::string>* set_aside_notice) {
     const std::filesystem::path file = dir / kFileName;
-    auto loaded = load_store_file<MirrorSettings>(
-        file, parse_mirror_settings_json, [&](StoreProblem, const CoreError& error, const auto& moved_to) {
-            std::string notice = report_set_aside_settings("投屏设置文件", file, error, moved_to);
-            if (set_aside_notice) *set_aside_notice = std::move(notice);
-        });
+    auto loaded =
+        load_settings_file<MirrorSettings>(file, parse_mirror_settings_json, "投屏设置文件", set_aside_notice);
     return loaded.value_or(MirrorSettings::defaults());
 }
 

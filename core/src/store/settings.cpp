@@ -64,11 +64,7 @@ Settings Settings::load(std::optional<std::string>* set_aside_notice) {
 
 Settings Settings::load_from(const std::filesystem::path& dir, std::optional<std::string>* set_aside_notice) {
     const std::filesystem::path file = dir / kFileName;
-    auto loaded = load_store_file<Settings>(
-        file, parse_settings_json, [&](StoreProblem, const CoreError& error, const auto& moved_to) {
-            std::string notice = report_set_aside_settings("设置文件", file, error, moved_to);
-            if (set_aside_notice) *set_aside_notice = std::move(notice);
-        });
+    auto loaded = load_settings_file<Settings>(file, parse_settings_json, "设置文件", set_aside_notice);
     return loaded.value_or(Settings::defaults());
 }
 

@@ -62,4 +62,17 @@ std::optional<T> load_store_file(const std::filesystem::path& file, Parse parse,
 std::string report_set_aside_settings(std::string_view what, const std::filesystem::path& file, const CoreError& error,
                                       const std::optional<std::filesystem::path>& moved_to);
 
+// A settings file read by load_store_file: one that could not be used is
+// reported (report_set_aside_settings, `what` naming it) and its sentence for
+// the user goes to `set_aside_notice` when given; none then, as for a
+// missing file.
+template <class T, class Parse>
+std::optional<T> load_settings_file(const std::filesystem::path& file, Parse parse, std::string_view what,
+                                    std::optional<std::string>* set_aside_notice) {
+    return load_store_file<T>(file, parse, [&](StoreProblem, const CoreError& error, const auto& moved_to) {
+        std::string notice = report_set_aside_settings(what, file, error, moved_to);
+        if (set_aside_notice) *set_aside_notice = std::move(notice);
+    });
+}
+
 }  // namespace tarvintel_core

@@ -226,16 +226,7 @@ TEST_F(TerminalSessionTest, WhenBothAttemptsFailTheFirstOnesErrorIsShown) {
 }
 
 TEST_F(TerminalSessionTest, InterruptStopsTheCommandAndTheShellRunsTheNextOne) {
-    struct Case {
-        const char* name;
-        TerminalStartSeams seams;
-        TerminalBackend backend;
-    };
-    const Case cases[] = {
-        {"pseudo-terminal", {}, TerminalBackend::Pty},
-        {"pipes", kNoPty, TerminalBackend::Piped},
-    };
-    for (const auto& c : cases) {
+    for (const tarvintel_test::ShellMode& c : tarvintel_test::kShellModes) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         auto session = start_local(std::nullopt, c.seams);
@@ -383,16 +374,8 @@ using tarvintel_test::job_pid_in;
 using tarvintel_test::kJobLines;
 using tarvintel_test::SessionWatch;
 
-struct ModeCase {
-    const char* name;
-    TerminalStartSeams seams;
-    TerminalBackend backend;
-};
-
-const ModeCase kModes[] = {
-    {"pseudo-terminal", {}, TerminalBackend::Pty},
-    {"pipes", {.fail_pipe = std::nullopt, .fail_pty = "no terminal here"}, TerminalBackend::Piped},
-};
+using tarvintel_test::kShellModes;
+using tarvintel_test::ShellMode;
 
 std::string joined(const std::vector<std::string>& texts) {
     std::string all;
@@ -414,7 +397,7 @@ std::optional<pid_t> run_job(TerminalSession& session, OutputCollector& output, 
 // does: every job the shell started goes, whatever its process group, also
 // one that ignores the hangup.
 TEST_F(TerminalSessionTest, KillEndsEveryProcessOfTheSession) {
-    for (const ModeCase& mode : kModes) {
+    for (const ShellMode& mode : kShellModes) {
         for (const auto& job_line : kJobLines) {
             SCOPED_TRACE(std::string(mode.name) + ", " + job_line.name);
             testing::internal::CaptureStderr();
@@ -459,7 +442,7 @@ TEST_F(TerminalSessionTest, KillEndsWhatADeviceTabsAdbClientStarted) {
 // program's) ends it.
 TEST_F(TerminalSessionTest, HangUpLeavesTheGraceToTheCloserWhoseEndFinishesTheSession) {
     const auto& deaf = kJobLines[std::size(kJobLines) - 1];
-    for (const ModeCase& mode : kModes) {
+    for (const ShellMode& mode : kShellModes) {
         SCOPED_TRACE(mode.name);
         testing::internal::CaptureStderr();
         auto session = start_local(std::nullopt, mode.seams);

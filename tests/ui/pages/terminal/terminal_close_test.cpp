@@ -41,15 +41,8 @@ struct CloseCase {
 const CloseCase kCloses[] = {
     {"close the tab", Close::Tab}, {"page destroyed", Close::Page}, {"window closed", Close::Window}};
 
-struct ModeCase {
-    const char* name;
-    TerminalStartSeams seams;
-    TerminalBackend backend;
-};
-const ModeCase kModes[] = {
-    {"pseudo-terminal", {}, TerminalBackend::Pty},
-    {"pipes", {.fail_pipe = std::nullopt, .fail_pty = "no terminal here"}, TerminalBackend::Piped},
-};
+using tarvintel_test::kShellModes;
+using tarvintel_test::ShellMode;
 
 using Params = std::tuple<size_t, size_t, size_t>;  // close, mode, job
 
@@ -86,7 +79,7 @@ protected:
     ~TerminalCloseTest() override { pages::terminal::set_session_seams_for_testing({}); }
 
     const CloseCase& close() const { return kCloses[std::get<0>(GetParam())]; }
-    const ModeCase& mode() const { return kModes[std::get<1>(GetParam())]; }
+    const ShellMode& mode() const { return kShellModes[std::get<1>(GetParam())]; }
     const tarvintel_test::JobLine& job() const { return tarvintel_test::kJobLines[std::get<2>(GetParam())]; }
 
     pages::terminal::TerminalPage* open() {
@@ -159,6 +152,6 @@ std::string case_name(const ::testing::TestParamInfo<Params>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TerminalCloseTest,
                          ::testing::Combine(::testing::Range<size_t>(0, std::size(kCloses)),
-                                            ::testing::Range<size_t>(0, std::size(kModes)),
+                                            ::testing::Range<size_t>(0, std::size(kShellModes)),
                                             ::testing::Range<size_t>(0, std::size(tarvintel_test::kJobLines))),
                          case_name);
