@@ -141,6 +141,17 @@ void DeviceListView::mouseReleaseEvent(QMouseEvent* event) {
     else emit row_clicked(serial);
 }
 
+// A new selection marks rows whose size stays: they are drawn again where
+// they are, without the list laying out all its rows and drawing them anew.
+void DeviceListView::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                                 const QList<int>& roles) {
+    if (roles == QList<int>{DeviceListModel::SelectedRole}) {
+        QAbstractItemView::dataChanged(top_left, bottom_right, roles);
+        return;
+    }
+    QListView::dataChanged(top_left, bottom_right, roles);
+}
+
 void DeviceListView::mouseMoveEvent(QMouseEvent* event) {
     const bool over_row = device_row_at(event->position().toPoint()).isValid();
     viewport()->setCursor(over_row ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -14,6 +14,7 @@
 #include "components/qs.h"
 #include "components/text_label.h"
 #include "components/widget_stack.h"
+#include "pages/devices/layout_boundary.h"
 #include "pages/devices/page_widgets.h"
 #include "pages/devices/preview_text.h"
 #include "pages/devices/screen_image.h"
@@ -88,8 +89,11 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     column->addWidget(build_header(inner));
-    column->addWidget(build_screen_area(inner), 1);
-    column->addWidget(build_info(inner));
+    // What the screen area and the information show changes neither's size:
+    // a change within stops at its boundary instead of laying out the page.
+    column->addWidget(new LayoutBoundary(build_screen_area(inner), inner), 1);
+    info_boundary_ = new LayoutBoundary(build_info(inner), inner);
+    column->addWidget(info_boundary_);
     connect_signals();
 }
 
@@ -156,7 +160,11 @@ QWidget* PreviewPanel::capture_hint() {
 }
 
 QWidget* PreviewPanel::build_figures() {
-    auto* figures = new QWidget(screen_);
+    // The row sits in a holder without a layout: a pill measured again with
+    // its new text stops there, instead of asking the screen area, and with
+    // it the whole page, to be laid out again.
+    figures_holder_ = new QWidget(screen_);
+    auto* figures = new QWidget(figures_holder_);
     figures->setObjectName(QStringLiteral("preview-figures"));
     auto* row = new QHBoxLayout(figures);
     row->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +193,8 @@ QWidget* PreviewPanel::build_figures() {
     temperature_ = pill("temperature", "thermometer", palette_tint(&theme::Palette::success));
     memory_ = pill("memory", "memory-stick", palette_tint(&theme::Palette::figure_violet));
     battery_ = pill("battery", "battery-full", palette_tint(&theme::Palette::figure_teal));
-    figures->move(8, 8);
+    figures_holder_->move(8, 8);
+    figures_holder_->raise();
     return figures;
 }
 
@@ -242,6 +251,7 @@ QWidget* PreviewPanel::build_info_grid() {
     // of the other leaves the screen area above as it is, so that neither
     // it nor the picture is laid out and drawn again.
     info_message_->setFixedHeight(grid->sizeHint().height());
+    info_boundary_->updateGeometry();  // the one change of the section's height
     return grid;
 }
 
@@ -296,18 +306,28 @@ void PreviewPanel::show_screen(const PreviewView& view) {
 
 void PreviewPanel::show_figures(const PreviewView& view) {
     if (figures_ == nullptr && !view.device_online) return;
-    if (figures_ == nullptr) figures_ = build_figures();
-    figures_->setVisible(view.device_online);
+    const bool built = figures_ == nullptr;
+    if (built) figures_ = build_figures();
+    figures_holder_->setVisible(view.device_online);
+    bool changed = built;
     if (view.figures != nullptr) {
-        temperature_->setText(qs(temperature_text(view.figures->temperature)));
-        memory_->setText(qs(memory_text(view.figures->memory_percent)));
-        battery_->setText(qs(battery_text(view.figures->battery_percent)));
+        changed |= set_figure_text(temperature_, qs(temperature_text(view.figures->temperature)));
+        changed |= set_figure_text(memory_, qs(memory_text(view.figures->memory_percent)));
+        changed |= set_figure_text(battery_, qs(battery_text(view.figures->battery_percent)));
     }
+    if (!changed) return;
     // The figures float over the screen, outside any layout: each pill is
     // re-measured with its new text now, before the row takes its size.
     for (QLabel* text : {temperature_, memory_, battery_}) text->parentWidget()->updateGeometry();
     figures_->adjustSize();
-    figures_->raise();
+    figures_holder_->resize(figures_->size());
+}
+
+// Only a text that changes costs a new measure and a redraw of its pill.
+bool PreviewPanel::set_figure_text(QLabel* label, const QString& text) {
+    if (label->text() == text) return false;
+    label->setText(text);
+    return true;
 }
 
 void PreviewPanel::show_info(const PreviewView& view) {

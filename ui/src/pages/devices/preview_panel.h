@@ -67,6 +67,7 @@ private:
     void show_buttons(const PreviewView& view);
     void show_screen(const PreviewView& view);
     void show_figures(const PreviewView& view);
+    static bool set_figure_text(QLabel* label, const QString& text);
     void show_info(const PreviewView& view);
 
     components::BusyButton* quick_mirror_ = nullptr;
@@ -80,11 +81,13 @@ private:
     QWidget* empty_offline_ = nullptr;
     QWidget* empty_capture_ = nullptr;
     ScreenImage* image_ = nullptr;
+    QWidget* figures_holder_ = nullptr;
     QWidget* figures_ = nullptr;
     QLabel* temperature_ = nullptr;
     QLabel* memory_ = nullptr;
     QLabel* battery_ = nullptr;
     QWidget* info_ = nullptr;
+    QWidget* info_boundary_ = nullptr;
     QLabel* info_message_ = nullptr;
     QWidget* info_grid_ = nullptr;
     std::map<std::string, components::ElidedLabel*> info_values_;
