@@ -114,13 +114,13 @@ void DeviceCard::restyle() {
     const theme::Palette& p = theme::current_palette();
     const QColor border = theme::to_qcolor(hovered_ ? p.accent : p.border);
     const QColor background = device_ ? theme::to_qcolor(p.card) : theme::with_alpha(p.muted, 0.5f);
-    setStyleSheet(
-        QStringLiteral("#sidebar-current-device { border: 1px solid %1; border-radius: %2px; background: %3; }")
-            .arg(border.name(QColor::HexArgb))
-            .arg(p.radius_large)
-            .arg(background.name(QColor::HexArgb)));
+    theme::set_style_sheet_if_changed(
+        this, QStringLiteral("#sidebar-current-device { border: 1px solid %1; border-radius: %2px; background: %3; }")
+                  .arg(border.name(QColor::HexArgb))
+                  .arg(p.radius_large)
+                  .arg(background.name(QColor::HexArgb)));
     const QColor dot = theme::to_qcolor(device_ && device_->connected ? p.success : p.muted_foreground);
-    dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(dot.name()));
+    theme::set_style_sheet_if_changed(dot_, QStringLiteral("background: %1; border-radius: 4px;").arg(dot.name()));
 }
 
 void DeviceCard::mouseReleaseEvent(QMouseEvent* event) {

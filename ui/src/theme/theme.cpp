@@ -175,6 +175,10 @@ void set_text_role(QWidget* widget, TextRole role) {
     restyle(widget);
 }
 
+void set_style_sheet_if_changed(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 void set_button_variant(QWidget* button, const QString& variant) {
     if (button->property("variant").toString() == variant) return;
     button->setProperty("variant", variant.isEmpty() ? QVariant() : QVariant(variant));

@@ -90,6 +90,10 @@ void set_button_variant(QWidget* button, const QString& variant);
 // new property, when first shown.
 void restyle(QWidget* widget);
 
+// Sets the widget's own style sheet unless it holds that text already: a new
+// sheet polishes the widget again and lays out what holds it.
+void set_style_sheet_if_changed(QWidget* widget, const QString& sheet);
+
 // Sets the widget's font to `px` logical pixels.
 void set_text_size(QWidget* widget, int px);
 
