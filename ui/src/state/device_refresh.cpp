@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "adb/server.h"
 #include "state/app_state.h"
+#include "state/run_job.h"
 #include "store/app_log.h"
 
 namespace tarvintel_ui {
@@ -40,6 +42,13 @@ void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshL
     }
     if (log == RefreshLog::Logged) log_outcome(state);
     state.notify();
+}
+
+void start_refresh(AppState& state, RefreshLog log) {
+    mark_refreshing(state);
+    run_job(
+        &state, [adb_path = state.adb_path.string()] { return tarvintel_core::adb_devices(adb_path); },
+        [&state, log](DeviceListing result) { apply_refresh_result(state, result, log); });
 }
 
 }  // namespace tarvintel_ui

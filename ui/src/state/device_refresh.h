@@ -20,4 +20,11 @@ void mark_refreshing(AppState& state);
 // "设备刷新完成，无已连接设备" or "刷新设备失败：{}".
 void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshLog log);
 
+// Lists the devices of `state` again in the background and returns at once:
+// marks the state refreshing, lists the devices through adb and applies the
+// result as apply_refresh_result does. Saves no devices.json and shows
+// nothing. A result arriving after `state` is gone is dropped; one arriving
+// after the view that asked is gone still reaches the state.
+void start_refresh(AppState& state, RefreshLog log);
+
 }  // namespace tarvintel_ui

@@ -24,8 +24,6 @@
 
 using namespace tarvintel_ui;
 using namespace tarvintel_ui::dialogs;
-using components::ShownToast;
-using components::ToastKind;
 using tarvintel_core::Device;
 using tarvintel_test::PrivateHome;
 using tarvintel_test::ScopedEnv;
@@ -129,8 +127,10 @@ TEST_F(ConfirmTest, ConfirmationsCarryTheirFixedTexts) {
          QStringLiteral("清除数据确认"), QStringLiteral("确定清除「设置」的全部数据与缓存吗？应用会被重置。")},
         {"uninstall", [&] { confirm_uninstall(&window_, QStringLiteral("地图%2"), QStringLiteral("com.maps"), none); },
          QStringLiteral("卸载确认"), QStringLiteral("确定卸载「地图%2」（com.maps）吗？此操作不可撤销。")},
-        {"logs", [&] { confirm_clear_logs(&window_, {}); }, QStringLiteral("清空日志"),
+        {"logs", [&] { confirm_clear_logs(&window_, none); }, QStringLiteral("清空日志"),
          QStringLiteral("将删除全部日志文件并清空内存日志。此操作不可撤销。")},
+        {"history", [&] { confirm_clear_history(&window_, none); }, QStringLiteral("清空设备历史"),
+         QStringLiteral("将删除全部设备历史记录（不影响当前连接的设备）。此操作不可撤销。")},
         {"reset", [&] { confirm_reset_settings(&window_, {}); }, QStringLiteral("重置设置"),
          QStringLiteral("将把所有设置恢复为默认值。此操作不可撤销。")},
     };
@@ -190,48 +190,6 @@ TEST_F(StateConfirmTest, DeletingARecordSavesAndClosesTheEditDialogToo) {
     EXPECT_EQ(state_.devices[0].serial, "emulator-5554");
     state_.wait_for_saves();
     EXPECT_EQ(tarvintel_core::load_devices(state_.data_dir), state_.devices);
-}
-
-TEST_F(StateConfirmTest, ClearingTheHistorySavesLogsAndToasts) {
-    confirm_clear_history(&window_, state_);
-    EXPECT_EQ(top_dialog(&window_)->windowTitle(), QStringLiteral("清空设备历史"));
-    EXPECT_EQ(message_of(top_dialog(&window_)),
-              QStringLiteral("将删除全部设备历史记录（不影响当前连接的设备）。此操作不可撤销。"));
-    button(top_dialog(&window_), "dialog-ok")->click();
-
-    EXPECT_TRUE(state_.devices.empty());
-    state_.wait_for_saves();
-    EXPECT_TRUE(std::filesystem::exists(state_.data_dir / "devices.json"));
-    EXPECT_TRUE(tarvintel_core::load_devices(state_.data_dir).empty());
-    EXPECT_NE(log_text().find("[INFO] 已清空设备历史"), std::string::npos);
-    EXPECT_EQ(toasts_.shown(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("设备历史已清空")}}));
-}
-
-TEST_F(StateConfirmTest, CancelledHistoryClearingChangesNothing) {
-    const std::string log_before = log_text();
-    confirm_clear_history(&window_, state_);
-    QTest::keyClick(top_dialog(&window_), Qt::Key_Escape);
-
-    EXPECT_EQ(state_.devices.size(), 2u);
-    state_.wait_for_saves();
-    EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
-    EXPECT_EQ(log_text(), log_before);
-    EXPECT_TRUE(toasts_.shown().empty());
-}
-
-TEST_F(StateConfirmTest, ClearingLogsReloadsThePageThenToasts) {
-    tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "a line");
-    ASSERT_FALSE(tarvintel_core::list_log_files().empty());
-    std::vector<std::string> order;
-    confirm_clear_logs(&window_, [&] {
-        order.push_back("reload");
-        EXPECT_TRUE(toasts_.shown().empty());
-    });
-    button(top_dialog(&window_), "dialog-ok")->click();
-
-    EXPECT_EQ(order, (std::vector<std::string>{"reload"}));
-    EXPECT_TRUE(tarvintel_core::list_log_files().empty());
-    EXPECT_EQ(toasts_.shown(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("日志已清空")}}));
 }
 
 TEST_F(StateConfirmTest, SettingsResetLogsEvenWhenThePageIsGone) {

@@ -186,6 +186,7 @@ TEST_F(ScreenshotDialogTest, ACaptureIsWrittenToTheDefaultFolderAndPreviewed) {
 
     // Saving again writes another file and never touches the first.
     button_of("shot-save")->click();
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("已保存：")));
     const std::vector<fs::path> after = files_in(default_folder());
     ASSERT_EQ(after.size(), 2u);
     const fs::path second = after[0] == files[0] ? after[1] : after[0];
@@ -276,11 +277,42 @@ TEST_F(ScreenshotDialogTest, AnUnwritableFolderStillPreviewsAndSavingReportsTheE
     EXPECT_EQ(text_of(body_, QStringLiteral("shot-size")), QStringLiteral("%1 字节 · 尺寸未知").arg(odd.size()));
 
     button_of("shot-save")->click();
-    ASSERT_TRUE(status().startsWith(QStringLiteral("保存失败：")));
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("保存失败：")));
     const std::string error = status().mid(QStringLiteral("保存失败：").size()).toStdString();
     EXPECT_FALSE(error.empty());
     EXPECT_NE(log_text().find("[ERROR] 截图保存失败：" + error), std::string::npos);
     EXPECT_FALSE(visible("shot-reveal"));
+}
+
+TEST_F(ScreenshotDialogTest, APreviewClearedWhileItsSaveRunsStaysCleared) {
+    device_shows(png_bytes(4, 3));
+    open();
+    button_of("shot-capture")->click();
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("截图成功")));
+
+    button_of("shot-save")->click();
+    // The file is written off the UI thread: the click returns before its outcome.
+    EXPECT_TRUE(status().startsWith(QStringLiteral("截图成功")));
+    button_of("shot-clear")->click();
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("已保存：")));
+
+    EXPECT_EQ(files_in(default_folder()).size(), 2u);
+    EXPECT_TRUE(visible("shot-empty"));
+    EXPECT_FALSE(button_of("shot-save")->isEnabled());
+    EXPECT_FALSE(button_of("shot-clear")->isEnabled());
+}
+
+TEST_F(ScreenshotDialogTest, ADialogClosedWhileSavingStillWritesTheFile) {
+    device_shows(png_bytes(4, 3));
+    open();
+    button_of("shot-capture")->click();
+    ASSERT_TRUE(wait_status_starts(QStringLiteral("截图成功")));
+
+    button_of("shot-save")->click();
+    top_dialog(&window_)->close();
+    flush_deletions();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files_in(default_folder()).size() == 2; }, 10000));
+    QCoreApplication::processEvents();  // an outcome still queued goes nowhere
 }
 
 TEST_F(ScreenshotDialogTest, OpenFolderCreatesTheChosenFolderAndOpensIt) {

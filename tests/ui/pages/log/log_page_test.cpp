@@ -23,6 +23,8 @@
 using namespace tarvintel_ui;
 using tarvintel_ui::pages::log::LogPage;
 using Names = std::vector<std::string>;
+using components::ShownToast;
+using components::ToastKind;
 
 namespace {
 
@@ -46,6 +48,15 @@ protected:
     }
     QString shown_text() const {
         return tarvintel_test::require<QPlainTextEdit>(page_, QStringLiteral("log-lines"))->toPlainText();
+    }
+
+    // Presses "清空日志" and confirms.
+    void confirm_clearing() {
+        tarvintel_test::require<QPushButton>(page_, QStringLiteral("log-clear"))->click();
+        tarvintel_test::require<QPushButton>(dialogs::top_dialog(&window_), QStringLiteral("dialog-ok"))->click();
+    }
+    bool wait_for_toast() {
+        return QTest::qWaitFor([this] { return !toasts_.shown().empty(); }, 10000);
     }
 
     tarvintel_test::PrivateHome home_;
@@ -160,15 +171,49 @@ TEST_F(LogPageTest, ClearingEmptiesTheSelectionTheContentAndKeepsFollowing) {
     ASSERT_EQ(page_->selected(), today());
     ASSERT_FALSE(shows_empty_state());
     page_->set_auto_follow(true);
-    tarvintel_test::require<QPushButton>(page_, QStringLiteral("log-clear"))->click();
-    tarvintel_test::require<QPushButton>(dialogs::top_dialog(&window_), QStringLiteral("dialog-ok"))->click();
+    confirm_clearing();
+    // The files go off the UI thread: the page changes when the outcome arrives.
+    EXPECT_EQ(page_->selected(), today());
+    ASSERT_TRUE(wait_for_toast());
+
+    EXPECT_TRUE(tarvintel_core::list_log_files().empty());
     EXPECT_TRUE(page_->files().empty());
     EXPECT_FALSE(page_->selected().has_value());
     EXPECT_TRUE(shows_empty_state());
     EXPECT_EQ(shown_text(), QString());  // the deleted file's lines are gone from the view
     EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · 未选择"));
     EXPECT_TRUE(page_->following());
-    EXPECT_EQ(toasts_.shown().back().text, QStringLiteral("日志已清空"));
+    EXPECT_EQ(toasts_.shown(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("日志已清空")}}));
+}
+
+TEST_F(LogPageTest, AFailedClearingToastsTheErrorAndKeepsTheView) {
+    write_log("tarvintel_20200101.log", "old\n");
+    fs::create_directories(logs() / "tarvintel_20200102.log");  // named as a log, but no file to delete
+    page_->reload();
+    const Names files = page_->files();
+    const QString shown = shown_text();
+    confirm_clearing();
+    ASSERT_TRUE(wait_for_toast());
+
+    ASSERT_EQ(toasts_.shown().size(), 1u);
+    EXPECT_EQ(toasts_.shown()[0].kind, ToastKind::Error);
+    EXPECT_TRUE(toasts_.shown()[0].text.startsWith(QStringLiteral("清空日志失败：")))
+        << toasts_.shown()[0].text.toStdString();
+    EXPECT_GT(toasts_.shown()[0].text.size(), QStringLiteral("清空日志失败：").size());
+    EXPECT_EQ(page_->files(), files);  // not re-listed
+    EXPECT_EQ(shown_text(), shown);
+}
+
+TEST_F(LogPageTest, ThePageClosedWhileClearingLeavesTheFilesDeletedAndShowsNothing) {
+    write_log("tarvintel_20200101.log", "old\n");
+    page_->reload();
+    confirm_clearing();
+    delete page_;
+    page_ = nullptr;
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return tarvintel_core::list_log_files().empty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toasts_.shown().empty());
 }
 
 }  // namespace

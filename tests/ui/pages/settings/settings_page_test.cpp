@@ -562,6 +562,21 @@ TEST_F(SettingsPageTest, ClearingTheHistoryKeepsConnectedDevices) {
     EXPECT_EQ(toasts(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("设备历史已清空")}}));
 }
 
+TEST_F(SettingsPageTest, CancelledHistoryClearingChangesNothing) {
+    tarvintel_core::Device a;
+    a.serial = "A1";
+    state_.devices = {a};
+    const std::string log_before = log_text();
+    find<QPushButton>(QStringLiteral("settings-clear-history"))->click();
+    QTest::keyClick(dialogs::top_dialog(&window_), Qt::Key_Escape);
+
+    EXPECT_EQ(state_.devices.size(), 1u);
+    state_.wait_for_saves();
+    EXPECT_FALSE(fs::exists(state_.data_dir / "devices.json"));
+    EXPECT_EQ(log_text(), log_before);
+    EXPECT_TRUE(toasts().empty());
+}
+
 TEST_F(SettingsPageTest, OpensTheDataFolderAndReportsAFailedStart) {
     std::vector<QStringList> calls;
     const auto previous = components::set_opener(

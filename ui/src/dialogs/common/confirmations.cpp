@@ -3,16 +3,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "components/toast_host.h"
-#include "dialogs/common/device_history.h"
 #include "dialogs/common/dialog_stack.h"
 #include "state/app_state.h"
+#include "state/device_history.h"
 #include "store/app_log.h"
 
 namespace tarvintel_ui::dialogs {
 namespace {
 
-using components::ToastKind;
 using tarvintel_core::LogLevel;
 
 void ask(QWidget* from, const QString& title, const QString& message, ConfirmAction on_confirm) {
@@ -32,29 +30,14 @@ void confirm_delete_device_record(QWidget* edit_body, AppState& state, std::stri
         });
 }
 
-void confirm_clear_history(QWidget* from, AppState& state) {
-    QPointer<AppState> shared = &state;
+void confirm_clear_history(QWidget* from, ConfirmAction on_confirm) {
     ask(from, QStringLiteral("清空设备历史"),
-        QStringLiteral("将删除全部设备历史记录（不影响当前连接的设备）。此操作不可撤销。"), [shared](QWidget* window) {
-            if (!shared) return;
-            clear_device_history(*shared);
-            tarvintel_core::app_log(LogLevel::Info, "已清空设备历史");
-            components::toast(window, ToastKind::Success, QStringLiteral("设备历史已清空"));
-        });
+        QStringLiteral("将删除全部设备历史记录（不影响当前连接的设备）。此操作不可撤销。"), std::move(on_confirm));
 }
 
-void confirm_clear_logs(QWidget* from, std::function<void()> on_cleared) {
+void confirm_clear_logs(QWidget* from, ConfirmAction on_confirm) {
     ask(from, QStringLiteral("清空日志"), QStringLiteral("将删除全部日志文件并清空内存日志。此操作不可撤销。"),
-        [on_cleared = std::move(on_cleared)](QWidget* window) {
-            const tarvintel_core::Result<void> cleared = tarvintel_core::clear_logs();
-            if (!cleared.ok()) {
-                components::toast(window, ToastKind::Error,
-                                  QStringLiteral("清空日志失败：") + QString::fromStdString(cleared.error().fmt()));
-                return;
-            }
-            if (on_cleared) on_cleared();
-            components::toast(window, ToastKind::Success, QStringLiteral("日志已清空"));
-        });
+        std::move(on_confirm));
 }
 
 void confirm_reset_settings(QWidget* from, std::function<void()> reset_page) {

@@ -13,23 +13,21 @@ class AppState;
 }
 
 // The confirmations of the program, each with its fixed title and message
-// and the danger style. Those whose work belongs to a page take that work as
-// a callback (wrap it with guarded() so a closed view is skipped); those
-// that act on the shared state do the work themselves.
+// and the danger style. They ask and hand the answer to the caller's
+// callback, which does the work and reports it (wrap it with guarded() so a
+// closed view is skipped); only the deletion of a device record acts on the
+// shared state itself.
 namespace tarvintel_ui::dialogs {
 
 // "删除设备记录", from the device edit dialog: removes the records of `serial`
 // and saves devices.json, then closes the edit dialog that holds `edit_body`.
 void confirm_delete_device_record(QWidget* edit_body, AppState& state, std::string serial);
 
-// "清空设备历史", from the settings page: removes every record and saves,
-// logs "已清空设备历史" and toasts "设备历史已清空".
-void confirm_clear_history(QWidget* from, AppState& state);
+// "清空设备历史", from the settings page.
+void confirm_clear_history(QWidget* from, ConfirmAction on_confirm);
 
-// "清空日志", from the log page: deletes the log files. A failure toasts
-// "清空日志失败：…" and does nothing else; on success `on_cleared` runs (the
-// page forgets its file and reloads) and then "日志已清空" is toasted.
-void confirm_clear_logs(QWidget* from, std::function<void()> on_cleared);
+// "清空日志", from the log page.
+void confirm_clear_logs(QWidget* from, ConfirmAction on_confirm);
 
 // "重置设置", from the settings page: `reset_page` runs (skipped silently
 // when guarded and the page is gone), then "已重置设置" is logged always.

@@ -1,17 +1,11 @@
 #pragma once
 
-namespace tarvintel_ui {
-class AppState;
-}
+#include "state/device_refresh.h"
 
 namespace tarvintel_ui::dialogs {
 
-// Lists the devices of `state` again in the background and returns at
-// once: marks the state refreshing (announced through refreshing_changed),
-// lists the devices through adb and merges the result (or stores the error
-// text), which it announces with one notify. Writes no log line, shows no toast
-// and does not save devices.json. A result arriving after `state` is gone is
-// dropped.
-void reload_devices(AppState& state);
+// The refresh a dialog starts (start_refresh): it writes no log line, shows
+// no toast and does not save devices.json.
+inline void reload_devices(AppState& state) { start_refresh(state, RefreshLog::Silent); }
 
 }  // namespace tarvintel_ui::dialogs

@@ -286,7 +286,8 @@ void ScreenshotDialog::apply_capture_result(tarvintel_core::Result<CaptureOutcom
         set_status(text);
         return;
     }
-    CapturedScreenshot shot{std::move(result->saved_path), std::move(result->png), QPixmap(), std::nullopt};
+    CapturedScreenshot shot{++shots_taken_, std::move(result->saved_path), std::move(result->png), QPixmap(),
+                            std::nullopt};
     shot.size = png_size(shot.png);
     shot.image.loadFromData(reinterpret_cast<const uchar*>(shot.png.data()), static_cast<uint>(shot.png.size()), "PNG");
     image_->set_pixmap(shot.image);
@@ -303,14 +304,26 @@ void ScreenshotDialog::save_to_file() {
         set_status(QStringLiteral("尚无截图可保存"));
         return;
     }
-    auto saved = tarvintel_core::save_screenshot(last_shot_->png, target_dir(), unix_seconds_now());
+    run_job(
+        this,
+        [png = last_shot_->png, folder = target_dir()] {
+            return tarvintel_core::save_screenshot(png, folder, unix_seconds_now());
+        },
+        [this, shot = last_shot_->number](tarvintel_core::Result<std::filesystem::path> saved) {
+            apply_save_result(shot, std::move(saved));
+        });
+}
+
+void ScreenshotDialog::apply_save_result(uint64_t shot, tarvintel_core::Result<std::filesystem::path> saved) {
     if (!saved) {
         const QString error = QString::fromStdString(saved.error().fmt());
         log(LogLevel::Error, QStringLiteral("截图保存失败：%1").arg(error));
         set_status(QStringLiteral("保存失败：%1").arg(error));
         return;
     }
-    last_shot_->saved_path = *saved;
+    // The file belongs to the shot it was written from: one cleared or
+    // replaced meanwhile keeps what it shows.
+    if (last_shot_ && last_shot_->number == shot) last_shot_->saved_path = *saved;
     log(LogLevel::Info, QStringLiteral("截图已保存：%1").arg(path_text(*saved)));
     set_status(QStringLiteral("已保存：%1").arg(path_text(*saved)));
 }

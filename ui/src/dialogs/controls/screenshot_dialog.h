@@ -36,6 +36,7 @@ class AutoCaptureLoop;
 
 // One captured image: the preview and the file written for it.
 struct CapturedScreenshot {
+    uint64_t number = 0;  // counts the dialog's captures: tells this one from a later one
     std::optional<std::filesystem::path> saved_path;
     std::string png;
     QPixmap image;
@@ -67,7 +68,9 @@ private:
 
     void capture();
     void apply_capture_result(tarvintel_core::Result<CaptureOutcome> result);
+    // Writes the shot as a new file off the UI thread; the outcome shows when it arrives.
     void save_to_file();
+    void apply_save_result(uint64_t shot, tarvintel_core::Result<std::filesystem::path> saved);
     void reveal_in_explorer();
     void open_dir();
     void clear();
@@ -84,6 +87,7 @@ private:
     tarvintel_core::AutoScreenshotConfig config_;
     std::optional<QString> status_;
     std::optional<CapturedScreenshot> last_shot_;
+    uint64_t shots_taken_ = 0;
     AutoCaptureLoop* auto_task_ = nullptr;  // a child: closing the dialog stops it
     bool busy_ = false;
 

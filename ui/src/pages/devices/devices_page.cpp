@@ -9,7 +9,6 @@
 #include "adb/apps.h"
 #include "adb/overview.h"
 #include "adb/screenshot.h"
-#include "adb/server.h"
 #include "components/busy_button.h"
 #include "components/elided_label.h"
 #include "components/error_bar.h"
@@ -17,7 +16,6 @@
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/output_dialog.h"
-#include "dialogs/common/reload_devices.h"
 #include "dialogs/connection/adb_service_dialog.h"
 #include "dialogs/connection/connect_dialog.h"
 #include "dialogs/connection/device_edit_dialog.h"
@@ -247,14 +245,7 @@ void DevicesPage::report(const PageNotice& notice) {
 // The result's one notification reaches the observer, which collects the
 // selected device only when it is newly selected or back online: a refresh
 // that leaves the selection as it was starts no device work.
-void DevicesPage::reload_devices() {
-    mark_refreshing(state_);
-    const std::string adb_path = state_.adb_path.string();
-    // The state takes the result even when the page is gone by then.
-    run_job(
-        &state_, [adb_path] { return tarvintel_core::adb_devices(adb_path); },
-        [&state = state_](DeviceListing result) { apply_refresh_result(state, result, RefreshLog::Logged); });
-}
+void DevicesPage::reload_devices() { start_refresh(state_, RefreshLog::Logged); }
 
 void DevicesPage::on_row_clicked(const std::string& serial) {
     if (state_.is_online(serial)) {

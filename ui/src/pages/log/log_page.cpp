@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +26,8 @@
 #include "components/toolbar.h"
 #include "device/files.h"
 #include "dialogs/common/confirmations.h"
+#include "state/guarded.h"
+#include "state/run_job.h"
 #include "store/app_log.h"
 #include "theme/icons.h"
 #include "theme/palette_style.h"
@@ -254,15 +255,24 @@ void LogPage::open_log_dir() {
 }
 
 void LogPage::confirm_clear_logs() {
-    QPointer<LogPage> self(this);
-    dialogs::confirm_clear_logs(this, [self] {
-        if (self) self->on_clear_logs_confirmed();
-    });
+    dialogs::confirm_clear_logs(this, guarded(this, [this](QWidget*) { clear_logs(); }));
 }
 
-void LogPage::on_clear_logs_confirmed() {
+void LogPage::clear_logs() {
+    run_job(
+        this, [] { return tarvintel_core::clear_logs(); },
+        [this](const tarvintel_core::Result<void>& cleared) { on_logs_cleared(cleared); });
+}
+
+void LogPage::on_logs_cleared(const tarvintel_core::Result<void>& cleared) {
+    if (!cleared.ok()) {
+        components::toast(this, components::ToastKind::Error,
+                          QStringLiteral("清空日志失败：") + qs(cleared.error().fmt()));
+        return;
+    }
     selected_.reset();
     reload();
+    components::toast(this, components::ToastKind::Success, QStringLiteral("日志已清空"));
 }
 
 void LogPage::refresh() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -23,7 +25,7 @@ namespace tarvintel_ui::pages::log {
 // The viewer of the program's own daily log files: the files of the log
 // folder on the left, the tail of the selected one on the right, re-read
 // once a second while following. Reads are synchronous: only the tail of a
-// file is ever read.
+// file is ever read. Clearing the files runs as a job.
 class LogPage : public DeferredPage {
     Q_OBJECT
 public:
@@ -58,7 +60,10 @@ private:
 
     void load_selected();
     void auto_refresh_tick();
-    void on_clear_logs_confirmed();
+    // Deletes the log files off the UI thread; the outcome is shown when it
+    // arrives, and dropped when the page is gone by then.
+    void clear_logs();
+    void on_logs_cleared(const tarvintel_core::Result<void>& cleared);
 
     void refresh();
     void refresh_file_rows();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include "components/safe_open.h"
 #include "components/toast_host.h"
 #include "dialogs/common/confirmations.h"
-#include "dialogs/common/reload_devices.h"
 #include "pages/settings/setting_inputs.h"
 #include "pages/settings/settings_form.h"
 #include "pages/settings/settings_writer.h"
@@ -21,6 +21,8 @@
 #include "process/locations.h"
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
+#include "state/device_history.h"
+#include "state/device_refresh.h"
 #include "state/guarded.h"
 #include "store/app_log.h"
 #include "store/settings_normalize.h"
@@ -241,7 +243,7 @@ void SettingsPage::apply_written_adb_path(const WrittenSettings& written) {
         state_.notify();
         refresh_adb_status();
     }
-    if (written.notice.reload_devices) dialogs::reload_devices(state_);
+    if (written.notice.reload_devices) start_refresh(state_, RefreshLog::Silent);
     if (written.error) return report_save_failure(*written.error);
     show_settings_toast(written.notice.toast);
 }
@@ -338,7 +340,16 @@ void SettingsPage::open_config_dir() {
     }
 }
 
-void SettingsPage::open_clear_history_confirm() { dialogs::confirm_clear_history(this, state_); }
+void SettingsPage::open_clear_history_confirm() {
+    // The shared history is cleared even when the page is gone by the answer.
+    QPointer<AppState> shared = &state_;
+    dialogs::confirm_clear_history(this, [shared](QWidget* window) {
+        if (!shared) return;
+        clear_device_history(*shared);
+        tarvintel_core::app_log(tarvintel_core::LogLevel::Info, "已清空设备历史");
+        components::toast(window, components::ToastKind::Success, QStringLiteral("设备历史已清空"));
+    });
+}
 
 void SettingsPage::open_reset_confirm() {
     dialogs::confirm_reset_settings(this, guarded(this, [this] { reset(); }));

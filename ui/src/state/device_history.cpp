@@ -1,9 +1,9 @@
-#include "dialogs/common/device_history.h"
+#include "state/device_history.h"
 
 #include "state/app_state.h"
 #include "store/device_store.h"
 
-namespace tarvintel_ui::dialogs {
+namespace tarvintel_ui {
 namespace {
 
 void save_and_notify(AppState& state) {
@@ -24,4 +24,4 @@ void clear_device_history(AppState& state) {
     save_and_notify(state);
 }
 
-}  // namespace tarvintel_ui::dialogs
+}  // namespace tarvintel_ui

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "dialogs/common/reload_devices.h"
 #include "fake_adb_scenario.h"
 #include "state/app_state.h"
+#include "state/device_refresh.h"
 #include "store/app_log.h"
 #include "test_env.h"
 
@@ -65,7 +65,7 @@ TEST_F(RefreshDevicesTest, MarksRefreshingThenMergesTheListing) {
     QSignalSpy changed(&state_, &AppState::changed);
     QSignalSpy refreshing(&state_, &AppState::refreshing_changed);
 
-    dialogs::reload_devices(state_);
+    start_refresh(state_, RefreshLog::Silent);
     EXPECT_TRUE(state_.refreshing);
     EXPECT_EQ(state_.refresh_error, std::nullopt);
     EXPECT_EQ(refreshing.count(), 1);
@@ -90,7 +90,7 @@ TEST_F(RefreshDevicesTest, MarksRefreshingThenMergesTheListing) {
 
 TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
     fake_.on({"devices", "-l"}, tarvintel_test::out(kTwoDevices));
-    dialogs::reload_devices(state_);
+    start_refresh(state_, RefreshLog::Silent);
     wait_until_refreshed();
     const auto devices_before = state_.devices;
     const auto connected_before = state_.connected;
@@ -98,7 +98,7 @@ TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
     const std::string log_before = log_text();
 
     state_.adb_path = home_.root() / "no-such-adb";
-    dialogs::reload_devices(state_);
+    start_refresh(state_, RefreshLog::Silent);
     wait_until_refreshed();
 
     ASSERT_TRUE(state_.refresh_error.has_value());
@@ -115,10 +115,10 @@ TEST_F(RefreshDevicesTest, OverlappingRefreshesEndWithTheListingThatFinishedLast
                                           tarvintel_test::out("List of devices attached\nFAST device\n")});
     const std::filesystem::path counter = fake_.dir() / "scenario.json.state";
 
-    dialogs::reload_devices(state_);
+    start_refresh(state_, RefreshLog::Silent);
     // The slow listing has taken its answer before the second one starts.
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(counter); }, 10000));
-    dialogs::reload_devices(state_);
+    start_refresh(state_, RefreshLog::Silent);
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.connected.empty(); }, 10000));
     EXPECT_EQ(state_.connected[0].serial, "FAST");
