@@ -12,10 +12,10 @@
 #include "components/text_label.h"
 #include "components/toast_host.h"
 #include "dialogs/common/dialog_stack.h"
-#include "dialogs/common/reload_devices.h"
 #include "dialogs/common/view_dialog.h"
 #include "state/adb_lookup.h"
 #include "state/app_state.h"
+#include "state/device_refresh.h"
 #include "state/run_job.h"
 #include "store/app_log.h"
 #include "theme/theme.h"
@@ -35,7 +35,7 @@ tarvintel_core::Result<void> restart_adb_server(const std::string& adb) {
 
 void report_restart(QWidget* window, AppState* state, const tarvintel_core::Result<void>& result) {
     if (result.ok()) {
-        if (state != nullptr) reload_devices(*state);
+        if (state != nullptr) start_refresh(*state, RefreshLog::Silent);
         tarvintel_core::app_log(LogLevel::Info, "已重启 ADB 服务");
         components::toast(window, ToastKind::Success, QStringLiteral("已重启 ADB 服务"));
         return;
@@ -116,7 +116,7 @@ void AdbServiceDialog::build_ui() {
 
 void AdbServiceDialog::connect_signals() {
     connect(&state_, &AppState::changed, this, [this] { refresh(); });
-    connect(refresh_, &QPushButton::clicked, this, [this] { reload_devices(state_); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { start_refresh(state_, RefreshLog::Silent); });
     connect(restart_, &QPushButton::clicked, this, [this] { restart_server(); });
 }
 

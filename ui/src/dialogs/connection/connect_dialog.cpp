@@ -15,13 +15,13 @@
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
-#include "dialogs/common/reload_devices.h"
 #include "dialogs/common/view_dialog.h"
 #include "dialogs/connection/connected_history.h"
 #include "dialogs/connection/discovered_service_row.h"
 #include "dialogs/connection/host_port.h"
 #include "dialogs/connection/pairing_dialog.h"
 #include "state/app_state.h"
+#include "state/device_refresh.h"
 #include "state/guarded.h"
 #include "state/run_job.h"
 #include "store/app_log.h"
@@ -175,7 +175,7 @@ void ConnectDialog::connect_signals() {
     connect(usb_tab_, &QPushButton::clicked, this, [this] { set_mode(0); });
     connect(tcp_tab_, &QPushButton::clicked, this, [this] { set_mode(1); });
     connect(connect_, &QPushButton::clicked, this, [this] { connect_device(); });
-    connect(refresh_usb_, &QPushButton::clicked, this, [this] { reload_devices(state_); });
+    connect(refresh_usb_, &QPushButton::clicked, this, [this] { start_refresh(state_, RefreshLog::Silent); });
     connect(discover_, &QPushButton::clicked, this, [this] { start_discovery(); });
 }
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "dialogs/common/reload_devices.h"
 #include "state/app_state.h"
 #include "state/device_merge.h"
+#include "state/device_refresh.h"
 
 namespace tarvintel_ui::dialogs {
 
@@ -13,7 +13,7 @@ void remember_connected(AppState& state, const std::string& address) {
     sort_devices(state.devices);
     state.save_history(HistorySaveFailure::Logged);
     state.notify();
-    reload_devices(state);
+    start_refresh(state, RefreshLog::Silent);
 }
 
 }  // namespace tarvintel_ui::dialogs

@@ -15,10 +15,10 @@
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
-#include "dialogs/common/reload_devices.h"
 #include "dialogs/common/view_dialog.h"
 #include "dialogs/connection/trim_optional_pair.h"
 #include "state/app_state.h"
+#include "state/device_refresh.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
 #include "theme/theme.h"
@@ -119,7 +119,7 @@ void DeviceEditDialog::save() {
     // next write of the history catches up.
     state_.save_history();
     state_.notify();
-    reload_devices(state_);
+    start_refresh(state_, RefreshLog::Silent);
     close_dialog_of(this);
 }
 
@@ -140,7 +140,7 @@ void DeviceEditDialog::disconnect_device() {
                 components::toast(window, ToastKind::Error,
                                   QStringLiteral("断开失败：") + QString::fromStdString(result.error().fmt()));
             }
-            if (shared) reload_devices(*shared);
+            if (shared) start_refresh(*shared, RefreshLog::Silent);
         });
 }
 
