@@ -192,21 +192,24 @@ TEST_F(ShellTest, CreatesTheTenPagesOnceInRouteOrder) {
     EXPECT_EQ(window->shell().current_page(), pages[0]);
 }
 
+// The pages in the order of their keys ctrl+1 … ctrl+9.
+const Route kRoutesInKeyOrder[] = {Route::Devices,   Route::Apps, Route::Files,    Route::Perf, Route::Terminal,
+                                   Route::Processes, Route::Log,  Route::Settings, Route::About};
+
 TEST_F(ShellTest, EveryShortcutSelectsItsRoute) {
     auto window = open();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     AppShell& shell = window->shell();
-    const Route in_key_order[] = {Route::Devices,   Route::Apps, Route::Files,    Route::Perf, Route::Terminal,
-                                  Route::Processes, Route::Log,  Route::Settings, Route::About};
     // Start from About so that ctrl-1 is a change too.
     shell.set_route(Route::About);
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i + 1);
         QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
-        EXPECT_EQ(shell.route(), in_key_order[i]);
-        EXPECT_EQ(shell.current_page(), shell.page(in_key_order[i]));
-        EXPECT_EQ(shell.route_actions()[i]->objectName(), QString::fromLatin1(*route_action_name(in_key_order[i])));
+        EXPECT_EQ(shell.route(), kRoutesInKeyOrder[i]);
+        EXPECT_EQ(shell.current_page(), shell.page(kRoutesInKeyOrder[i]));
+        EXPECT_EQ(shell.route_actions()[i]->objectName(),
+                  QString::fromLatin1(*route_action_name(kRoutesInKeyOrder[i])));
     }
 }
 
@@ -217,8 +220,6 @@ TEST_F(ShellTest, EveryShortcutMovesTheFocusToItsPagesFirstControl) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     AppShell& shell = window->shell();
-    const Route in_key_order[] = {Route::Devices,   Route::Apps, Route::Files,    Route::Perf, Route::Terminal,
-                                  Route::Processes, Route::Log,  Route::Settings, Route::About};
     tarvintel_test::require<NavItem>(window, QStringLiteral("设备"))->setFocus(Qt::TabFocusReason);
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < 9; ++i) {
@@ -230,7 +231,7 @@ TEST_F(ShellTest, EveryShortcutMovesTheFocusToItsPagesFirstControl) {
                     ->setFocus(Qt::TabFocusReason);
             }
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
-            QWidget* page = shell.page(in_key_order[i]);
+            QWidget* page = shell.page(kRoutesInKeyOrder[i]);
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             EXPECT_TRUE(page->isAncestorOf(focus)) << focus->objectName().toStdString();
