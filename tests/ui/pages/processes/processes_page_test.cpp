@@ -12,8 +12,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,156 @@ TEST_F(ProcessesPageTest, KillAndDetailNeedASelectionAndKillADevice) {
     EXPECT_EQ(tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:VSZ"))->text(),
               QStringLiteral("980 KB（980.0 KB）"));
 }
+
+namespace {
+
+// ---- the selected process while the list of another device is being read ----
+
+const Args kKill = {"-s", "*", "shell", "kill", "-9", "*"};
+// dev2 has its own pid 812, a process of its own.
+const char* const kDev2Ps =
+    "  PID USER RSS VSZ NAME\n  812 system 9000 9000 dev2.important\n 5003 u0_a9 100 100 dev2.other\n";
+const QString kRefused = QStringLiteral("设备已切换，请等待进程列表读取完成");
+
+// How the list changes under the selected row (dev1's pid 812).
+enum class Change {
+    Switch,            // another device is selected; its list is still being read
+    SwitchNotYetSeen,  // another device is selected; the page has not been told yet
+    SameDeviceReload,  // dev1's list is read again
+};
+enum class Act { Kill, Detail, KillConfirmedBeforeTheChange };
+
+struct ChangeCase {
+    const char* name;
+    Change change;
+    Act act;
+    std::vector<Args> kills;        // every kill that runs
+    std::optional<QString> status;  // what the status line says at the end
+    std::optional<QString> detail;  // the process the detail dialog shows, none for no dialog
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ListChangeTest : public ProcessesPageTest, public ::testing::WithParamInterface<ChangeCase> {
+public:
+    ~ListChangeTest() override {
+        release();
+        job_pool().waitForDone(30000);
+    }
+
+    // An answer that ends only when release() is called.
+    nlohmann::json held(const nlohmann::json& answer) {
+        nlohmann::json out = answer;
+        out["wait_for_file"] = gate_.string();
+        return out;
+    }
+    void release() { tarvintel_test::write_file(gate_, "go"); }
+
+    void confirm_if_asked() {
+        QDialog* dialog = dialogs::top_dialog(&window_);
+        if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("结束进程确认")) return;
+        button(dialog, "dialog-ok")->click();
+        flush_deletions();
+    }
+
+    std::vector<Args> kills() {
+        std::vector<Args> out;
+        for (const Args& call : adb_.calls()) {
+            if (call.size() > 3 && call[3] == "kill") out.push_back(call);
+        }
+        return out;
+    }
+
+    std::optional<QString> shown_detail() {
+        QDialog* dialog = dialogs::top_dialog(&window_);
+        if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("进程详情")) return std::nullopt;
+        return tarvintel_test::require<QLabel>(dialog, QStringLiteral("detail-value:名称"))->text();
+    }
+
+private:
+    tarvintel_test::TempDir gates_;
+    std::filesystem::path gate_ = gates_.path() / "release";
+};
+
+}  // namespace
+
+// The selected process is ended or shown only as the device it was listed on
+// has it, and only while the page shows that device: the rows of a device left
+// give way to the loading state, so that they offer nothing on the next one.
+TEST_P(ListChangeTest, TheSelectedProcessIsOnlyActedOnWhereItWasListed) {
+    const ChangeCase& c = GetParam();
+    adb_.on({"-s", "dev2", "shell", "ps", "-A", "-o", "PID,USER,RSS,VSZ,NAME"}, held(tarvintel_test::out(kDev2Ps)));
+    adb_.on_sequence(kPs, {fixture("ps_toybox_columns.txt"), held(fixture("ps_toybox_columns.txt"))});
+    adb_.on(kMeminfo, fixture("meminfo_modern.txt"));
+    adb_.on(kKill, tarvintel_test::out(""));
+    select("dev1");
+    settle();
+    click_row(list(), row_of(812));
+    if (c.act == Act::KillConfirmedBeforeTheChange) find(QStringLiteral("proc-kill"))->click();
+
+    switch (c.change) {
+    case Change::Switch:
+        select("dev2");
+        EXPECT_EQ(placeholder(), QStringLiteral("正在读取设备进程"));
+        EXPECT_EQ(page_->selected_pid(), std::nullopt);
+        EXPECT_FALSE(find(QStringLiteral("proc-kill"))->isEnabled());
+        break;
+    case Change::SwitchNotYetSeen: state_.active_serial = "dev2"; break;
+    case Change::SameDeviceReload:
+        find<components::BusyButton>(QStringLiteral("proc-refresh"))->click();
+        ASSERT_TRUE(page_->loading());
+        ASSERT_GE(row_of(812), 0);  // the rows and the selection stay while dev1 is read again
+        EXPECT_TRUE(tinted(row_of(812)));
+        break;
+    }
+    switch (c.act) {
+    case Act::Kill:
+        page_->confirm_kill();
+        confirm_if_asked();
+        break;
+    case Act::Detail: page_->open_detail(); break;
+    case Act::KillConfirmedBeforeTheChange: confirm_if_asked(); break;
+    }
+    ASSERT_TRUE(wait_until([this] { return !page_->killing(); }));
+    EXPECT_EQ(shown_detail(), c.detail);
+
+    release();
+    settle();
+    EXPECT_EQ(kills(), c.kills);
+    EXPECT_EQ(page_->status(), c.status);
+    if (c.change == Change::Switch) {
+        EXPECT_EQ(shown_pids(), (std::vector<uint32_t>{812, 5003}));
+        EXPECT_EQ(page_->selected_pid(), std::nullopt);  // dev2's 812 is another process
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListChangeTest,
+    ::testing::Values(
+        ChangeCase{"KillAfterSwitch", Change::Switch, Act::Kill, {}, QStringLiteral("请先选择要结束的进程"), {}},
+        ChangeCase{"DetailAfterSwitch", Change::Switch, Act::Detail, {}, QStringLiteral("请先选择要查看的进程"), {}},
+        ChangeCase{"KillAfterUnseenSwitch", Change::SwitchNotYetSeen, Act::Kill, {}, kRefused, {}},
+        ChangeCase{"DetailAfterUnseenSwitch", Change::SwitchNotYetSeen, Act::Detail, {}, kRefused, {}},
+        // Confirmed for dev1's process, the kill goes to dev1 whatever is selected since.
+        ChangeCase{"KillConfirmedAfterSwitch",
+                   Change::Switch,
+                   Act::KillConfirmedBeforeTheChange,
+                   {{"-s", "dev1", "shell", "kill", "-9", "812"}},
+                   QStringLiteral("已终止进程 com.example.app（PID 812）"),
+                   {}},
+        ChangeCase{"KillWhileTheSameDeviceReloads",
+                   Change::SameDeviceReload,
+                   Act::Kill,
+                   {{"-s", "dev1", "shell", "kill", "-9", "812"}},
+                   QStringLiteral("已终止进程 com.example.app（PID 812）"),
+                   {}},
+        ChangeCase{"DetailWhileTheSameDeviceReloads",
+                   Change::SameDeviceReload,
+                   Act::Detail,
+                   {},
+                   std::nullopt,
+                   QStringLiteral("com.example.app")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProcessDetailView, ShowsEachValueOrADash) {
     ProcessEntry full;

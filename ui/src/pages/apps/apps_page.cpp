@@ -164,9 +164,7 @@ void AppsPage::on_device_changed() {
     if (!selected) {
         if (!serial_) return;
         serial_.reset();
-        rows_.clear();
-        agent_rows_.clear();
-        selected_.reset();
+        drop_rows();
         loading_ = false;
         error_.reset();
         refresh_rows();
@@ -181,8 +179,7 @@ void AppsPage::on_device_changed() {
 void AppsPage::reload() {
     const std::optional<std::string> serial = state_.active_serial;
     if (!serial) {
-        rows_.clear();
-        selected_.reset();
+        drop_rows();
         loading_ = false;
         error_.reset();
         refresh_rows();
@@ -193,6 +190,12 @@ void AppsPage::reload() {
     list_failed_ = false;
     error_.reset();
     agent_rows_.clear();
+    if (rows_serial_ != serial) {
+        // Another device's rows would offer its apps under this device's
+        // name: the loading state stands in their place until this list arrives.
+        drop_rows();
+        refresh_rows();
+    }
     if (state_.agent_session) {
         from_agent_ = true;
         refresh();
@@ -200,7 +203,7 @@ void AppsPage::reload() {
             this, [session = *state_.agent_session] { return tarvintel_core::agent::list_apps(session); },
             [this, serial = *serial](Result<AgentList> result) {
                 if (is_stale_load(serial, std::nullopt)) return;
-                apply_agent_list(std::move(result));
+                apply_agent_list(serial, std::move(result));
             });
         return;
     }
@@ -213,7 +216,7 @@ void AppsPage::reload() {
         },
         [this, serial = *serial, filter = filter_](Result<PackageList> result) {
             if (is_stale_load(serial, filter)) return;
-            apply_package_list(std::move(result));
+            apply_package_list(serial, std::move(result));
         });
 }
 
@@ -224,9 +227,17 @@ bool AppsPage::is_stale_load(const std::string& serial, std::optional<AppFilter>
     return adb_filter && *adb_filter != filter_;
 }
 
-void AppsPage::apply_package_list(Result<PackageList> result) {
+void AppsPage::drop_rows() {
+    rows_.clear();
+    agent_rows_.clear();
+    rows_serial_.reset();
+    selected_.reset();
+}
+
+void AppsPage::apply_package_list(const std::string& serial, Result<PackageList> result) {
     loading_ = false;
     list_failed_ = !result;
+    rows_serial_ = serial;
     if (result) {
         std::vector<AppRow> rows;
         rows.reserve(result->size());
@@ -244,9 +255,10 @@ void AppsPage::apply_package_list(Result<PackageList> result) {
     refresh();
 }
 
-void AppsPage::apply_agent_list(Result<AgentList> result) {
+void AppsPage::apply_agent_list(const std::string& serial, Result<AgentList> result) {
     loading_ = false;
     list_failed_ = !result;
+    rows_serial_ = serial;
     if (result) {
         set_rows_from_agent(*result);
         error_.reset();
@@ -308,9 +320,18 @@ std::optional<std::string> AppsPage::require_device() {
     return state_.active_serial;
 }
 
+// A row of the device left names an app the selected one may not have, or
+// has as another app.
+bool AppsPage::rows_are_of_or_say(const std::string& serial) {
+    if (rows_serial_ == serial) return true;
+    status_.set(QStringLiteral("设备已切换，请等待应用列表读取完成"), true);
+    refresh();
+    return false;
+}
+
 void AppsPage::open_detail(const std::string& package) {
     const std::optional<std::string> serial = require_device();
-    if (!serial) return;
+    if (!serial || !rows_are_of_or_say(*serial)) return;
     AppDetail::open(this, state_, *serial, package);
 }
 
@@ -323,13 +344,13 @@ void AppsPage::pick_apk() {
 
 void AppsPage::confirm_uninstall(const std::string& package, const QString& display_name) {
     const std::optional<std::string> serial = require_device();
-    if (!serial) return;
+    if (!serial || !rows_are_of_or_say(*serial)) return;
     operations_->confirm_uninstall(*serial, package, display_name);
 }
 
 void AppsPage::confirm_clear_data(const std::string& package, const QString& display_name) {
     const std::optional<std::string> serial = require_device();
-    if (!serial) return;
+    if (!serial || !rows_are_of_or_say(*serial)) return;
     operations_->confirm_clear_data(*serial, package, display_name);
 }
 
@@ -350,20 +371,21 @@ void AppsPage::enable_agent() {
             // An agent of the device selected before belongs to no page now.
             if (state_.active_serial != serial) return;
             if (result) {
-                apply_agent_ready(std::move(*result));
+                apply_agent_ready(serial, std::move(*result));
             } else {
                 apply_agent_failed(result.error());
             }
         });
 }
 
-void AppsPage::apply_agent_ready(AgentDeployment deployment) {
+void AppsPage::apply_agent_ready(const std::string& serial, AgentDeployment deployment) {
     state_.agent_session = std::move(deployment.session);
     state_.agent_status = AgentStatus::Ready;
     state_.notify();
     from_agent_ = true;
     loading_ = false;
     list_failed_ = false;
+    rows_serial_ = serial;
     set_rows_from_agent(deployment.apps);
     error_.reset();
     status_.set(QStringLiteral("助手已就绪，当前分段 %1 个应用").arg(rows_.size()));

@@ -55,21 +55,26 @@ private:
     void on_device_changed();
     // `adb_filter` is the tab of an adb load, none for an agent load.
     bool is_stale_load(const std::string& serial, std::optional<AppFilter> adb_filter) const;
-    void apply_package_list(tarvintel_core::Result<PackageList> result);
-    void apply_agent_list(tarvintel_core::Result<AgentList> result);
+    void drop_rows();
+    void apply_package_list(const std::string& serial, tarvintel_core::Result<PackageList> result);
+    void apply_agent_list(const std::string& serial, tarvintel_core::Result<AgentList> result);
     void set_rows_from_agent(const AgentList& apps);
     void on_row_action(int index, RowAction action);
     // "请先连接设备" into the error bar when no device is selected.
     std::optional<std::string> require_device();
+    // False, with the status line saying why, while the rows are of a device
+    // other than `serial`.
+    bool rows_are_of_or_say(const std::string& serial);
 
     // The device agent.
-    void apply_agent_ready(AgentDeployment deployment);
+    void apply_agent_ready(const std::string& serial, AgentDeployment deployment);
     void apply_agent_failed(const tarvintel_core::CoreError& error);
     void apply_agent_stopped();
 
     AppState& state_;
 
     std::optional<std::string> serial_;
+    std::optional<std::string> rows_serial_;  // the device rows_, agent_rows_ and selected_ come from
     AppFilter filter_ = AppFilter::User;
     QString query_;
     std::vector<AppRow> rows_;

@@ -254,12 +254,17 @@ void ProcessesPage::on_device_changed() {
 }
 
 void ProcessesPage::clear_list() {
-    rows_.clear();
-    selected_pid_.reset();
-    meminfo_.reset();
+    drop_rows();
     loading_ = false;
     error_.reset();
     show_rows();
+}
+
+void ProcessesPage::drop_rows() {
+    rows_.clear();
+    rows_serial_.reset();
+    selected_pid_.reset();
+    meminfo_.reset();
 }
 
 void ProcessesPage::reload() {
@@ -267,10 +272,17 @@ void ProcessesPage::reload() {
         clear_list();
         return;
     }
+    const std::string serial = *state_.active_serial;
     loading_ = true;
     error_.reset();
-    refresh();
-    const std::string serial = *state_.active_serial;
+    if (rows_serial_ == serial) {
+        refresh();
+    } else {
+        // Another device's rows would offer its pids under this device's
+        // name: the loading state stands in their place until this list arrives.
+        drop_rows();
+        show_rows();
+    }
     run_job(
         this,
         [adb = state_.adb_path.string(), serial] {
@@ -281,12 +293,13 @@ void ProcessesPage::reload() {
         [this, serial](LoadResult result) {
             // The user has left that device: its list and failures belong to nothing shown.
             if (state_.active_serial != serial) return;
-            apply_load_result(std::move(result));
+            apply_load_result(serial, std::move(result));
         });
 }
 
-void ProcessesPage::apply_load_result(LoadResult result) {
+void ProcessesPage::apply_load_result(const std::string& serial, LoadResult result) {
     loading_ = false;
+    rows_serial_ = serial;
     if (result.rows) {
         rows_ = std::move(*result.rows);
         tarvintel_core::processes::sort_processes(rows_, sort_key_);
@@ -343,12 +356,23 @@ const ProcessEntry* ProcessesPage::selected_row() const {
 // The selected row; with none, the status line says `hint` in the error colour.
 const ProcessEntry* ProcessesPage::selected_row_or_say(const QString& hint) {
     const ProcessEntry* row = selected_row();
-    if (row == nullptr) {
-        status_ = hint;
-        status_failed_ = true;
-        refresh();
-    }
+    if (row == nullptr) say_failure(hint);
     return row;
+}
+
+// A row of the device left names a pid that is another process, or none, on
+// the selected one. The detail needs no device at all, so only another
+// selected device counts.
+bool ProcessesPage::rows_match_device_or_say() {
+    if (!state_.active_serial || rows_serial_ == state_.active_serial) return true;
+    say_failure(QStringLiteral("设备已切换，请等待进程列表读取完成"));
+    return false;
+}
+
+void ProcessesPage::say_failure(const QString& text) {
+    status_ = text;
+    status_failed_ = true;
+    refresh();
 }
 
 void ProcessesPage::confirm_kill() {
@@ -359,9 +383,10 @@ void ProcessesPage::confirm_kill() {
         refresh();
         return;
     }
+    if (!rows_match_device_or_say()) return;
     dialogs::confirm_kill_process(
         this, QString::fromStdString(row->name), static_cast<int32_t>(row->pid),
-        guarded(this, [this, adb = state_.adb_path.string(), serial = *state_.active_serial, pid = row->pid,
+        guarded(this, [this, adb = state_.adb_path.string(), serial = *rows_serial_, pid = row->pid,
                        name = row->name](QWidget*) { kill_selected(adb, serial, pid, name); }));
 }
 
@@ -412,7 +437,7 @@ void ProcessesPage::apply_kill_result(Result<AdbOutput> result, const QString& c
 
 void ProcessesPage::open_detail() {
     const ProcessEntry* row = selected_row_or_say(QStringLiteral("请先选择要查看的进程"));
-    if (row == nullptr) return;
+    if (row == nullptr || !rows_match_device_or_say()) return;
     dialogs::open_view_dialog(this, QStringLiteral("进程详情"), 460, new ProcessDetail(*row));
 }
 

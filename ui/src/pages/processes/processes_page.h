@@ -81,9 +81,14 @@ private:
     void show_rows();
 
     void clear_list();
-    void apply_load_result(LoadResult result);
+    void drop_rows();
+    void apply_load_result(const std::string& serial, LoadResult result);
     const tarvintel_core::processes::ProcessEntry* selected_row() const;
     const tarvintel_core::processes::ProcessEntry* selected_row_or_say(const QString& hint);
+    // False, with the status line saying why, while the rows are of a device
+    // other than the selected one.
+    bool rows_match_device_or_say();
+    void say_failure(const QString& text);
     void kill_selected(std::string adb, std::string serial, uint32_t pid, std::string name);
     void apply_kill_result(tarvintel_core::Result<tarvintel_core::AdbOutput> result, const QString& command,
                            const std::string& name, uint32_t pid);
@@ -92,6 +97,7 @@ private:
 
     QString query_;
     std::optional<std::string> serial_;
+    std::optional<std::string> rows_serial_;  // the device rows_, meminfo_ and selected_pid_ come from
     std::vector<tarvintel_core::processes::ProcessEntry> rows_;
     std::optional<tarvintel_core::processes::MemInfo> meminfo_;
     std::optional<uint32_t> selected_pid_;
