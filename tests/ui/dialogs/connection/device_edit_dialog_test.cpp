@@ -242,7 +242,8 @@ TEST_F(DeviceEditDialogTest, DisconnectToastsWhatAdbAnswered) {
         open(c.serial);
         click("device-edit-disconnect");
         ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() > before; }, 10000));
-        EXPECT_EQ(toasts().back(), c.toast);
+        EXPECT_EQ(toasts().back().kind, c.toast.kind);
+        EXPECT_EQ(toasts().back().text.toStdString(), c.toast.text.toStdString());
         EXPECT_EQ(toasts().size(), before + 1);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.refreshing; }, 10000));
         click("device-edit-cancel");
