@@ -9,6 +9,8 @@
 namespace tarvintel_core {
 namespace {
 
+constexpr size_t kShownLineChars = 200;
+
 bool mentions(const AdbOutput& output, std::string_view words) {
     return text::ascii_lower(output.out + output.err).find(words) != std::string::npos;
 }
@@ -73,6 +75,19 @@ Result<ConnectedAddress> run_adb_connect(const std::string& adb_path, const std:
     }
     if (last_failure) return *last_failure;
     return CoreError::command_failed(-1, "没有可尝试的端口: " + host);
+}
+
+bool disconnect_accepted(const AdbOutput& output) {
+    const std::string first = text::ascii_lower(text::first_shown_line(output.combined_text(), kShownLineChars));
+    return output.exit_code == 0 && (first == "disconnected" || text::starts_with(first, "disconnected "));
+}
+
+DisconnectOutcome judge_disconnect(const Result<AdbOutput>& run) {
+    if (!run) return {false, text::first_shown_line(run.error().fmt(), kShownLineChars)};
+    std::string first = text::first_shown_line(run->combined_text(), kShownLineChars);
+    if (disconnect_accepted(run.value())) return {true, std::move(first)};
+    if (first.empty()) first = "adb 未确认断开（退出码 " + std::to_string(run->exit_code) + "）";
+    return {false, std::move(first)};
 }
 
 PairOutcome run_adb_pair(const std::string& adb_path, const std::string& host, uint16_t port, const std::string& code) {

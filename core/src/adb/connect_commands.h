@@ -9,9 +9,9 @@
 #include "adb/runner.h"
 #include "base/result.h"
 
-// adb's "connect" and "pair" commands for the connection dialogs and the
-// reconnect of the devices page. adb reports most failures of these two
-// commands with exit code 0, so a connect counts only when adb's answer reads
+// adb's "connect", "pair" and "disconnect" commands for the connection dialogs
+// and the reconnect of the devices page. adb reports most failures of connect
+// and pair with exit code 0, so a connect counts only when adb's answer reads
 // as success (AdbOutput::succeeded, or "already connected") and the device
 // listing that follows lists the address.
 namespace tarvintel_core {
@@ -66,6 +66,23 @@ struct PairOutcome {
 };
 
 PairOutcome run_adb_pair(const std::string& adb_path, const std::string& host, uint16_t port, const std::string& code);
+
+// adb's answer to "disconnect" says the device was disconnected
+// ("disconnected 1.2.3.4:5555"). adb refuses a serial it does not hold as a
+// network connection ("error: no such device '…'"), with exit code 1 or 0
+// depending on its version, so the exit code alone does not tell.
+bool disconnect_accepted(const AdbOutput& output);
+
+// What one "disconnect SERIAL" run came to: disconnected, or the first line of
+// adb's own words (the runner's error message when adb could not run).
+struct DisconnectOutcome {
+    bool disconnected = false;
+    std::string text;  // adb's first line
+
+    bool operator==(const DisconnectOutcome&) const = default;
+};
+
+DisconnectOutcome judge_disconnect(const Result<AdbOutput>& run);
 
 inline constexpr const char* kPairUnsupported = "当前 adb 版本过旧，不支持无线配对（需要 adb 30 或更高版本）";
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "base/clock_utc8.h"
 #include "base/fd_write.h"
@@ -24,6 +25,44 @@ constexpr size_t kTailChunk = 8192;
 
 bool is_log_file_name(std::string_view name) {
     return name.size() >= kLogPrefix.size() && name.starts_with(kLogPrefix) && name.ends_with(kLogSuffix);
+}
+
+std::string hex_byte(unsigned char byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return {kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// The escape of the character that starts `rest` and the bytes it covers; an
+// empty escape for a character written as it is. C0 and DEL become "\n",
+// "\r", "\t" or "\xNN"; C1 controls and the Unicode line and paragraph
+// separators "\uNNNN".
+std::pair<std::string, size_t> log_escape(std::string_view rest) {
+    const auto byte = [rest](size_t at) {
+        return at < rest.size() ? static_cast<unsigned char>(rest[at]) : static_cast<unsigned char>(0);
+    };
+    const unsigned char first = byte(0);
+    if (first == '\n') return {"\\n", 1};
+    if (first == '\r') return {"\\r", 1};
+    if (first == '\t') return {"\\t", 1};
+    if (first < 0x20 || first == 0x7F) return {"\\x" + hex_byte(first), 1};
+    if (first == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return {"\\u00" + hex_byte(byte(1)), 2};
+    if (first == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9))
+        return {byte(2) == 0xA8 ? "\\u2028" : "\\u2029", 3};
+    return {"", 1};
+}
+
+// One entry is one line: text from a device or a field can never start an
+// entry of its own.
+void append_escaped(std::string& line, std::string_view message) {
+    for (size_t i = 0; i < message.size();) {
+        auto [escape, width] = log_escape(message.substr(i));
+        if (escape.empty()) {
+            line += message[i];
+        } else {
+            line += escape;
+        }
+        i += width;
+    }
 }
 
 // Serialises the appends of this process: with one write per line under this
@@ -92,7 +131,7 @@ std::string format_log_line(int64_t unix_seconds, LogLevel level, std::string_vi
     std::string line = stamp;
     line += log_level_name(level);
     line += "] ";
-    line += message;
+    append_escaped(line, message);
     return line;
 }
 

@@ -20,7 +20,9 @@ std::string_view log_level_name(LogLevel level);
 // thread; never fails towards the caller (a line that cannot be written is lost).
 void app_log(LogLevel level, std::string_view message);
 
-// "YYYY-MM-DD HH:MM:SS [LEVEL] message" at UTC+8 for `unix_seconds`.
+// "YYYY-MM-DD HH:MM:SS [LEVEL] message" at UTC+8 for `unix_seconds`, always
+// one line: control characters of the message are escaped ("\n", "\r", "\t",
+// "\x1B", "\u0085", "\u2028"), everything else is kept as it is.
 std::string format_log_line(int64_t unix_seconds, LogLevel level, std::string_view message);
 
 // "tarvintel_YYYYMMDD.log" for the UTC+8 date of `unix_seconds`.

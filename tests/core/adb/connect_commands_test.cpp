@@ -5,12 +5,16 @@
 #include "adb/connect_commands.h"
 #include "fake_adb_scenario.h"
 
+using tarvintel_core::AdbOutput;
 using tarvintel_core::connected_text;
 using tarvintel_core::ConnectedAddress;
 using tarvintel_core::CoreError;
 using tarvintel_core::DeviceState;
+using tarvintel_core::DisconnectOutcome;
 using tarvintel_core::join_address;
+using tarvintel_core::judge_disconnect;
 using tarvintel_core::PairOutcome;
+using tarvintel_core::Result;
 using tarvintel_core::run_adb_connect;
 using tarvintel_core::run_adb_pair;
 using tarvintel_test::FakeAdb;
@@ -231,4 +235,33 @@ TEST(RunAdbPair, AdbThatCannotStartGivesTheRunnersMessage) {
     const PairOutcome outcome = run_adb_pair("/nonexistent/adb", "192.168.1.20", 37123, "012345");
     EXPECT_FALSE(outcome.paired);
     EXPECT_EQ(outcome.text.rfind("找不到 adb 可执行文件: ", 0), 0u) << outcome.text;
+}
+
+TEST(JudgeDisconnect, OnlyAnAnswerThatSaysDisconnectedCounts) {
+    struct Case {
+        const char* name;
+        Result<AdbOutput> run;
+        DisconnectOutcome expected;
+    };
+    const Case cases[] = {
+        {"disconnected", AdbOutput{"disconnected 1.2.3.4:5555\n", "", 0}, {true, "disconnected 1.2.3.4:5555"}},
+        {"everything", AdbOutput{"disconnected everything\n", "", 0}, {true, "disconnected everything"}},
+        {"usb serial refused with exit 1",
+         AdbOutput{"", "error: no such device 'R58M'\n", 1},
+         {false, "error: no such device 'R58M'"}},
+        {"refusal with exit 0",
+         AdbOutput{"error: no such device '1.2.3.4:5555'\nmore\n", "", 0},
+         {false, "error: no such device '1.2.3.4:5555'"}},
+        {"disconnected but a failing exit",
+         AdbOutput{"disconnected 1.2.3.4:5555\n", "", 1},
+         {false, "disconnected 1.2.3.4:5555"}},
+        {"a word that only begins the same", AdbOutput{"disconnectedness\n", "", 0}, {false, "disconnectedness"}},
+        {"silent", AdbOutput{"", "", 0}, {false, "adb 未确认断开（退出码 0）"}},
+        {"adb missing", CoreError::adb_not_found("/x/adb"), {false, CoreError::adb_not_found("/x/adb").fmt()}},
+        {"time-out", CoreError::timeout(30), {false, CoreError::timeout(30).fmt()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(judge_disconnect(c.run), c.expected);
+    }
 }

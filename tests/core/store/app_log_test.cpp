@@ -14,6 +14,7 @@ using tarvintel_test::PrivateHome;
 using tarvintel_test::read_file;
 using tarvintel_test::write_file;
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 TEST(LogLine, DateAndTimeAtUtcPlus8) {
     struct Case {
@@ -38,8 +39,25 @@ TEST(LogLine, DateAndTimeAtUtcPlus8) {
         EXPECT_EQ(format_log_line(c.t, c.level, "m"), c.line);
         EXPECT_EQ(log_file_name(c.t), c.file);
     }
-    EXPECT_EQ(format_log_line(0, LogLevel::Info, "a\nb {} %s"), "1970-01-01 08:00:00 [INFO] a\nb {} %s");
+    EXPECT_EQ(format_log_line(0, LogLevel::Info, "b {} %s \\n"), "1970-01-01 08:00:00 [INFO] b {} %s \\n");
     EXPECT_EQ(stamp_utc8(1765674461), "20251214_090741");
+}
+
+// One entry is one line, whatever the message holds.
+TEST(LogLine, ControlCharactersOfTheMessageAreEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"first\nsecond", "first\\nsecond"},
+        {"a\r\nb\rc", "a\\r\\nb\\rc"},
+        {"col\tcol", "col\\tcol"},
+        {"nul\0bell\a esc\x1B[31m del\x7F"s, "nul\\x00bell\\x07 esc\\x1B[31m del\\x7F"},
+        {"next\xC2\x85line\xE2\x80\xA8sep\xE2\x80\xA9para", "next\\u0085line\\u2028sep\\u2029para"},
+        {"断开失败：error: no such device · ©", "断开失败：error: no such device · ©"},
+        {"cut\xC2", "cut\xC2"},
+    };
+    for (const auto& [message, written] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(format_log_line(0, LogLevel::Warn, message), "1970-01-01 08:00:00 [WARN] " + written);
+    }
 }
 
 TEST(AppLog, AppendsToTodaysFileAndRecreatesTheFolder) {
@@ -50,8 +68,20 @@ TEST(AppLog, AppendsToTodaysFileAndRecreatesTheFolder) {
     const fs::path today = today_log_path();
     EXPECT_EQ(today.parent_path(), home.data_dir() / "logs");
     const std::string content = read_file(today);
-    const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[WARN\] first\nsecond\n)");
+    const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[WARN\] first\\nsecond\n)");
     EXPECT_TRUE(std::regex_match(content, shape)) << content;
+}
+
+TEST(AppLog, AMessageWithLineBreaksIsOneLineOfTheFile) {
+    PrivateHome home;
+    app_log(LogLevel::Error, "adb: error\n2025-01-01 00:00:00 [INFO] forged\rand more");
+    app_log(LogLevel::Info, "next");
+    const auto lines = read_log_tail(today_log_path().filename().string(), 10);
+    ASSERT_TRUE(lines.ok());
+    ASSERT_EQ(lines->size(), 2u);
+    EXPECT_TRUE(lines->at(0).ends_with("[ERROR] adb: error\\n2025-01-01 00:00:00 [INFO] forged\\rand more"))
+        << lines->at(0);
+    EXPECT_TRUE(lines->at(1).ends_with("[INFO] next")) << lines->at(1);
 }
 
 TEST(AppLog, LinesFromEightThreadsStayWhole) {

@@ -199,7 +199,7 @@ TEST_F(DeviceEditDialogTest, DisconnectIsOfferedOnlyWhileTheSerialIsOnline) {
 
 TEST_F(DeviceEditDialogTest, DisconnectToastsAndRefreshesEvenAfterTheDialogClosed) {
     fake_.on({"disconnect", "192.168.1.5:5555"},
-             {{"stdout", "error: no such device '192.168.1.5:5555'"}, {"exit", 1}, {"delay_ms", 300}});
+             {{"stdout", "disconnected 192.168.1.5:5555\n"}, {"exit", 0}, {"delay_ms", 300}});
     state_.devices = {record("192.168.1.5:5555")};
     state_.connected = {listed("192.168.1.5:5555", "device")};
     open("192.168.1.5:5555");
@@ -208,11 +208,47 @@ TEST_F(DeviceEditDialogTest, DisconnectToastsAndRefreshesEvenAfterTheDialogClose
     flush_deletions();
 
     ASSERT_TRUE(wait_for_toast());
-    // adb's own verdict is not judged: it ran, so it counts as disconnected.
     EXPECT_EQ(toasts(), (std::vector<ShownToast>{{ToastKind::Success, QStringLiteral("已断开连接")}}));
     ASSERT_TRUE(wait_for_calls(2));
     EXPECT_EQ(fake_.calls(),
               (std::vector<std::vector<std::string>>{{"disconnect", "192.168.1.5:5555"}, {"devices", "-l"}}));
+    EXPECT_EQ(new_log(), "");
+}
+
+// Only adb's word that the device was disconnected is a success; any other
+// answer is shown as adb gave it, its first line.
+TEST_F(DeviceEditDialogTest, DisconnectToastsWhatAdbAnswered) {
+    struct Case {
+        const char* serial;
+        nlohmann::json reply;
+        ShownToast toast;
+    };
+    const Case cases[] = {
+        {"1.2.3.4:5555",
+         {{"stdout", "disconnected 1.2.3.4:5555\n"}, {"exit", 0}},
+         {ToastKind::Success, QStringLiteral("已断开连接")}},
+        {"R58M",
+         {{"stderr", "error: no such device 'R58M'\n"}, {"exit", 1}},
+         {ToastKind::Error, QStringLiteral("断开失败：error: no such device 'R58M'")}},
+        {"5.6.7.8:5555",
+         {{"stdout", "error: closed\nsecond line\n"}, {"exit", 0}},
+         {ToastKind::Error, QStringLiteral("断开失败：error: closed")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        fake_.on({"disconnect", c.serial}, c.reply);
+        state_.connected = {listed(c.serial, "device")};
+        const size_t before = toasts().size();
+        open(c.serial);
+        click("device-edit-disconnect");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() > before; }, 10000));
+        EXPECT_EQ(toasts().back().kind, c.toast.kind);
+        EXPECT_EQ(toasts().back().text.toStdString(), c.toast.text.toStdString());
+        EXPECT_EQ(toasts().size(), before + 1);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.refreshing; }, 10000));
+        click("device-edit-cancel");
+        flush_deletions();
+    }
     EXPECT_EQ(new_log(), "");
 }
 

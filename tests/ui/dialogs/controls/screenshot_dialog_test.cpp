@@ -10,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <regex>
 
 #include "components/open_in_explorer.h"
@@ -256,12 +258,11 @@ TEST_F(ScreenshotDialogTest, AFailedCaptureKeepsThePreviousPreview) {
     EXPECT_TRUE(button_of("shot-capture")->isEnabled());
 }
 
-TEST_F(ScreenshotDialogTest, AnUnwritableFolderStillPreviewsAndSavingReportsTheError) {
+TEST_F(ScreenshotDialogTest, AnUnwritableFolderStillPreviewsAndBothSavesTellWhy) {
     write_file(home_.root() / "a-file", "x");
     const fs::path unwritable = home_.root() / "a-file" / "shots";
-    // A PNG signature without a header: the size is unknown.
-    const std::string odd = std::string("\x89PNG\r\n\x1a\n", 8) + "tail";
-    device_shows(odd);
+    const std::string png = png_bytes(4, 3);
+    device_shows(png);
     open();
     input("shot-dir")->setFocus();
     QTest::keyClicks(input("shot-dir"), QString::fromStdString(unwritable.string()));
@@ -269,19 +270,68 @@ TEST_F(ScreenshotDialogTest, AnUnwritableFolderStillPreviewsAndSavingReportsTheE
 
     button_of("shot-capture")->click();
     ASSERT_TRUE(wait_status_starts(QStringLiteral("截图成功")));
-    EXPECT_EQ(status(), QStringLiteral("截图成功，但保存失败"));
-    EXPECT_NE(log_text().find("[WARN] 截图成功，但保存失败"), std::string::npos);
+    const QString prefix = QStringLiteral("截图成功，但保存失败：");
+    ASSERT_TRUE(status().startsWith(prefix)) << status().toStdString();
+    const std::string why = status().mid(prefix.size()).toStdString();
+    EXPECT_FALSE(why.empty());
+    EXPECT_NE(log_text().find("[WARN] " + status().toStdString() + "\n"), std::string::npos);
     EXPECT_TRUE(visible("shot-preview"));
     EXPECT_FALSE(visible("shot-reveal"));
     EXPECT_FALSE(visible("shot-saved"));
-    EXPECT_EQ(text_of(body_, QStringLiteral("shot-size")), QStringLiteral("%1 字节 · 尺寸未知").arg(odd.size()));
+    EXPECT_EQ(text_of(body_, QStringLiteral("shot-size")), QStringLiteral("%1 字节 · 4 × 3").arg(png.size()));
 
     button_of("shot-save")->click();
     ASSERT_TRUE(wait_status_starts(QStringLiteral("保存失败：")));
-    const std::string error = status().mid(QStringLiteral("保存失败：").size()).toStdString();
-    EXPECT_FALSE(error.empty());
-    EXPECT_NE(log_text().find("[ERROR] 截图保存失败：" + error), std::string::npos);
+    EXPECT_EQ(status().toStdString(), "保存失败：" + why);
+    EXPECT_NE(log_text().find("[ERROR] 截图保存失败：" + why), std::string::npos);
     EXPECT_FALSE(visible("shot-reveal"));
+}
+
+// Bytes that do not decode are no screenshot: nothing is written, the
+// preview stays as it was and the log holds one line for each.
+TEST_F(ScreenshotDialogTest, ACaptureThatDoesNotDecodeIsAFailure) {
+    const std::string whole = png_bytes(64, 48);
+    std::mt19937 generator(47);
+    std::string noise(4096, '\0');
+    for (char& byte : noise) byte = static_cast<char>(generator() & 0xFF);
+    struct Case {
+        const char* serial;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"CUT", whole.substr(0, whole.size() - 16),
+         "PNG 图像不完整或已损坏（" + std::to_string(whole.size() - 16) + " 字节）"},
+        {"NOISE", noise, "设备返回的数据不是 PNG 图像（4096 字节）"},
+    };
+    open();
+    const size_t log_before = log_text().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        // The device gives the same bytes by either route of a capture.
+        const fs::path file = fake_.dir() / (std::string(c.serial) + ".bin");
+        write_file(file, c.bytes);
+        fake_.on({"-s", c.serial, "exec-out", "screencap", "-p"}, {{"stdout_file", file.string()}});
+        fake_.on({"-s", c.serial, "pull", "*", "*"},
+                 {{"write_arg_file", {{"arg", 4}, {"content_file", file.string()}}}});
+        fake_.on({"-s", c.serial, "shell", "**"}, tarvintel_test::out(""));
+        state_.active_serial = c.serial;
+        state_.notify();
+
+        button_of("shot-capture")->click();
+        ASSERT_TRUE(wait_status_starts(QStringLiteral("截图失败：")));
+        EXPECT_EQ(status().toStdString(), "截图失败：" + tarvintel_core::CoreError::parse(c.reason).fmt());
+        EXPECT_TRUE(visible("shot-empty"));
+        EXPECT_FALSE(button_of("shot-save")->isEnabled());
+        EXPECT_TRUE(button_of("shot-capture")->isEnabled());
+    }
+    EXPECT_TRUE(files_in(default_folder()).empty());
+    const std::string logged = log_text().substr(log_before);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << logged;
+    for (const Case& c : cases)
+        EXPECT_NE(logged.find("[ERROR] 截图失败：" + tarvintel_core::CoreError::parse(c.reason).fmt() + "\n"),
+                  std::string::npos)
+            << logged;
 }
 
 TEST_F(ScreenshotDialogTest, APreviewClearedWhileItsSaveRunsStaysCleared) {

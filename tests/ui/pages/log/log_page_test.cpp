@@ -110,6 +110,19 @@ TEST_F(LogPageTest, HoldsTheLastTwoThousandLinesAndCountsThose) {
     EXPECT_FALSE(shows_empty_state());
 }
 
+// A message that holds line breaks, such as adb's answer or a window title,
+// is one entry on the page; it cannot pass for an entry of its own.
+TEST_F(LogPageTest, AMessageWithLineBreaksIsOneEntry) {
+    tarvintel_core::app_log(tarvintel_core::LogLevel::Warn, "title\n2025-01-01 00:00:00 [ERROR] forged\r");
+    page_->reload();
+    ASSERT_EQ(page_->selected(), today());
+    ASSERT_EQ(page_->lines().size(), 1u);
+    EXPECT_TRUE(page_->lines()[0].ends_with("[WARN] title\\n2025-01-01 00:00:00 [ERROR] forged\\r"))
+        << page_->lines()[0];
+    EXPECT_EQ(shown_text().count(QLatin1Char('\n')), 0);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("1 行 · ")));
+}
+
 TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
     write_log("tarvintel_20200101.log", "old\n");
     write_log("tarvintel_20200102.log", "new\n");

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "adb/connect_commands.h"
 #include "adb/server.h"
 #include "components/controls.h"
 #include "components/text_label.h"
@@ -134,11 +135,12 @@ void DeviceEditDialog::disconnect_device() {
         window,
         [adb = state_.adb_path.string(), serial = serial_] { return tarvintel_core::adb_disconnect(adb, serial); },
         [window, shared](const tarvintel_core::Result<tarvintel_core::AdbOutput>& result) {
-            if (result.ok()) {
+            const tarvintel_core::DisconnectOutcome outcome = tarvintel_core::judge_disconnect(result);
+            if (outcome.disconnected) {
                 components::toast(window, ToastKind::Success, QStringLiteral("已断开连接"));
             } else {
                 components::toast(window, ToastKind::Error,
-                                  QStringLiteral("断开失败：") + QString::fromStdString(result.error().fmt()));
+                                  QStringLiteral("断开失败：") + QString::fromStdString(outcome.text));
             }
             if (shared) start_refresh(*shared, RefreshLog::Silent);
         });

@@ -1,6 +1,8 @@
 #include "dialogs/controls/screenshot_capture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "adb/screenshot.h"
 
@@ -21,10 +23,19 @@ tarvintel_core::Result<CaptureOutcome> capture_screenshot(const std::string& adb
                                                           const std::filesystem::path& folder) {
     auto png = tarvintel_core::adb_screenshot(adb_path, serial);
     if (!png) return png.error();
-    CaptureOutcome outcome{std::move(*png), std::nullopt};
-    auto saved = tarvintel_core::save_screenshot(outcome.png, folder, unix_seconds_now());
-    if (saved) outcome.saved_path = std::move(*saved);
-    return outcome;
+    auto image = decode_png(*png);
+    if (!image) return image.error();
+    auto saved = tarvintel_core::save_screenshot(*png, folder, unix_seconds_now());
+    return CaptureOutcome{std::move(*png), std::move(*image), std::move(saved)};
+}
+
+tarvintel_core::Result<QImage> decode_png(std::string_view png) {
+    QImage image;
+    const auto size = static_cast<int>(std::min<size_t>(png.size(), std::numeric_limits<int>::max()));
+    if (image.loadFromData(reinterpret_cast<const uchar*>(png.data()), size, "PNG") && !image.isNull()) return image;
+    const std::string bytes = "（" + std::to_string(png.size()) + " 字节）";
+    if (!png.starts_with(kPngSignature)) return tarvintel_core::CoreError::parse("设备返回的数据不是 PNG 图像" + bytes);
+    return tarvintel_core::CoreError::parse("PNG 图像不完整或已损坏" + bytes);
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> png_size(std::string_view png) {

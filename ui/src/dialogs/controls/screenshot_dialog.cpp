@@ -286,16 +286,17 @@ void ScreenshotDialog::apply_capture_result(tarvintel_core::Result<CaptureOutcom
         set_status(text);
         return;
     }
-    CapturedScreenshot shot{++shots_taken_, std::move(result->saved_path), std::move(result->png), QPixmap(),
-                            std::nullopt};
+    CapturedScreenshot shot{++shots_taken_, std::nullopt, std::move(result->png),
+                            QPixmap::fromImage(std::move(result->image)), std::nullopt};
     shot.size = png_size(shot.png);
-    shot.image.loadFromData(reinterpret_cast<const uchar*>(shot.png.data()), static_cast<uint>(shot.png.size()), "PNG");
+    if (result->saved) shot.saved_path = std::move(*result->saved);
     image_->set_pixmap(shot.image);
-    const bool saved = shot.saved_path.has_value();
-    const QString text = saved ? QStringLiteral("截图成功，已保存：%1").arg(path_text(*shot.saved_path))
-                               : QStringLiteral("截图成功，但保存失败");
+    const QString text =
+        result->saved
+            ? QStringLiteral("截图成功，已保存：%1").arg(path_text(*shot.saved_path))
+            : QStringLiteral("截图成功，但保存失败：%1").arg(QString::fromStdString(result->saved.error().fmt()));
     last_shot_ = std::move(shot);
-    log(saved ? LogLevel::Info : LogLevel::Warn, text);
+    log(result->saved ? LogLevel::Info : LogLevel::Warn, text);
     set_status(text);
 }
 
