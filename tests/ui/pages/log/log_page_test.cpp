@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -15,12 +16,14 @@
 #include "components/toast_host.h"
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
+#include "pages/log/log_file_model.h"
 #include "pages/log/log_page.h"
 #include "store/app_log.h"
 #include "test_env.h"
 #include "widget_lookup.h"
 
 using namespace tarvintel_ui;
+using tarvintel_ui::pages::log::LogFileModel;
 using tarvintel_ui::pages::log::LogPage;
 using Names = std::vector<std::string>;
 using components::ShownToast;
@@ -32,7 +35,11 @@ namespace fs = std::filesystem;
 
 class LogPageTest : public ::testing::Test {
 protected:
-    LogPageTest() { page_ = new LogPage(&window_); }
+    LogPageTest() {
+        page_ = new LogPage(&window_);
+        page_->resize(window_.size());
+        page_->show();
+    }
 
     fs::path logs() const { return tarvintel_core::log_dir(); }
     std::string today() const { return tarvintel_core::today_log_path().filename().string(); }
@@ -48,6 +55,22 @@ protected:
     }
     QString shown_text() const {
         return tarvintel_test::require<QPlainTextEdit>(page_, QStringLiteral("log-lines"))->toPlainText();
+    }
+
+    QListView* file_list() const { return tarvintel_test::require<QListView>(page_, QStringLiteral("log-file-list")); }
+    // The list's row of the file `name`, or an invalid index.
+    QModelIndex file_row(const std::string& name) const {
+        QAbstractItemModel* model = file_list()->model();
+        const QModelIndexList found =
+            model->match(model->index(0, 0), LogFileModel::IdRole, QString::fromStdString(name), 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+    // Brings the file's row into view and clicks it like a user.
+    void click_file(const std::string& name) {
+        const QModelIndex row = file_row(name);
+        if (!row.isValid()) throw tarvintel_test::MissingElement(QStringLiteral("no row for %1").arg(name.c_str()));
+        file_list()->scrollTo(row);
+        QTest::mouseClick(file_list()->viewport(), Qt::LeftButton, {}, file_list()->visualRect(row).center());
     }
 
     // Presses "清空日志" and confirms.
@@ -71,7 +94,9 @@ TEST_F(LogPageTest, WithoutALogFolderNothingIsSelected) {
     EXPECT_FALSE(page_->selected().has_value());
     EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · 未选择"));
     EXPECT_TRUE(shows_empty_state());
-    EXPECT_NE(page_->findChild<QLabel*>(), nullptr);
+    auto* none = tarvintel_test::require<QLabel>(file_list(), QStringLiteral("log-files-none"));
+    EXPECT_EQ(none->text(), QStringLiteral("暂无日志文件"));
+    EXPECT_TRUE(none->isVisibleTo(page_));
 }
 
 TEST_F(LogPageTest, TheDefaultSelectionIsTodayElseTheNewest) {
@@ -127,7 +152,7 @@ TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
     write_log("tarvintel_20200101.log", "old\n");
     write_log("tarvintel_20200102.log", "new\n");
     page_->reload();
-    tarvintel_test::require<QPushButton>(page_, QStringLiteral("tarvintel_20200101.log"))->click();
+    click_file("tarvintel_20200101.log");
     EXPECT_EQ(page_->selected(), "tarvintel_20200101.log");
     EXPECT_EQ(shown_text(), QStringLiteral("old"));
 
@@ -135,11 +160,54 @@ TEST_F(LogPageTest, ARowClickSelectsAndAVanishedFileMovesTheSelectionOnReload) {
     EXPECT_EQ(page_->selected(), "tarvintel_20200101.log");
 
     fs::remove(logs() / "tarvintel_20200101.log");
-    tarvintel_test::require<QPushButton>(page_, QStringLiteral("tarvintel_20200101.log"))->click();  // re-read: gone
+    click_file("tarvintel_20200101.log");  // re-read: gone
     EXPECT_TRUE(page_->lines().empty());
     EXPECT_EQ(status(), QStringLiteral("0 行 · 0 B · tarvintel_20200101.log"));
     page_->reload();
     EXPECT_EQ(page_->selected(), "tarvintel_20200102.log");
+}
+
+// Years of daily logs: one row per file in one list, each named by its
+// file, with no widget per file; a click on a row far down selects its file
+// and the tint moves there from the newest.
+TEST_F(LogPageTest, FiveThousandFilesAreRowsOfOneList) {
+    const auto name_of = [](int day) { return "tarvintel_" + std::to_string(20000000 + day) + ".log"; };
+    for (int day = 0; day < 5000; ++day) write_log(name_of(day), "day " + std::to_string(day) + "\n");
+    const qsizetype widgets_before = page_->findChildren<QWidget*>().size();
+    page_->reload();
+
+    QAbstractItemModel* rows = file_list()->model();
+    ASSERT_EQ(rows->rowCount(), 5000);
+    EXPECT_EQ(rows->index(0, 0).data(LogFileModel::IdRole).toString().toStdString(), name_of(0));
+    EXPECT_EQ(rows->index(4999, 0).data(LogFileModel::IdRole).toString().toStdString(), name_of(4999));
+    EXPECT_EQ(rows->index(4999, 0).data().toString().toStdString(), name_of(4999));
+    EXPECT_TRUE(file_row(name_of(4999)).data(LogFileModel::SelectedRole).toBool());
+    EXPECT_EQ(page_->findChildren<QWidget*>().size(), widgets_before);
+    EXPECT_FALSE(tarvintel_test::require<QLabel>(file_list(), QStringLiteral("log-files-none"))->isVisibleTo(page_));
+
+    click_file(name_of(2500));
+    EXPECT_EQ(page_->selected(), name_of(2500));
+    EXPECT_EQ(shown_text(), QStringLiteral("day 2500"));
+    EXPECT_TRUE(file_row(name_of(2500)).data(LogFileModel::SelectedRole).toBool());
+    EXPECT_FALSE(file_row(name_of(4999)).data(LogFileModel::SelectedRole).toBool());
+}
+
+// From the keyboard the arrows move over the files and Enter or Space
+// opens the current one.
+TEST_F(LogPageTest, TheFileListWorksFromTheKeyboard) {
+    const Names files = {"tarvintel_20200101.log", "tarvintel_20200102.log", "tarvintel_20200103.log"};
+    for (const std::string& name : files) write_log(name, name + "\n");
+    page_->reload();
+    ASSERT_EQ(page_->selected(), files[2]);
+    file_list()->setFocus();
+    QTest::keyClick(file_list(), Qt::Key_Home);
+    QTest::keyClick(file_list(), Qt::Key_Down);
+    QTest::keyClick(file_list(), Qt::Key_Return);
+    EXPECT_EQ(page_->selected(), files[1]);
+    EXPECT_EQ(shown_text(), QString::fromStdString(files[1]));
+    QTest::keyClick(file_list(), Qt::Key_Up);
+    QTest::keyClick(file_list(), Qt::Key_Space);
+    EXPECT_EQ(page_->selected(), files[0]);
 }
 
 TEST_F(LogPageTest, FollowingRereadsOnceASecondAndStopsAtOnce) {

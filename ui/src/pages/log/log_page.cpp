@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringList>
@@ -26,11 +25,11 @@
 #include "components/toolbar.h"
 #include "device/files.h"
 #include "dialogs/common/confirmations.h"
+#include "pages/log/log_file_view.h"
 #include "state/guarded.h"
 #include "state/run_job.h"
 #include "store/app_log.h"
 #include "theme/icons.h"
-#include "theme/palette_style.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::log {
@@ -55,17 +54,6 @@ uint64_t size_on_disk(const std::string& name) {
     std::error_code error;
     const auto size = fs::file_size(tarvintel_core::log_dir() / name, error);
     return error ? 0 : static_cast<uint64_t>(size);
-}
-
-QString row_style(bool selected) {
-    if (selected) {
-        return QStringLiteral(
-            "QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
-            " color: {foreground}; background: {accent@0.15}; }");
-    }
-    return QStringLiteral(
-        "QPushButton { text-align: left; border: none; border-radius: 4px; padding: 0 8px;"
-        " color: {muted_foreground}; background: transparent; } QPushButton:hover { background: {muted}; }");
 }
 
 }  // namespace
@@ -148,18 +136,8 @@ QWidget* LogPage::build_file_pane() {
     theme::set_text_role(heading, theme::TextRole::Muted);
     column->addWidget(heading);
 
-    auto* scroll = new QScrollArea(pane);
-    scroll->setObjectName(QStringLiteral("log-file-list"));
-    scroll->setFocusPolicy(Qt::NoFocus);  // Tab stops at the controls inside, not at the area
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    file_rows_ = new QWidget(scroll);
-    file_rows_layout_ = new QVBoxLayout(file_rows_);
-    file_rows_layout_->setContentsMargins(8, 8, 8, 8);
-    file_rows_layout_->setSpacing(2);
-    scroll->setWidget(file_rows_);
-    column->addWidget(scroll, 1);
+    file_list_ = new LogFileView(pane);
+    column->addWidget(file_list_, 1);
     return pane;
 }
 
@@ -189,6 +167,7 @@ void LogPage::connect_signals() {
             [this] { open_log_dir(); });
     connect(findChild<QPushButton*>(QStringLiteral("log-clear")), &QPushButton::clicked, this,
             [this] { confirm_clear_logs(); });
+    connect(file_list_, &LogFileView::file_clicked, this, [this](const std::string& name) { select_file(name); });
 }
 
 void LogPage::reload() {
@@ -289,30 +268,7 @@ void LogPage::refresh() {
                               selected_ ? qs(*selected_) : QStringLiteral("未选择")));
 }
 
-void LogPage::refresh_file_rows() {
-    while (QLayoutItem* item = file_rows_layout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (files_.empty()) {
-        auto* none = new QLabel(QStringLiteral("暂无日志文件"), file_rows_);
-        none->setContentsMargins(8, 8, 8, 8);
-        theme::set_text_size(none, 12);
-        theme::set_text_role(none, theme::TextRole::Muted);
-        file_rows_layout_->addWidget(none);
-    }
-    for (const std::string& name : files_) {
-        auto* row = new QPushButton(qs(name), file_rows_);
-        row->setObjectName(qs(name));
-        row->setFixedHeight(28);
-        row->setCursor(Qt::PointingHandCursor);
-        theme::set_text_size(row, 12);
-        theme::set_palette_style_sheet(row, row_style(selected_ && *selected_ == name));
-        connect(row, &QPushButton::clicked, this, [this, name] { select_file(name); });
-        file_rows_layout_->addWidget(row);
-    }
-    file_rows_layout_->addStretch(1);
-}
+void LogPage::refresh_file_rows() { file_list_->show_files(files_, selected_); }
 
 void LogPage::refresh_content() {
     if (!built()) return;

@@ -14,13 +14,14 @@ class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTimer;
-class QVBoxLayout;
 
 namespace tarvintel_ui::components {
 class ElidedLabel;
 }
 
 namespace tarvintel_ui::pages::log {
+
+class LogFileView;
 
 // The viewer of the program's own daily log files: the files of the log
 // folder on the left, the tail of the selected one on the right, re-read
@@ -79,8 +80,7 @@ private:
 
     components::ElidedLabel* path_label_ = nullptr;
     QCheckBox* follow_switch_ = nullptr;
-    QWidget* file_rows_ = nullptr;
-    QVBoxLayout* file_rows_layout_ = nullptr;
+    LogFileView* file_list_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QPlainTextEdit* content_text_ = nullptr;
     QLabel* status_ = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
+#include <QSet>
 
 #include "components/error_bar.h"
 #include "dialogs/connection/discover/discover_test_support.h"
@@ -19,6 +21,28 @@ const char* const kThreeEntries = R"({"data": [
     {"ip": "192.168.1.9:5556"},
     {"addr": " 192.168.1.20 "}
 ]})";
+
+// `count` boards titled "Board N", at 10.1.x.y.
+std::string address_of(int board) {
+    return "10.1." + std::to_string(board / 250) + "." + std::to_string(board % 250 + 1);
+}
+std::string boards(int count) {
+    std::string entries;
+    for (int board = 0; board < count; ++board) {
+        entries += (board == 0 ? "" : ",") + std::string(R"({"title": "Board )") + std::to_string(board) +
+                   R"(", "ip": ")" + address_of(board) + "\"}";
+    }
+    return "[" + entries + "]";
+}
+
+// The number of colours in `image`, up to a few.
+int colours_in(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height() && seen.size() < 4; ++y) {
+        for (int x = 0; x < image.width() && seen.size() < 4; ++x) seen.insert(image.pixel(x, y));
+    }
+    return static_cast<int>(seen.size());
+}
 
 // An endpoint on 127.0.0.1 answering every request with one response.
 class DiscoverApiTest : public DiscoverDialogTest {
@@ -89,10 +113,14 @@ TEST_F(DiscoverApiTest, FetchSavesTheTrimmedAddressAndListsTheUsableEntries) {
     ASSERT_EQ(server_.requests().size(), 1u);
     EXPECT_EQ(server_.requests()[0].target, "/index/ip");
     EXPECT_EQ(text("discover-api-count"), QStringLiteral("共 2 台（已过滤 2 台不可用）"));
-    ASSERT_TRUE(exists("discover-api-connect:10.0.0.8:5555"));
-    ASSERT_TRUE(exists("discover-api-connect:192.168.1.20:5555"));
+    ASSERT_TRUE(api_row(QStringLiteral("discover-api-connect:10.0.0.8:5555")).isValid());
+    ASSERT_TRUE(api_row(QStringLiteral("discover-api-connect:192.168.1.20:5555")).isValid());
     QStringList texts;
-    for (QLabel* label : find(QStringLiteral("discover-api-list"))->findChildren<QLabel*>()) texts << label->text();
+    QAbstractItemModel* rows = api_list()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        texts << rows->index(row, 0).data().toString()
+              << rows->index(row, 0).data(discover::ApiListModel::AddressRole).toString();
+    }
     EXPECT_EQ(texts.join('|').toStdString(), "Bench A|10.0.0.8|192.168.1.20|192.168.1.20");
     EXPECT_NE(log_since(before).find("[INFO] 接口发现：共 4 台，过滤 2 台不可用，可用 2 台"), std::string::npos)
         << log_since(before);
@@ -172,6 +200,45 @@ TEST_F(DiscoverApiTest, ResultsMoveNoField) {
     EXPECT_EQ(dialog_->size(), dialog_size);
 }
 
+// A rack's worth of boards: every entry is a row of the one list, in order,
+// with no widget per row and the list no higher than its limit; the last
+// row scrolls into view and is painted.
+TEST_F(DiscoverApiTest, FiveThousandDevicesAreRowsOfOneList) {
+    answer(200, boards(2));
+    open_dialog();
+    choose_tab(1);
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    const qsizetype widgets_for_two = find(QStringLiteral("discover-page-api"))->findChildren<QWidget*>().size();
+
+    answer(200, boards(5000));
+    fetch(QString::fromStdString(server_.url("/index/ip")));
+    wait_until_fetched();
+    EXPECT_EQ(text("discover-api-count"), QStringLiteral("共 5000 台（已过滤 0 台不可用）"));
+    QAbstractItemModel* rows = api_list()->model();
+    ASSERT_EQ(rows->rowCount(), 5000);
+    EXPECT_EQ(rows->index(0, 0).data(discover::ApiListModel::IdRole).toString(),
+              QStringLiteral("discover-api-connect:10.1.0.1:5555"));
+    const QModelIndex last = rows->index(4999, 0);
+    EXPECT_EQ(last.data(discover::ApiListModel::IdRole).toString().toStdString(),
+              "discover-api-connect:" + address_of(4999) + ":5555");
+    EXPECT_EQ(last.data().toString(), QStringLiteral("Board 4999"));
+    EXPECT_EQ(last.data(discover::ApiListModel::AddressRole).toString().toStdString(), address_of(4999));
+    EXPECT_EQ(find(QStringLiteral("discover-page-api"))->findChildren<QWidget*>().size(), widgets_for_two);
+
+    QListView* list = api_list();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list->scrollToBottom();
+            return list->isVisible() && list->viewport()->rect().contains(list->visualRect(last));
+        },
+        5000));
+    EXPECT_LE(list->height(), 280);
+    const QRect row = list->visualRect(last);
+    const QRect text_area(row.left(), row.top(), row.width() / 2, row.height() - discover::ApiRowDelegate::kRowGap);
+    EXPECT_GT(colours_in(list->viewport()->grab(text_area).toImage()), 1);
+}
+
 TEST_F(DiscoverApiTest, AnEndpointWithNoUsableEntrySaysSo) {
     answer(200, R"([{"ip": "0.0.0.0"}, {"ip": "::1"}, {"ip": "phone.lan"}, 7])");
     open_dialog();
@@ -191,10 +258,9 @@ TEST_F(DiscoverApiTest, ControlCharactersOfALabelShowAsReplacementsOnOneLine) {
     choose_tab(1);
     fetch(QString::fromStdString(server_.url("/index/ip")));
     wait_until_fetched();
-    QWidget* odd = find(QStringLiteral("discover-api-connect:10.0.0.8:5555"))->parentWidget();
-    QWidget* plain = find(QStringLiteral("discover-api-connect:10.0.0.9:5555"))->parentWidget();
-    QStringList texts;
-    for (QLabel* label : odd->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_EQ(texts.value(0), QStringLiteral("客厅\uFFFD电视\uFFFD二楼"));
-    EXPECT_EQ(odd->sizeHint().height(), plain->sizeHint().height());
+    const QModelIndex odd = api_row(QStringLiteral("discover-api-connect:10.0.0.8:5555"));
+    const QModelIndex plain = api_row(QStringLiteral("discover-api-connect:10.0.0.9:5555"));
+    ASSERT_TRUE(odd.isValid() && plain.isValid());
+    EXPECT_EQ(odd.data().toString(), QStringLiteral("客厅\uFFFD电视\uFFFD二楼"));
+    EXPECT_EQ(api_list()->visualRect(odd).height(), api_list()->visualRect(plain).height());
 }

@@ -157,9 +157,10 @@ TEST_F(DiscoverConnectTest, ConnectAllConnectsEveryEndpointEntryInOrderAndRememb
     ASSERT_TRUE(QTest::qWaitFor([&] { return exists("discover-api-connect-all"); }, 15000));
     const std::string before = log_text();
 
+    ASSERT_TRUE(api_row_enabled(QStringLiteral("discover-api-connect:10.0.0.8:5555")));
     QTest::mouseClick(button("discover-api-connect-all"), Qt::LeftButton);
     EXPECT_FALSE(button("discover-api-connect-all")->isEnabled());
-    EXPECT_FALSE(button("discover-api-connect:10.0.0.8:5555")->isEnabled());
+    EXPECT_FALSE(api_row_enabled(QStringLiteral("discover-api-connect:10.0.0.8:5555")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return button("discover-api-connect-all")->isEnabled(); }, 10000));
 
     EXPECT_EQ(fake_.calls(), (std::vector<std::vector<std::string>>{
@@ -233,4 +234,56 @@ TEST_F(DiscoverConnectTest, ARunThatEndsAfterTheDialogClosedChangesNothing) {
     EXPECT_TRUE(state_.devices.empty());
     EXPECT_FALSE(std::filesystem::exists(state_.data_dir / "devices.json"));
     EXPECT_EQ(log_since(before).find("设备发现连接完成"), std::string::npos);
+}
+
+// A row's "连接" connects that row's device alone, by a click on the button
+// (a click beside it does nothing) and from the keyboard (Enter on the
+// current row); while the run goes on every row's button is disabled and a
+// second click is ignored.
+TEST_F(DiscoverConnectTest, ARowsButtonConnectsItsDeviceByClickAndByKeyboard) {
+    tarvintel_test::HttpTestServer server([](const tarvintel_test::HttpTestRequest&) {
+        return tarvintel_test::HttpTestServer::response(
+            200, "OK", R"([{"title": "Bench A", "ip": "10.0.0.8"}, {"title": "Bench B", "ip": "192.168.1.20"}])");
+    });
+    fake_.on({"connect", "192.168.1.20:5555"}, {{"stdout", "connected to 192.168.1.20:5555\n"}, {"delay_ms", 300}})
+        .on({"connect", "10.0.0.8:5555"}, out("connected to 10.0.0.8:5555\n"))
+        .on({"devices", "-l"}, out("List of devices attached\n10.0.0.8:5555\tdevice\n192.168.1.20:5555\tdevice\n"));
+    open_dialog();
+    choose_tab(1);
+    find<QLineEdit>(QStringLiteral("discover-api-url"))->setText(QString::fromStdString(server.url("/index/ip")));
+    QTest::mouseClick(button("discover-api-fetch"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists("discover-api-connect-all"); }, 15000));
+    const QString first = QStringLiteral("discover-api-connect:10.0.0.8:5555");
+    const QString second = QStringLiteral("discover-api-connect:192.168.1.20:5555");
+    const auto run_ended = [&] {
+        return QTest::qWaitFor([&] { return button("discover-api-connect-all")->isEnabled(); }, 10000);
+    };
+
+    QListView* list = api_list();
+    const QRect row = list->visualRect(api_row(second));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
+    EXPECT_TRUE(api_row_enabled(second));  // nothing started
+    click_api_connect(second);
+    EXPECT_FALSE(api_row_enabled(first));
+    EXPECT_FALSE(api_row_enabled(second));
+    EXPECT_FALSE(button("discover-api-connect-all")->isEnabled());
+    click_api_connect(second);
+    ASSERT_TRUE(run_ended());
+    EXPECT_TRUE(api_row_enabled(first));
+    EXPECT_EQ(fake_.calls(),
+              (std::vector<std::vector<std::string>>{{"connect", "192.168.1.20:5555"}, {"devices", "-l"}}));
+    EXPECT_EQ(text("discover-status"), QStringLiteral("已连接 192.168.1.20:5555"));
+    const std::vector<Device> stored = saved();
+    const Device* bench = record(stored, "192.168.1.20:5555");
+    ASSERT_NE(bench, nullptr);
+    EXPECT_EQ(bench->name, "Bench B");
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(api_row_enabled(first));
+    ASSERT_TRUE(run_ended());
+    EXPECT_EQ(fake_.calls().size(), 4u);
+    EXPECT_EQ(fake_.calls()[2], (std::vector<std::string>{"connect", "10.0.0.8:5555"}));
+    EXPECT_EQ(text("discover-status"), QStringLiteral("已连接 10.0.0.8:5555"));
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRect>
 #include <QTabBar>
@@ -13,6 +14,8 @@
 
 #include "dialog_test_support.h"
 #include "dialogs/common/dialog_stack.h"
+#include "dialogs/connection/discover/api_list_model.h"
+#include "dialogs/connection/discover/api_row_delegate.h"
 #include "dialogs/connection/discover/discover_dialog.h"
 #include "dialogs/connection/discover/scan.h"
 #include "dialogs/connection/discover/scan_panel.h"
@@ -75,6 +78,29 @@ protected:
         QWidget* holder = dialog_->findChild<QWidget*>(QString::fromLatin1(page));
         QLabel* title = holder ? holder->findChild<QLabel*>(QStringLiteral("empty-state-title")) : nullptr;
         return title ? title->text() : QString();
+    }
+    // The endpoint tab's list, and its row whose "连接" has the id `id`.
+    QListView* api_list() const { return find<QListView>(QStringLiteral("discover-api-list")); }
+    QModelIndex api_row(const QString& id) const {
+        QListView* list = dialog_->findChild<QListView*>(QStringLiteral("discover-api-list"));
+        if (list == nullptr) return {};
+        QAbstractItemModel* model = list->model();
+        const QModelIndexList found = model->match(
+            model->index(0, 0), tarvintel_ui::dialogs::discover::ApiListModel::IdRole, id, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+    bool api_row_enabled(const QString& id) const {
+        return api_row(id).data(tarvintel_ui::dialogs::discover::ApiListModel::EnabledRole).toBool();
+    }
+    // Brings the row into view and clicks its "连接" like a user.
+    void click_api_connect(const QString& id) {
+        const QModelIndex row = api_row(id);
+        if (!row.isValid()) throw tarvintel_test::MissingElement(QStringLiteral("no row \"%1\"").arg(id));
+        QListView* list = api_list();
+        list->scrollTo(row);
+        const QRect button =
+            tarvintel_ui::dialogs::discover::ApiRowDelegate::button_rect(list->visualRect(row), list->font());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
     }
     void choose_tab(int index) { find<QTabBar>(QStringLiteral("discover-tabs"))->setCurrentIndex(index); }
     // Where each widget sits in the dialog and how large it is, once the

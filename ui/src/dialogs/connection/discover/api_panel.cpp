@@ -12,7 +12,8 @@
 #include "components/qs.h"
 #include "dialogs/common/enter_key.h"
 #include "dialogs/common/form_field.h"
-#include "dialogs/connection/discover/rows.h"
+#include "dialogs/connection/discover/api_list_model.h"
+#include "dialogs/connection/discover/api_list_view.h"
 #include "dialogs/connection/discover/widgets.h"
 #include "state/app_state.h"
 #include "state/run_job.h"
@@ -26,7 +27,12 @@ using tarvintel_core::app_log;
 using tarvintel_core::LanApiDevice;
 using tarvintel_core::LogLevel;
 
-namespace {}  // namespace
+namespace {
+
+// The list's height limit; it scrolls beyond.
+constexpr int kListMaxHeight = 280;
+
+}  // namespace
 
 ApiPanel::ApiPanel(AppState& state, ConnectRequest on_connect, QWidget* parent)
     : QWidget(parent), state_(state), on_connect_(std::move(on_connect)) {
@@ -51,13 +57,22 @@ void ApiPanel::build_ui() {
 
 void ApiPanel::refresh(bool connecting) {
     set_busy(api_fetch_, api_fetching_);
-    Shown shown{api_error_, api_fetching_, api_devices_, connecting};
-    if (shown_ == shown) return;
-    shown_ = std::move(shown);
-    replace_content(api_area_, results_view(connecting));
+    Shown shown{api_error_, api_fetching_, api_devices_generation_};
+    if (shown_ != shown) {
+        shown_ = std::move(shown);
+        replace_content(api_area_, results_view());
+    }
+    show_connecting(connecting);
 }
 
-QWidget* ApiPanel::results_view(bool connecting) {
+void ApiPanel::show_connecting(bool connecting) {
+    if (api_list_) api_list_->list_model()->set_connecting(connecting);
+    if (api_connect_all_) set_busy(api_connect_all_, connecting);
+}
+
+QWidget* ApiPanel::results_view() {
+    api_list_ = nullptr;
+    api_connect_all_ = nullptr;
     if (api_error_) return new components::ErrorBar(components::qs(*api_error_));
     if (api_fetching_) {
         QLabel* fetching = muted_line(QStringLiteral("正在获取设备…"), 12);
@@ -69,6 +84,10 @@ QWidget* ApiPanel::results_view(bool connecting) {
     if (api_devices_->empty()) {
         return empty_state(QStringLiteral("未获取到可用设备"), QStringLiteral("接口未返回可用设备（可能均已过滤）"));
     }
+    return device_list_view();
+}
+
+QWidget* ApiPanel::device_list_view() {
     auto* view = new QWidget;
     QVBoxLayout* layout = column(view, kGap);
     QLabel* count = muted_line(QStringLiteral("共 %1 台（已过滤 %2 台不可用）")
@@ -76,20 +95,18 @@ QWidget* ApiPanel::results_view(bool connecting) {
                                12);
     count->setObjectName(QStringLiteral("discover-api-count"));
     layout->addWidget(count);
-    std::vector<QWidget*> rows;
-    std::vector<ConnectTarget> targets;
-    auto on_connect = [this](const ConnectTarget& target) { on_connect_({target}, false); };
-    for (const LanApiDevice& device : *api_devices_) {
-        rows.push_back(api_device_row(device, connecting, this, on_connect));
-        targets.push_back(api_target(device));
-    }
-    layout->addWidget(result_list("discover-api-list", rows, 280));
+    auto* list = new ApiListView(kListMaxHeight);
+    list->show_devices(*api_devices_);
+    connect(list, &ApiListView::connect_requested, this,
+            [this, list](int row) { on_connect_({list->list_model()->target(row)}, false); });
+    layout->addWidget(list);
     QPushButton* connect_all =
         components::push_button(QStringLiteral("discover-api-connect-all"), QString(), QStringLiteral("全部连接"));
-    set_busy(connect_all, connecting);
     connect(connect_all, &QPushButton::clicked, this,
-            [this, targets = std::move(targets)] { on_connect_(targets, true); });
+            [this, list] { on_connect_(list->list_model()->targets(), true); });
     layout->addWidget(pushed_to_end(connect_all));
+    api_list_ = list;
+    api_connect_all_ = connect_all;
     return view;
 }
 
@@ -104,6 +121,7 @@ void ApiPanel::fetch_api_devices() {
     api_fetching_ = true;
     api_error_.reset();
     api_devices_.reset();
+    ++api_devices_generation_;
     api_filtered_count_ = 0;
     emit changed();
     run_job(
@@ -136,6 +154,7 @@ void ApiPanel::finish_api_fetch(const LanFetch& result) {
                                     std::to_string(api_filtered_count_) + " 台不可用，可用 " +
                                     std::to_string(usable.size()) + " 台");
         api_devices_ = std::move(usable);
+        ++api_devices_generation_;
     } else {
         app_log(LogLevel::Error, "接口发现失败：" + result.error().fmt());
         api_error_ = result.error().fmt();

@@ -89,13 +89,6 @@ QWidget* scan_hit_row(const Ipv4Address& address, bool connecting, QObject* cont
     return result_row(text, QStringLiteral("discover-scan-connect:"), target, !connecting, context, on_connect);
 }
 
-QWidget* api_device_row(const LanApiDevice& device, bool connecting, QObject* context,
-                        const ConnectHandler& on_connect) {
-    const ConnectTarget target = api_target(device);
-    QWidget* text = text_column(components::one_line_text(device.label), components::one_line_text(device.address));
-    return result_row(text, QStringLiteral("discover-api-connect:"), target, !connecting, context, on_connect);
-}
-
 QWidget* mdns_service_row(const DiscoveredService& service, bool connecting, QObject* context,
                           const ConnectHandler& on_connect) {
     const std::optional<ConnectTarget> target = mdns_target(service);

@@ -33,13 +33,13 @@ using ConnectHandler = std::function<void(const ConnectTarget&)>;
 // "name a.b.c.d/prefix" in small muted text.
 QWidget* interface_line(const tarvintel_core::lan_scan::LocalInterface& interface);
 
-// Each row ends in a "连接" button ("discover-scan-connect:" and so on,
-// followed by the target's address), disabled while `connecting`; a click
-// calls `on_connect` with the row's target as long as `context` lives.
+// Each row ends in a "连接" button ("discover-scan-connect:" or
+// "discover-mdns-connect:" followed by the target's address), disabled while
+// `connecting`; a click calls `on_connect` with the row's target as long as
+// `context` lives. The endpoint's rows are a list of their own
+// (api_list_view.h).
 QWidget* scan_hit_row(const tarvintel_core::lan_scan::Ipv4Address& address, bool connecting, QObject* context,
                       const ConnectHandler& on_connect);
-QWidget* api_device_row(const tarvintel_core::LanApiDevice& device, bool connecting, QObject* context,
-                        const ConnectHandler& on_connect);
 // Null when the service has no row (no address and no host name). Only a
 // connect service can be connected from here.
 QWidget* mdns_service_row(const tarvintel_core::DiscoveredService& service, bool connecting, QObject* context,
