@@ -4,10 +4,12 @@
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 
 #include "fake_adb_scenario.h"
 #include "state/app_state.h"
 #include "state/device_refresh.h"
+#include "state/run_job.h"
 #include "store/app_log.h"
 #include "test_env.h"
 
@@ -16,6 +18,8 @@ using tarvintel_core::Device;
 using tarvintel_test::FakeAdb;
 using tarvintel_test::PrivateHome;
 using tarvintel_test::ScopedEnv;
+using tarvintel_test::ShortAdbLimits;
+using tarvintel_test::TempDir;
 
 namespace {
 
@@ -110,21 +114,56 @@ TEST_F(RefreshDevicesTest, MissingAdbLeavesTheListsAndStoresTheErrorText) {
     EXPECT_EQ(log_text(), log_before);
 }
 
-TEST_F(RefreshDevicesTest, OverlappingRefreshesEndWithTheListingThatFinishedLast) {
-    fake_.on_sequence({"devices", "-l"}, {{{"stdout", "List of devices attached\nSLOW device\n"}, {"delay_ms", 600}},
-                                          tarvintel_test::out("List of devices attached\nFAST device\n")});
-    const std::filesystem::path counter = fake_.dir() / "scenario.json.state";
+namespace {
+
+struct LateRefreshCase {
+    const char* name;
+    bool fails;  // the refresh asked first ends with an error instead of a listing
+};
+
+void PrintTo(const LateRefreshCase& c, std::ostream* os) { *os << c.name; }
+
+class LateRefreshTest : public RefreshDevicesTest, public ::testing::WithParamInterface<LateRefreshCase> {};
+
+}  // namespace
+
+// The refresh asked first ends last: its listing or its error is older than
+// what the state shows, and is dropped.
+TEST_P(LateRefreshTest, ARefreshEndingAfterALaterAskedOneIsDropped) {
+    const LateRefreshCase& c = GetParam();
+    const TempDir gates;
+    const std::filesystem::path gate = gates.path() / "release";
+    // A failure of a listing is its time-out; a short one keeps the test quick.
+    std::optional<ShortAdbLimits> short_limits;
+    if (c.fails) short_limits.emplace(fake_, 10);
+    const nlohmann::json first = c.fails ? tarvintel_test::hang()
+                                         : nlohmann::json{{"stdout", "List of devices attached\nSTALE device\n"},
+                                                          {"wait_for_file", gate.string()}};
+    fake_.on_sequence({"devices", "-l"}, {first, tarvintel_test::out("List of devices attached\nFRESH device\n")});
 
     start_refresh(state_, RefreshLog::Silent);
-    // The slow listing has taken its answer before the second one starts.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(counter); }, 10000));
+    // The first listing has taken its answer before the second one starts.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fake_.calls().size() == 1; }, 10000));
     start_refresh(state_, RefreshLog::Silent);
-
     ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.connected.empty(); }, 10000));
-    EXPECT_EQ(state_.connected[0].serial, "FAST");
-    EXPECT_FALSE(state_.refreshing);  // the first result clears it while the slow listing still runs
+    ASSERT_EQ(state_.connected[0].serial, "FRESH");
+    EXPECT_FALSE(state_.refreshing);
+    QSignalSpy changed(&state_, &AppState::changed);
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return state_.connected[0].serial == "SLOW"; }, 10000));
-    EXPECT_EQ(state_.connected.size(), 1u);
+    tarvintel_test::write_file(gate, "go");
+    ASSERT_TRUE(job_pool().waitForDone(60000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(state_.connected.size(), 1u);
+    EXPECT_EQ(state_.connected[0].serial, "FRESH");
+    EXPECT_EQ(state_.active_serial, "FRESH");
+    EXPECT_EQ(state_.refresh_error, std::nullopt);
+    EXPECT_FALSE(state_.refreshing);
+    EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(fake_.calls().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refreshes, LateRefreshTest,
+                         ::testing::Values(LateRefreshCase{"Listing", false}, LateRefreshCase{"Error", true}),
+                         [](const auto& info) { return std::string(info.param.name); });

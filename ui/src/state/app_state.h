@@ -57,6 +57,7 @@ public:
     std::optional<AgentSession> agent_session;
     std::optional<std::chrono::system_clock::time_point> last_refresh;
     bool refreshing = false;
+    uint64_t refresh_asked = 0;  // the number of the device refresh asked for last
     AgentStatus agent_status = AgentStatus::NotDeployed;
 
     // devices := devices.json of data_dir, sorted.

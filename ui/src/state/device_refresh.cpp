@@ -46,9 +46,16 @@ void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshL
 
 void start_refresh(AppState& state, RefreshLog log) {
     mark_refreshing(state);
+    const uint64_t refresh = ++state.refresh_asked;
     run_job(
         &state, [adb_path = state.adb_path.string()] { return tarvintel_core::adb_devices(adb_path); },
-        [&state, log](DeviceListing result) { apply_refresh_result(state, result, log); });
+        [&state, log, refresh](DeviceListing result) {
+            // A refresh asked before another one holds an older listing: landing
+            // after the newer one it would bring back, say, a device just
+            // unplugged. Its error is as old, and the newer refresh still runs.
+            if (refresh != state.refresh_asked) return;
+            apply_refresh_result(state, result, log);
+        });
 }
 
 }  // namespace tarvintel_ui

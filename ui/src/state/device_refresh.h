@@ -23,8 +23,11 @@ void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshL
 // Lists the devices of `state` again in the background and returns at once:
 // marks the state refreshing, lists the devices through adb and applies the
 // result as apply_refresh_result does. Saves no devices.json and shows
-// nothing. A result arriving after `state` is gone is dropped; one arriving
-// after the view that asked is gone still reaches the state.
+// nothing. Only the refresh asked for last is applied: an earlier one that
+// ends before or after it is dropped, its error as well, so `refreshing`
+// stays set until the last one ends. A result arriving after `state` is gone
+// is dropped; one arriving after the view that asked is gone still reaches
+// the state.
 void start_refresh(AppState& state, RefreshLog log);
 
 }  // namespace tarvintel_ui

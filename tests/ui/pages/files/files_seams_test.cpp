@@ -136,24 +136,99 @@ INSTANTIATE_TEST_SUITE_P(
                                "dev1", "/sdcard", "a.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// While another folder is being read the rows shown are still the old
-// folder's, and an operation on one of them acts there.
-TEST_F(FilesSeamsTest, OperationsActOnTheFolderTheirRowsCameFrom) {
-    adb_.on(ls("*", "'/sdcard/Download/'"), held(kStale));
+namespace {
+
+// Leaving /sdcard of dev1 for another device or folder, whose listing is
+// held until released.
+struct LeaveCase {
+    const char* name;
+    std::function<void(FilesSeamsTest&)> leave;
+    std::string serial;  // what the page shows then
+    std::string folder;
+    std::string quoted_dir;  // the folder as its listing names it
+};
+
+// An operation on the file row of the old listing, or opening one of its
+// folder rows, started through the page's own handler.
+struct RowActionCase {
+    const char* name;
+    std::function<void(FilesSeamsTest&)> act;
+    std::optional<QString> refusal;  // the status it is refused with
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RowActionCase& c, std::ostream* os) { *os << c.name; }
+
+const LeaveCase kLeaves[] = {
+    {"DeviceSwitch", [](FilesSeamsTest& t) { t.select("dev2"); }, "dev2", "/sdcard", "'/sdcard/'"},
+    {"FolderOpened", [](FilesSeamsTest& t) { click_row(t.list(), kDownload); }, "dev1", "/sdcard/Download",
+     "'/sdcard/Download/'"},
+    {"CrumbClicked", [](FilesSeamsTest& t) { t.find(QStringLiteral("files-crumb:0"))->click(); }, "dev1", "/", "'/'"},
+    {"Up", [](FilesSeamsTest& t) { t.find(QStringLiteral("files-up"))->click(); }, "dev1", "/", "'/'"},
+};
+
+const RowActionCase kRowActions[] = {
+    {"Delete",
+     [](FilesSeamsTest& t) {
+         t.page_->delete_selected();
+         if (QDialog* dialog = dialogs::top_dialog(&t.window_)) button(dialog, "dialog-ok")->click();
+     },
+     QStringLiteral("请先选择要删除的文件或目录")},
+    {"Rename",
+     [](FilesSeamsTest& t) {
+         t.page_->prompt_rename();
+         if (t.page_->prompt() != PromptMode::Rename) return;
+         t.find<QLineEdit>(QStringLiteral("files-name"))->setText(QStringLiteral("renamed"));
+         t.find(QStringLiteral("files-prompt-ok"))->click();
+     },
+     QStringLiteral("请先选择要重命名的文件或目录")},
+    {"Download", [](FilesSeamsTest& t) { t.page_->download_selected(); }, QStringLiteral("请先选择要下载的文件")},
+    {"OpenRowFolder", [](FilesSeamsTest& t) { t.page_->activate_entry(kQuotedDir); }, std::nullopt},
+};
+
+class LeftRowsTest : public FilesSeamsTest,
+                     public ::testing::WithParamInterface<std::tuple<LeaveCase, RowActionCase>> {};
+
+}  // namespace
+
+// Once the page has left a device or folder, the path bar shows where it
+// went with the loading state under it, and no row of what it left can
+// start anything: every adb call names only the device and folder shown.
+TEST_P(LeftRowsTest, RowsOfWhatThePageLeftStartNothing) {
+    const auto& [leave, action] = GetParam();
+    adb_.on(ls(leave.serial, leave.quoted_dir), held(kStale));
     open_sdcard();
-    click_row(list(), kDownload);
-    ASSERT_EQ(page_->current_path(), "/sdcard/Download");
-    ASSERT_TRUE(page_->loading());
     click_row(list(), kFile);
-    find(QStringLiteral("files-download"))->click();
+    ASSERT_TRUE(page_->selected().has_value());
+    const size_t calls_before = adb_.calls().size();
+
+    leave.leave(*this);
+    EXPECT_EQ(page_->current_path(), leave.folder);
+    EXPECT_TRUE(page_->loading());
+    EXPECT_EQ(placeholder(), QStringLiteral("正在读取设备目录"));
+    EXPECT_EQ(page_->selected(), std::nullopt);
+    page_->activate_entry(kFile);  // a click on the file's row as it was
+    EXPECT_EQ(page_->selected(), std::nullopt);
+    for (const char* id : {"files-download", "files-rename", "files-delete"}) {
+        EXPECT_FALSE(find(QString::fromLatin1(id))->isEnabled()) << id;
+    }
+
+    action.act(*this);
     ASSERT_TRUE(wait_until([this] { return !page_->busy(); }));
-    const Args pull = last_non_ls_call();
-    ASSERT_GE(pull.size(), 4u);
-    EXPECT_EQ(pull[3], "/sdcard/my file's.txt");
+    EXPECT_EQ(page_->status(), action.refusal);
     release();
     drain_jobs();
-    EXPECT_TRUE(shows("from-elsewhere.txt"));  // the folder asked for last
+    const auto calls = adb_.calls();
+    for (size_t i = calls_before; i < calls.size(); ++i) EXPECT_EQ(calls[i], ls(leave.serial, leave.quoted_dir));
+    EXPECT_EQ(page_->current_path(), leave.folder);
+    EXPECT_TRUE(shows("from-elsewhere.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeftRowsTest,
+                         ::testing::Combine(::testing::ValuesIn(kLeaves), ::testing::ValuesIn(kRowActions)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // With the device gone every operation says what adb said, never that the
 // name could not be reached.

@@ -223,6 +223,7 @@ void FilesPage::show_entries() {
 
 void FilesPage::clear_listing() {
     ++listing_;
+    entries_serial_.reset();
     entries_.clear();
     selected_.reset();
     loading_ = false;
@@ -251,7 +252,17 @@ void FilesPage::reload() {
     }
     loading_ = true;
     error_.reset();
-    refresh();
+    if (entries_serial_ != state_.active_serial || entries_dir_ != current_path_) {
+        // Rows of another device or folder would offer their operations under
+        // this path bar; the loading state stands in for them instead.
+        entries_serial_ = state_.active_serial;
+        entries_dir_ = current_path_;
+        entries_.clear();
+        selected_.reset();
+        show_entries();
+    } else {
+        refresh();
+    }
     const uint64_t listing = ++listing_;
     run_job(
         this,
@@ -271,6 +282,7 @@ void FilesPage::apply_listing(uint64_t listing, const std::string& listed_serial
     if (listing != listing_ || serial_ != listed_serial) return;
     loading_ = false;
     selected_.reset();
+    entries_serial_ = listed_serial;
     entries_dir_ = listed_dir;
     if (result) {
         entries_ = std::move(*result);
@@ -341,6 +353,12 @@ std::optional<std::pair<std::string, std::string>> FilesPage::device_or_error() 
     return std::make_pair(state_.adb_path.string(), *state_.active_serial);
 }
 
+std::optional<std::pair<std::string, std::string>> FilesPage::row_device_or_error() {
+    auto device = device_or_error();
+    if (device && entries_serial_) device->second = *entries_serial_;
+    return device;
+}
+
 void FilesPage::upload() {
     const std::string local = trimmed(upload_input_->text());
     if (local.empty()) return set_status(QStringLiteral("请先填写要上传的本地文件路径"));
@@ -363,7 +381,7 @@ void FilesPage::download_selected() {
         return set_status(QStringLiteral("不能下载名为 %1 的条目").arg(QString::fromStdString(entry->name)));
     }
     const std::string remote = join_path(entries_dir_, entry->name);
-    const auto device = device_or_error();
+    const auto device = row_device_or_error();
     if (!device) return;
     auto saved_to = std::make_shared<QString>();
     run_op(
@@ -403,18 +421,20 @@ void FilesPage::confirm_prompt() {
     if (const std::optional<QString> refusal = name_refusal(name)) return set_status(*refusal);
     const PromptMode mode = prompt_;
     prompt_ = PromptMode::None;
-    const auto device = device_or_error();
-    if (!device) return;
     if (mode == PromptMode::NewFolder) {
+        const auto device = device_or_error();
+        if (!device) return;
         run_op(QStringLiteral("新建文件夹"), true,
                [adb = device->first, serial = device->second, target = join_path(current_path_, name)] {
                    return tarvintel_core::adb_mkdir(adb, serial, target);
                });
         return;
     }
+    const auto device = row_device_or_error();
+    if (!device) return;
     const FileEntry* entry = selected_entry();
     if (entry == nullptr) return refresh();
-    // The entry is renamed within the folder its row came from.
+    // The entry is renamed within the folder and on the device its row came from.
     run_op(
         QStringLiteral("重命名"), true,
         [adb = device->first, serial = device->second, from = join_path(entries_dir_, entry->name),
@@ -426,7 +446,7 @@ void FilesPage::delete_selected() {
     if (entry == nullptr) return set_status(QStringLiteral("请先选择要删除的文件或目录"));
     std::string path = join_path(entries_dir_, entry->name);
     const bool recursive = entry->is_dir;
-    const auto device = device_or_error();
+    const auto device = row_device_or_error();
     if (!device) return;
     dialogs::confirm_delete_file(
         this, QString::fromStdString(entry->name),

@@ -95,6 +95,8 @@ private:
     void set_status(QString text);
     // Runs the checks every starter ends with; false (error set) without a device.
     std::optional<std::pair<std::string, std::string>> device_or_error();
+    // The same, with the device the rows came from.
+    std::optional<std::pair<std::string, std::string>> row_device_or_error();
     void on_delete_confirmed(std::string adb, std::string serial, std::string path, bool recursive);
     // `done_detail`, filled in by the job, follows "完成" in the status.
     void run_op(const QString& name, bool list_again, OpJob job, std::shared_ptr<const QString> done_detail = {});
@@ -107,8 +109,10 @@ private:
     std::optional<size_t> selected_;
     std::string current_path_ = "/sdcard";
     std::vector<tarvintel_core::files::FileEntry> entries_;
-    // The folder `entries_` came from: the rows' operations act there, also
-    // while the listing of another folder runs.
+    // The device and folder `entries_` came from: the rows' operations act
+    // there. Listing another device or folder empties the rows first, so the
+    // rows shown are always of the device and folder the page shows.
+    std::optional<std::string> entries_serial_;
     std::string entries_dir_ = "/sdcard";
     uint64_t listing_ = 0;  // the number of the listing asked for last
     std::optional<QString> error_;
