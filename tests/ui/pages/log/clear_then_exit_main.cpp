@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     window->resize(800, 600);
     window->show();
     new tarvintel_ui::components::ToastHost(window.get());
+    // Not reloaded: a page listing thousands of files would take longer to
+    // close than the clearing takes.
     auto* page = new tarvintel_ui::pages::log::LogPage(window.get());
-    page->reload();
 
     auto* clear = page->findChild<QPushButton*>(QStringLiteral("log-clear"));
     if (clear == nullptr) return 2;
