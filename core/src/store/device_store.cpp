@@ -88,10 +88,11 @@ Result<std::vector<Device>> parse_devices_json(std::string_view text) {
     return devices;
 }
 
-std::vector<Device> load_devices(const std::filesystem::path& data_dir) {
+std::vector<Device> load_devices(const std::filesystem::path& data_dir, std::optional<std::string>* set_aside_notice) {
     const std::filesystem::path file = data_dir / kFileName;
-    auto loaded = load_store_file<std::vector<Device>>(
-        file, parse_devices_json, [&file](StoreProblem problem, const CoreError& error, const auto&) {
+    auto loaded = load_reported_store_file<std::vector<Device>>(
+        file, parse_devices_json, {"设备历史文件", "本次使用空的设备历史"}, set_aside_notice,
+        [&file](StoreProblem problem, const CoreError& error) {
             report(problem == StoreProblem::Unreadable ? "读取" : "解析", file, error);
         });
     return loaded.value_or(std::vector<Device>{});

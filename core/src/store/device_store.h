@@ -35,8 +35,10 @@ struct Device {
 
 // devices.json in `data_dir`. Never fails: a missing file is an empty list;
 // an unreadable or malformed one is reported on standard error, moved aside
-// to "devices.json.corrupt-<time>" and read as an empty list.
-std::vector<Device> load_devices(const std::filesystem::path& data_dir);
+// to "devices.json.corrupt-<time>", logged, and read as an empty list; the
+// sentence that tells the user so goes into `set_aside_notice` when given.
+std::vector<Device> load_devices(const std::filesystem::path& data_dir,
+                                 std::optional<std::string>* set_aside_notice = nullptr);
 
 // Replaces devices.json in `data_dir` (created when missing).
 Result<void> save_devices(const std::filesystem::path& data_dir, const std::vector<Device>& devices);

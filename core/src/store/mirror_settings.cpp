@@ -82,7 +82,7 @@ Result<MirrorSettings> parse_mirror_settings_json(std::string_view text) {
 MirrorSettings MirrorSettings::load(const std::filesystem::path& dir, std::optional<std::string>* set_aside_notice) {
     const std::filesystem::path file = dir / kFileName;
     auto loaded =
-        load_settings_file<MirrorSettings>(file, parse_mirror_settings_json, "投屏设置文件", set_aside_notice);
+        load_reported_store_file<MirrorSettings>(file, parse_mirror_settings_json, {"投屏设置文件"}, set_aside_notice);
     return loaded.value_or(MirrorSettings::defaults());
 }
 

@@ -31,9 +31,10 @@ Result<AutoScreenshotConfig> AutoScreenshotConfig::from_slice(std::string_view t
     return c;
 }
 
-AutoScreenshotConfig AutoScreenshotConfig::load(const std::filesystem::path& folder) {
-    auto loaded = load_store_file<AutoScreenshotConfig>(folder / kFileName, AutoScreenshotConfig::from_slice,
-                                                        [](StoreProblem, const CoreError&, const auto&) {});
+AutoScreenshotConfig AutoScreenshotConfig::load(const std::filesystem::path& folder,
+                                                std::optional<std::string>* set_aside_notice) {
+    auto loaded = load_reported_store_file<AutoScreenshotConfig>(folder / kFileName, AutoScreenshotConfig::from_slice,
+                                                                 {"截图设置文件"}, set_aside_notice);
     return loaded.value_or(AutoScreenshotConfig::defaults());
 }
 

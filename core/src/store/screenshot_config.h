@@ -19,8 +19,11 @@ struct AutoScreenshotConfig {
     static AutoScreenshotConfig defaults() { return {}; }
 
     // screenshot.json of `folder`. Never fails: a missing file gives the
-    // defaults; an unreadable or malformed one is moved aside and gives the defaults.
-    static AutoScreenshotConfig load(const std::filesystem::path& folder);
+    // defaults; an unreadable or malformed one is moved aside, logged, and
+    // gives the defaults; the sentence that tells the user so goes into
+    // `set_aside_notice` when given.
+    static AutoScreenshotConfig load(const std::filesystem::path& folder,
+                                     std::optional<std::string>* set_aside_notice = nullptr);
     static Result<AutoScreenshotConfig> from_slice(std::string_view text);
     Result<void> save(const std::filesystem::path& folder) const;
 

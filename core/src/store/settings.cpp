@@ -64,7 +64,7 @@ Settings Settings::load(std::optional<std::string>* set_aside_notice) {
 
 Settings Settings::load_from(const std::filesystem::path& dir, std::optional<std::string>* set_aside_notice) {
     const std::filesystem::path file = dir / kFileName;
-    auto loaded = load_settings_file<Settings>(file, parse_settings_json, "设置文件", set_aside_notice);
+    auto loaded = load_reported_store_file<Settings>(file, parse_settings_json, {"设置文件"}, set_aside_notice);
     return loaded.value_or(Settings::defaults());
 }
 

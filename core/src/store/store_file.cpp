@@ -80,12 +80,13 @@ std::optional<fs::path> set_aside_corrupt(const fs::path& file) {
     return std::nullopt;
 }
 
-std::string report_set_aside_settings(std::string_view what, const fs::path& file, const CoreError& error,
-                                      const std::optional<fs::path>& moved_to) {
+std::string report_set_aside(const StoreWording& wording, const fs::path& file, const CoreError& error,
+                             const std::optional<fs::path>& moved_to) {
     const std::string outcome =
-        (moved_to ? "已另存为 " + moved_to->string() : std::string("且无法另存")) + "，本次使用默认设置";
-    app_log(LogLevel::Warn, std::string(what) + " " + file.string() + " 已损坏（" + error.fmt() + "），" + outcome);
-    return std::string(what) + "已损坏，" + outcome;
+        (moved_to ? "已另存为 " + moved_to->string() : std::string("且无法另存")) + "，" + std::string(wording.instead);
+    const std::string what(wording.what);
+    app_log(LogLevel::Warn, what + " " + file.string() + " 已损坏（" + error.fmt() + "），" + outcome);
+    return what + "已损坏，" + outcome;
 }
 
 }  // namespace tarvintel_core

@@ -56,23 +56,38 @@ std::optional<T> load_store_file(const std::filesystem::path& file, Parse parse,
     return std::move(parsed).value();
 }
 
-// Tells of a settings file that could not be used: a WARN line in the
-// application log naming the file, why, and where it was moved; returns the
-// sentence for the user, "<what>已损坏，已另存为 <moved_to>，本次使用默认设置".
-std::string report_set_aside_settings(std::string_view what, const std::filesystem::path& file, const CoreError& error,
-                                      const std::optional<std::filesystem::path>& moved_to);
+// How the messages about a store file that could not be used name it, and
+// what the program goes on with instead.
+struct StoreWording {
+    std::string_view what;                          // "设置文件"
+    std::string_view instead = "本次使用默认设置";  // what this run uses in its place
+};
 
-// A settings file read by load_store_file: one that could not be used is
-// reported (report_set_aside_settings, `what` naming it) and its sentence for
-// the user goes to `set_aside_notice` when given; none then, as for a
-// missing file.
-template <class T, class Parse>
-std::optional<T> load_settings_file(const std::filesystem::path& file, Parse parse, std::string_view what,
-                                    std::optional<std::string>* set_aside_notice) {
-    return load_store_file<T>(file, parse, [&](StoreProblem, const CoreError& error, const auto& moved_to) {
-        std::string notice = report_set_aside_settings(what, file, error, moved_to);
+// Tells of a store file that could not be used: a WARN line in the
+// application log naming the file, why, and where it was moved; returns the
+// sentence for the user, "<what>已损坏，已另存为 <moved_to>，<instead>".
+std::string report_set_aside(const StoreWording& wording, const std::filesystem::path& file, const CoreError& error,
+                             const std::optional<std::filesystem::path>& moved_to);
+
+// A store file read by load_store_file: one that could not be used is
+// reported (report_set_aside) and its sentence for the user goes to
+// `set_aside_notice` when given; none then, as for a missing file.
+// `also_on_problem(StoreProblem, const CoreError&)` runs first, for what a
+// store tells besides.
+template <class T, class Parse, class AlsoOnProblem>
+std::optional<T> load_reported_store_file(const std::filesystem::path& file, Parse parse, const StoreWording& wording,
+                                          std::optional<std::string>* set_aside_notice, AlsoOnProblem also_on_problem) {
+    return load_store_file<T>(file, parse, [&](StoreProblem problem, const CoreError& error, const auto& moved_to) {
+        also_on_problem(problem, error);
+        std::string notice = report_set_aside(wording, file, error, moved_to);
         if (set_aside_notice) *set_aside_notice = std::move(notice);
     });
+}
+
+template <class T, class Parse>
+std::optional<T> load_reported_store_file(const std::filesystem::path& file, Parse parse, const StoreWording& wording,
+                                          std::optional<std::string>* set_aside_notice) {
+    return load_reported_store_file<T>(file, parse, wording, set_aside_notice, [](StoreProblem, const CoreError&) {});
 }
 
 }  // namespace tarvintel_core

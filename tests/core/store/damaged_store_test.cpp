@@ -18,6 +18,7 @@
 #include "store/app_log.h"
 #include "store/device_store.h"
 #include "store/mirror_settings.h"
+#include "store/screenshot_config.h"
 #include "store/settings.h"
 #include "store/store_file.h"
 #include "test_env.h"
@@ -148,24 +149,37 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore,
 
 namespace {
 
-struct SettingsStore {
+struct ReportedStore {
     const char* file;
     const char* what;
+    const char* instead;
     // Loads `dir` and hands back the sentence for the user, if any.
     std::function<std::optional<std::string>(const fs::path&)> load;
 };
 
-const SettingsStore kSettingsStores[] = {
-    {"settings.json", "设置文件",
+const ReportedStore kReportedStores[] = {
+    {"settings.json", "设置文件", "本次使用默认设置",
      [](const fs::path& dir) {
          std::optional<std::string> notice;
          EXPECT_EQ(Settings::load_from(dir, &notice), Settings::defaults());
          return notice;
      }},
-    {"mirror.json", "投屏设置文件",
+    {"mirror.json", "投屏设置文件", "本次使用默认设置",
      [](const fs::path& dir) {
          std::optional<std::string> notice;
          EXPECT_EQ(MirrorSettings::load(dir, &notice), MirrorSettings::defaults());
+         return notice;
+     }},
+    {"devices.json", "设备历史文件", "本次使用空的设备历史",
+     [](const fs::path& dir) {
+         std::optional<std::string> notice;
+         EXPECT_TRUE(load_devices(dir, &notice).empty());
+         return notice;
+     }},
+    {"screenshot.json", "截图设置文件", "本次使用默认设置",
+     [](const fs::path& dir) {
+         std::optional<std::string> notice;
+         EXPECT_EQ(AutoScreenshotConfig::load(dir, &notice), AutoScreenshotConfig::defaults());
          return notice;
      }},
 };
@@ -180,12 +194,19 @@ std::optional<fs::path> only_set_aside(const fs::path& dir, const std::string& f
     return found;
 }
 
+size_t count(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace
 
-// The user learns why the settings are the defaults: the log names the file
-// it was moved to, and the loader hands over the sentence to show, once.
-TEST(SetAsideSettings, TheLogNamesTheMovedFileAndTheUserIsToldOnce) {
-    for (const SettingsStore& store : kSettingsStores) {
+// The user learns why a store starts empty: the log names the file, why it
+// could not be used and where it was moved, and the loader hands over the
+// sentence to show, once.
+TEST(SetAsideStores, TheLogNamesTheMovedFileAndTheUserIsToldOnce) {
+    for (const ReportedStore& store : kReportedStores) {
         SCOPED_TRACE(store.file);
         PrivateHome home;
         const fs::path dir = home.data_dir();
@@ -195,13 +216,15 @@ TEST(SetAsideSettings, TheLogNamesTheMovedFileAndTheUserIsToldOnce) {
 
         const std::optional<fs::path> aside = only_set_aside(dir, store.file);
         ASSERT_TRUE(aside.has_value());
-        EXPECT_EQ(notice, std::string(store.what) + "已损坏，已另存为 " + aside->string() + "，本次使用默认设置");
+        const std::string outcome = "已另存为 " + aside->string() + "，" + store.instead;
+        EXPECT_EQ(notice, std::string(store.what) + "已损坏，" + outcome);
         const std::string log = tarvintel_test::read_file(today_log_path());
+        EXPECT_EQ(count(log, (dir / store.file).string() + " "), 1u) << log;
         EXPECT_NE(
             log.find("[WARN] " + std::string(store.what) + " " + (dir / store.file).string() + " 已损坏（解析失败: "),
             std::string::npos)
             << log;
-        EXPECT_NE(log.find("已另存为 " + aside->string() + "，本次使用默认设置"), std::string::npos) << log;
+        EXPECT_NE(log.find(outcome), std::string::npos) << log;
 
         EXPECT_EQ(store.load(dir), std::nullopt) << "told again";
     }

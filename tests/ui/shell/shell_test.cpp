@@ -26,6 +26,7 @@
 #include "shell/startup.h"
 #include "shell/window_bounds.h"
 #include "state/app_state.h"
+#include "store/app_log.h"
 #include "store/device_store.h"
 #include "store/settings.h"
 #include "test_env.h"
@@ -431,11 +432,12 @@ TEST_F(ShellTest, HiddenPagesBuildTheirWidgetsWhenFirstShown) {
     EXPECT_TRUE(input->isVisible());
 }
 
-// Damaged settings and mirroring files are set aside and the window starts
-// with the defaults; once it is up, a toast says so for each, naming where
-// the file went, and only once.
-TEST_F(ShellTest, DamagedSettingsFilesAreToldOnceTheWindowIsUp) {
+// Damaged settings, device history and mirroring files are set aside and
+// the window starts without them; once it is up, a toast says so for each,
+// naming where the file went, only once, and the log holds one line for each.
+TEST_F(ShellTest, DamagedStoresAreToldOnceTheWindowIsUp) {
     tarvintel_test::write_file(home_.data_dir() / "settings.json", "{\"theme\": \"Dark\", ");
+    tarvintel_test::write_file(home_.data_dir() / "devices.json", "[{\"serial\": \"R58M\"");
     tarvintel_test::write_file(home_.data_dir() / "mirror.json", "[]");
     auto window = open();
     auto* host = window->findChild<components::ToastHost*>(QStringLiteral("toast-host"));
@@ -452,11 +454,24 @@ TEST_F(ShellTest, DamagedSettingsFilesAreToldOnceTheWindowIsUp) {
         {components::ToastKind::Info,
          QStringLiteral("设置文件已损坏，已另存为 %1，本次使用默认设置").arg(set_aside("settings.json"))},
         {components::ToastKind::Info,
+         QStringLiteral("设备历史文件已损坏，已另存为 %1，本次使用空的设备历史").arg(set_aside("devices.json"))},
+        {components::ToastKind::Info,
          QStringLiteral("投屏设置文件已损坏，已另存为 %1，本次使用默认设置").arg(set_aside("mirror.json"))},
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->shown().size() >= expected.size(); }));
     EXPECT_EQ(host->shown(), expected);
     EXPECT_EQ(window->shell().state().settings, tarvintel_core::Settings::defaults());
+    EXPECT_TRUE(window->shell().state().devices.empty());
+
+    const std::string log = tarvintel_test::read_file(tarvintel_core::today_log_path());
+    for (const char* file : {"settings.json", "devices.json", "mirror.json"}) {
+        SCOPED_TRACE(file);
+        const std::string named = (home_.data_dir() / file).string() + " 已损坏（";
+        const size_t at = log.find(named);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(named, at + 1), std::string::npos) << log;
+        EXPECT_NE(log.find("已另存为 " + set_aside(file).toStdString()), std::string::npos) << log;
+    }
 
     window->shell().set_route(Route::Mirror);
     QCoreApplication::processEvents();

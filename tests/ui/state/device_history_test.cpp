@@ -58,13 +58,20 @@ TEST_F(DeviceHistoryTest, EachChangeSavesTheRecordsLeftAndNotifiesOnce) {
         std::function<void(AppState&)> change;
         std::vector<std::string> left;
         std::optional<std::string> active;
+        std::vector<std::string> saved;
     } cases[] = {
         {"delete the active device's record",
          [](AppState& s) { delete_device_record(s, "R58M"); },
          {"emulator-5554"},
-         std::nullopt},
-        {"delete a record not listed", [](AppState& s) { delete_device_record(s, "emulator-5554"); }, {"R58M"}, "R58M"},
-        {"clear the history", [](AppState& s) { clear_device_history(s); }, {}, "R58M"},
+         std::nullopt,
+         {"emulator-5554"}},
+        {"delete a record not listed",
+         [](AppState& s) { delete_device_record(s, "emulator-5554"); },
+         {"R58M"},
+         "R58M",
+         {"R58M"}},
+        // The device online stays listed; the file holds no record.
+        {"clear the history", [](AppState& s) { clear_device_history(s); }, {"R58M"}, "R58M", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +88,6 @@ TEST_F(DeviceHistoryTest, EachChangeSavesTheRecordsLeftAndNotifiesOnce) {
 
         state_.wait_for_saves();
         EXPECT_TRUE(std::filesystem::exists(state_.data_dir / "devices.json"));
-        EXPECT_EQ(serials(tarvintel_core::load_devices(state_.data_dir)), c.left);
+        EXPECT_EQ(serials(tarvintel_core::load_devices(state_.data_dir)), c.saved);
     }
 }

@@ -7,11 +7,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "components/error_bar.h"
 #include "components/first_control.h"
 #include "components/save_error.h"
+#include "components/toast_host.h"
 #include "components/widget_stack.h"
 #include "pages/about/about_page.h"
 #include "pages/apps/apps_page.h"
@@ -41,12 +44,15 @@ QString adb_banner_message() {
 AppShell::AppShell(QWidget* parent) : QWidget(parent) {
     install_route_actions();
     state_ = new AppState(this);
-    state_->load_history();
+    const std::optional<std::string> history_set_aside = state_->load_history();
     // The frame first, so that each page is born inside the content stack:
     // moving a built page there later would re-style every widget it holds.
     build_ui();
     {
         StartQueue::Collecting collect(starts_);
+        if (history_set_aside) {
+            components::toast_when_up(this, components::ToastKind::Info, QString::fromStdString(*history_set_aside));
+        }
         create_pages();
     }
     connect_signals();

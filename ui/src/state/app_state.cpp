@@ -17,9 +17,11 @@ AppState::AppState(QObject* parent)
       settings(tarvintel_core::Settings::load_from(data_dir)),
       sampler_(new DeviceSampler(this)) {}
 
-void AppState::load_history() {
-    devices = tarvintel_core::load_devices(data_dir);
+std::optional<std::string> AppState::load_history() {
+    std::optional<std::string> set_aside;
+    devices = tarvintel_core::load_devices(data_dir, &set_aside);
     sort_devices(devices);
+    return set_aside;
 }
 
 void AppState::save_history(HistorySaveFailure on_failure) {

@@ -60,8 +60,9 @@ public:
     uint64_t refresh_asked = 0;  // the number of the device refresh asked for last
     AgentStatus agent_status = AgentStatus::NotDeployed;
 
-    // devices := devices.json of data_dir, sorted.
-    void load_history();
+    // devices := devices.json of data_dir, sorted. Returns the sentence that
+    // tells the user a damaged file was set aside, if it was.
+    std::optional<std::string> load_history();
     // devices.json of data_dir := devices, written on the history's writer
     // thread; the UI thread never waits for it. The last call's records are
     // the ones that end on disk.

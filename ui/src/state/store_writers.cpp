@@ -5,8 +5,8 @@
 namespace tarvintel_ui {
 namespace {
 
-std::array<tarvintel_core::LatestWriter, 3>& writers() {
-    static std::array<tarvintel_core::LatestWriter, 3> all;
+std::array<tarvintel_core::LatestWriter, kStoreFileCount>& writers() {
+    static std::array<tarvintel_core::LatestWriter, kStoreFileCount> all;
     return all;
 }
 

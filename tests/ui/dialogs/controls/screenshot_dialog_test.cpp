@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "components/open_in_explorer.h"
+#include "components/toast_host.h"
 #include "controls_test_support.h"
 #include "dialogs/controls/auto_capture_loop.h"
 #include "dialogs/controls/screenshot_capture.h"
@@ -422,6 +423,38 @@ TEST_F(ScreenshotDialogTest, TheStoredOptionsShowAsStoredAndAStoredSwitchRunsThe
     // The stored switch runs the loop without a click; a stored 0 waits 2 seconds.
     ASSERT_NE(loop(), nullptr);
     EXPECT_EQ(loop()->current_wait(), std::chrono::milliseconds(20));
+}
+
+// A damaged screenshot.json is set aside: the dialog opens with the
+// defaults, a toast says where the file went, once, and the log names it.
+TEST_F(ScreenshotDialogTest, ADamagedOptionsFileIsSetAsideAndTold) {
+    components::ToastHost toasts(&window_);
+    toasts.set_duration_ms(60000);
+    const fs::path file = state_.data_dir / "screenshot.json";
+    write_file(file, "{\"enabled\": true, \"interval_secs\": ");
+    open();
+    EXPECT_FALSE(find<QCheckBox>(body_, QStringLiteral("shot-auto"))->isChecked());
+    EXPECT_EQ(loop(), nullptr);
+    std::optional<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(state_.data_dir)) {
+        if (entry.path().filename().string().starts_with("screenshot.json.corrupt-")) aside = entry.path();
+    }
+    ASSERT_TRUE(aside.has_value());
+    const std::vector<components::ShownToast> told = {
+        {components::ToastKind::Info, QStringLiteral("截图设置文件已损坏，已另存为 %1，本次使用默认设置")
+                                          .arg(QString::fromStdString(aside->string()))}};
+    EXPECT_EQ(toasts.shown(), told);
+    const std::string log = log_text();
+    const std::string named = "[WARN] 截图设置文件 " + file.string() + " 已损坏（";
+    const size_t at = log.find(named);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(file.string() + " ", at + named.size()), std::string::npos) << log;
+    EXPECT_NE(log.find("已另存为 " + aside->string(), at), std::string::npos) << log;
+
+    top_dialog(&window_)->close();
+    flush_deletions();
+    open();
+    EXPECT_EQ(toasts.shown(), told);
 }
 
 TEST_F(ScreenshotDialogTest, ReopeningWithTheStoredSwitchOnCapturesWithoutAClick) {

@@ -32,6 +32,7 @@
 #include "pages/devices/reconnect.h"
 #include "pages/devices/screen_image.h"
 #include "state/app_state.h"
+#include "state/device_history.h"
 #include "state/run_job.h"
 #include "store/app_log.h"
 #include "store/device_store.h"
@@ -70,6 +71,14 @@ Device record(const std::string& serial, std::optional<int64_t> last_connected =
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// What one section of the list shows: its count, its empty text and the ids
+// of its device rows, in order.
+struct SectionView {
+    QString count;
+    QString empty;
+    std::vector<QString> rows;
+};
 
 // A window holding the devices page over a fake adb in a private home. The
 // state starts with two stored records and no listing; the watcher is
@@ -127,6 +136,24 @@ protected:
 
     QVariant row_data(const std::string& serial, int role) { return row(qs("device-row:" + serial)).data(role); }
 
+    // The section "connected", "recent" or "history" as the list shows it.
+    SectionView section(const char* key) {
+        const QString name = QLatin1String(key);
+        SectionView view;
+        view.count = row(QStringLiteral("devices-section:") + name).data(DeviceListModel::CountRole).toString();
+        view.empty = row(QStringLiteral("section-empty:") + name).data().toString();
+        QAbstractItemModel* model = list()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i, 0);
+            const QString id = index.data(DeviceListModel::IdRole).toString();
+            if (index.data(DeviceListModel::SectionRole).toString() == name &&
+                id.startsWith(QStringLiteral("device-row:"))) {
+                view.rows.push_back(id);
+            }
+        }
+        return view;
+    }
+
     // Clicks a device row like a user: on its main area, or on its edit button.
     void click_row(const std::string& serial, bool on_detail = false) {
         const QModelIndex index = row(qs("device-row:" + serial));
@@ -163,34 +190,11 @@ protected:
     components::ToastHost* toasts_ = nullptr;
 };
 
-struct SectionView {
-    QString count;
-    QString empty;
-    std::vector<QString> rows;
-};
-
 }  // namespace
 
 TEST_F(DevicesPageTest, SectionsAndRowsFollowTheState) {
     list_devices();
     page();
-    auto section = [&](const char* key) {
-        const QString name = QLatin1String(key);
-        const QModelIndex header = row(QStringLiteral("devices-section:") + name);
-        SectionView view;
-        view.count = header.data(DeviceListModel::CountRole).toString();
-        view.empty = row(QStringLiteral("section-empty:") + name).data().toString();
-        QAbstractItemModel* model = list()->model();
-        for (int i = 0; i < model->rowCount(); ++i) {
-            const QModelIndex index = model->index(i, 0);
-            const QString id = index.data(DeviceListModel::IdRole).toString();
-            if (index.data(DeviceListModel::SectionRole).toString() == name &&
-                id.startsWith(QStringLiteral("device-row:"))) {
-                view.rows.push_back(id);
-            }
-        }
-        return view;
-    };
     const SectionView connected = section("connected");
     EXPECT_EQ(connected.count, QStringLiteral("1"));
     EXPECT_EQ(connected.rows, (std::vector<QString>{QStringLiteral("device-row:R58M")}));
@@ -328,6 +332,34 @@ TEST_F(DevicesPageTest, NoRecordsShowThreeEmptySections) {
     EXPECT_TRUE(find(QStringLiteral("preview-empty-offline"))->isVisibleTo(&page()));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("preview-refresh"))->isEnabled());
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("preview-clear"))->isEnabled());
+}
+
+// Clearing the history leaves the devices online listed at once, with
+// nothing under the history sections, and devices.json empty.
+TEST_F(DevicesPageTest, ClearingTheHistoryKeepsTheDevicesOnlineListed) {
+    Device named = record("R58M", 300);
+    named.name = "Lobby TV";
+    state_.devices = {named, record("USB-OLD", 100)};
+    list_devices("List of devices attached\nR58M device model:SM_G973F\nemulator-5554 device\n");
+    page();
+    ASSERT_EQ(section("connected").rows.size(), 2u);
+
+    clear_device_history(state_);
+
+    const SectionView connected = section("connected");
+    EXPECT_EQ(connected.count, QStringLiteral("2"));
+    EXPECT_EQ(connected.rows,
+              (std::vector<QString>{QStringLiteral("device-row:R58M"), QStringLiteral("device-row:emulator-5554")}));
+    EXPECT_EQ(row_data("R58M", Qt::DisplayRole).toString(), QStringLiteral("SM G973F"));  // the name went too
+    for (const char* key : {"recent", "history"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(section(key).count, QStringLiteral("0"));
+        EXPECT_TRUE(section(key).rows.empty());
+    }
+    EXPECT_EQ(state_.active_serial, "R58M");
+    EXPECT_EQ(state_.connected.size(), 2u);
+    state_.wait_for_saves();
+    EXPECT_EQ(tarvintel_test::read_file(state_.data_dir / "devices.json"), "[]");
 }
 
 TEST_F(DevicesPageTest, RefreshLogsTheOutcomeAndShowsAFailureInTheErrorBar) {
@@ -728,6 +760,42 @@ TEST_F(QuickMirrorTest, TheWatcherReportsHowTheChildEnded) {
         EXPECT_EQ(mirror_button()->text(), QStringLiteral("极速投屏"));
     }
     tarvintel_test::require<QTimer>(&page(), QStringLiteral("devices-watch"))->stop();
+}
+
+// Quick mirroring may be the first to read a damaged mirror.json: it mirrors
+// with the defaults, sets the file aside and tells so once, and the log
+// names the file.
+TEST_F(QuickMirrorTest, ADamagedOptionsFileIsSetAsideAndToldOnce) {
+    scrcpy_.on_run({{"hang", true}});
+    const std::filesystem::path file = state_.data_dir / "mirror.json";
+    tarvintel_test::write_file(file, "{\"audio\": ");
+    page();
+    toasts_->set_duration_ms(60000);
+    QTest::mouseClick(mirror_button(), Qt::LeftButton);
+    ASSERT_TRUE(wait([&] { return !scrcpy_.calls().empty(); }));
+    EXPECT_EQ(scrcpy_.calls()[0].args,
+              (std::vector<std::string>{"-s", "R58M", "--video-codec=h264", "--audio-codec=opus"}));
+    std::optional<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(state_.data_dir)) {
+        if (entry.path().filename().string().starts_with("mirror.json.corrupt-")) aside = entry.path();
+    }
+    ASSERT_TRUE(aside.has_value());
+    const std::vector<components::ShownToast> told = {
+        {components::ToastKind::Info,
+         QStringLiteral("投屏设置文件已损坏，已另存为 %1，本次使用默认设置").arg(qs(aside->string()))}};
+    EXPECT_EQ(toasts_->shown(), told);
+    const std::string log = log_text();
+    const std::string named = "[WARN] 投屏设置文件 " + file.string() + " 已损坏（";
+    const size_t at = log.find(named);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(named, at + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("已另存为 " + aside->string(), at), std::string::npos) << log;
+
+    page().toggle_quick_mirror();
+    page().toggle_quick_mirror();
+    EXPECT_EQ(status_text(), QStringLiteral("极速投屏已启动（R58M）"));
+    EXPECT_EQ(toasts_->shown(), told);
+    page().toggle_quick_mirror();
 }
 
 TEST_F(QuickMirrorTest, AMissingToolIsReportedWithTheHintDialog) {

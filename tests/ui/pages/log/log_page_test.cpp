@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -283,6 +285,23 @@ TEST_F(LogPageTest, AFailedClearingToastsTheErrorAndKeepsTheView) {
     EXPECT_GT(toasts_.shown()[0].text.size(), QStringLiteral("清空日志失败：").size());
     EXPECT_EQ(page_->files(), files);  // not re-listed
     EXPECT_EQ(shown_text(), shown);
+}
+
+// The program ended right after a confirmed clearing, as when the window is
+// closed at once, still leaves no log file: its exit lets the clearing end.
+TEST_F(LogPageTest, ClearingThenExitLeavesNoLogFile) {
+    fs::create_directories(logs());
+    for (int day = 0; day < 5001; ++day) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tarvintel_%08d.log", day);
+        tarvintel_test::write_file(logs() / name, "a line\n");
+    }
+    QProcess program;
+    program.start(QStringLiteral(LOG_CLEAR_THEN_EXIT_PATH), {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(tarvintel_core::list_log_files(), Names{});
 }
 
 TEST_F(LogPageTest, ThePageClosedWhileClearingLeavesTheFilesDeletedAndShowsNothing) {

@@ -552,7 +552,8 @@ TEST_F(SettingsPageTest, ClearingTheHistoryKeepsConnectedDevices) {
 
     find<QPushButton>(QStringLiteral("settings-clear-history"))->click();
     confirm_top_dialog();
-    EXPECT_TRUE(state_.devices.empty());
+    ASSERT_EQ(state_.devices.size(), 1u);  // the device online, as a fresh record
+    EXPECT_EQ(state_.devices[0].serial, "A1");
     state_.wait_for_saves();
     EXPECT_TRUE(tarvintel_core::load_devices(state_.data_dir).empty());
     EXPECT_TRUE(fs::exists(state_.data_dir / "devices.json"));

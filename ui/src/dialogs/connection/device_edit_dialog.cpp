@@ -19,6 +19,7 @@
 #include "dialogs/common/view_dialog.h"
 #include "dialogs/connection/trim_optional_pair.h"
 #include "state/app_state.h"
+#include "state/device_history.h"
 #include "state/device_refresh.h"
 #include "state/run_job.h"
 #include "theme/palette_style.h"
@@ -110,16 +111,9 @@ void DeviceEditDialog::refresh() { disconnect_->setVisible(state_.is_online(seri
 
 void DeviceEditDialog::save() {
     auto [name, group] = trim_optional_pair(name_input_->text(), group_input_->text());
-    for (tarvintel_core::Device& device : state_.devices) {
-        if (device.serial != serial_) continue;
-        device.name = std::move(name);
-        device.group = std::move(group);
-        break;
-    }
     // The change stands in memory even when the file cannot be written; the
     // next write of the history catches up.
-    state_.save_history();
-    state_.notify();
+    edit_device_record(state_, serial_, std::move(name), std::move(group));
     start_refresh(state_, RefreshLog::Silent);
     close_dialog_of(this);
 }

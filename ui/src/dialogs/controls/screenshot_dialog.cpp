@@ -18,6 +18,7 @@
 #include "components/safe_open.h"
 #include "components/save_error.h"
 #include "components/text_label.h"
+#include "components/toast_host.h"
 #include "dialogs/common/footer_row.h"
 #include "dialogs/common/view_dialog.h"
 #include "dialogs/controls/auto_capture_loop.h"
@@ -77,7 +78,7 @@ void log(LogLevel level, const QString& text) { tarvintel_core::app_log(level, t
 }  // namespace
 
 ScreenshotDialog::ScreenshotDialog(AppState& state)
-    : state_(state), config_(tarvintel_core::AutoScreenshotConfig::load(state.data_dir)) {
+    : state_(state), config_(tarvintel_core::AutoScreenshotConfig::load(state.data_dir, &config_set_aside_)) {
     build_ui();
     connect_signals();
     // A stored "on" must mean captures come, not just a ticked box.
@@ -86,7 +87,10 @@ ScreenshotDialog::ScreenshotDialog(AppState& state)
 }
 
 void ScreenshotDialog::open(QWidget* window, AppState& state) {
-    open_view_dialog(window, QStringLiteral("截图"), 520, new ScreenshotDialog(state));
+    auto* dialog = new ScreenshotDialog(state);
+    const std::optional<std::string> set_aside = std::exchange(dialog->config_set_aside_, std::nullopt);
+    open_view_dialog(window, QStringLiteral("截图"), 520, dialog);
+    if (set_aside) components::toast(window, components::ToastKind::Info, QString::fromStdString(*set_aside));
 }
 
 void ScreenshotDialog::build_ui() {

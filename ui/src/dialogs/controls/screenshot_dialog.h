@@ -84,6 +84,8 @@ private:
     void set_status(const QString& text);
 
     AppState& state_;
+    // Before config_: its load may set a damaged file aside and say so here.
+    std::optional<std::string> config_set_aside_;
     tarvintel_core::AutoScreenshotConfig config_;
     std::optional<QString> status_;
     std::optional<CapturedScreenshot> last_shot_;

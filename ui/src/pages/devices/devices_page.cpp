@@ -31,6 +31,7 @@
 #include "pages/devices/quick_mirror.h"
 #include "pages/devices/reconnect.h"
 #include "state/app_state.h"
+#include "state/device_history.h"
 #include "state/device_refresh.h"
 #include "state/device_sampler.h"
 #include "state/guarded.h"
@@ -275,7 +276,7 @@ void DevicesPage::start_reconnect(const std::string& serial) {
             const ReconnectReport judged = judge_reconnect(serial, outcome);
             report(judged.notice);
             // Remembered in memory only; the next save writes it.
-            if (judged.connected) stamp_connected(state_.devices, serial, std::nullopt, unix_now());
+            if (judged.connected) stamp_connection(state_, serial, std::nullopt, unix_now());
             apply_refresh_result(state_, outcome.listing, RefreshLog::Silent);
             refresh();
         });
@@ -404,6 +405,9 @@ void DevicesPage::toggle_quick_mirror() {
         return;
     }
     const QuickMirror::StartReport started = quick_mirror_->start(*serial, state_.data_dir);
+    if (started.settings_set_aside) {
+        components::toast(this, components::ToastKind::Info, qs(*started.settings_set_aside));
+    }
     report(started.notice);
     if (started.tool_missing) {
         dialogs::open_output_dialog(this, QStringLiteral("未找到 scrcpy"),

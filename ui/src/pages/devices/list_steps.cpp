@@ -10,12 +10,6 @@ namespace tarvintel_ui::pages::devices {
 
 using tarvintel_core::LogLevel;
 
-void select_and_save(AppState& state, const std::string& serial) {
-    state.select_device(serial);
-    state.save_history();
-    state.notify();
-}
-
 std::optional<std::string> selected_connected_device(const AppState& state) {
     if (!state.active_serial.has_value()) return std::nullopt;
     for (const tarvintel_core::AdbDeviceEntry& entry : state.connected) {

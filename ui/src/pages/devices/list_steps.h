@@ -13,13 +13,8 @@ namespace tarvintel_ui {
 class AppState;
 }
 
-// The shared-state steps of the devices page's refresh and selection.
+// What the devices page reads of the shared state.
 namespace tarvintel_ui::pages::devices {
-
-// Selects the serial (when a record has it), writes the whole history to
-// devices.json (a failed write is reported by the state)
-// and notifies.
-void select_and_save(AppState& state, const std::string& serial);
 
 // The selected serial while the last listing holds it in the state
 // "device"; none otherwise.

@@ -41,18 +41,22 @@ PageNotice QuickMirror::stop() {
 QuickMirror::StartReport QuickMirror::start(const std::string& serial, const std::filesystem::path& data_dir) {
     const std::optional<std::filesystem::path> executable = scrcpy::process::locate();
     if (!executable)
-        return {{LogLevel::Error, "极速投屏失败：未找到 scrcpy 可执行文件", "未找到 scrcpy 可执行文件"}, true};
-    const auto settings = tarvintel_core::MirrorSettings::load(data_dir);
+        return {{LogLevel::Error, "极速投屏失败：未找到 scrcpy 可执行文件", "未找到 scrcpy 可执行文件"},
+                true,
+                std::nullopt};
+    std::optional<std::string> set_aside;
+    const auto settings = tarvintel_core::MirrorSettings::load(data_dir, &set_aside);
     const std::vector<std::string> args = scrcpy::process::build_args(serial, settings);
     auto spawned = scrcpy::process::spawn(*executable, args);
     if (!spawned.ok()) {
         const std::string text = "极速投屏启动失败：" + spawned.error().fmt();
-        return {{LogLevel::Error, text, text}, false};
+        return {{LogLevel::Error, text, text}, false, std::move(set_aside)};
     }
     child_ = std::make_unique<Child>(Child{std::move(spawned).value()});
     return {{LogLevel::Info, "极速投屏已启动：" + executable->string() + " " + joined(args) + "（设备 " + serial + "）",
              "极速投屏已启动（" + serial + "）"},
-            false};
+            false,
+            std::move(set_aside)};
 }
 
 std::optional<PageNotice> QuickMirror::take_if_ended() {

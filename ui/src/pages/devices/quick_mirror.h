@@ -16,6 +16,8 @@ public:
     struct StartReport {
         PageNotice notice;
         bool tool_missing = false;  // the page then shows the hint dialog
+        // mirror.json was damaged and set aside: the sentence for the user.
+        std::optional<std::string> settings_set_aside;
     };
 
     QuickMirror();

@@ -28,6 +28,7 @@
 #include "pages/log/log_file_view.h"
 #include "state/guarded.h"
 #include "state/run_job.h"
+#include "state/store_writers.h"
 #include "store/app_log.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
@@ -238,8 +239,10 @@ void LogPage::confirm_clear_logs() {
 }
 
 void LogPage::clear_logs() {
-    run_job(
-        this, [] { return tarvintel_core::clear_logs(); },
+    // On the logs' writer, which the program's exit waits for: closing the
+    // window at once does not leave half the files.
+    run_on_writer(
+        store_writer(StoreFile::Logs), this, [] { return tarvintel_core::clear_logs(); },
         [this](const tarvintel_core::Result<void>& cleared) { on_logs_cleared(cleared); });
 }
 

@@ -61,8 +61,9 @@ private:
 
     void load_selected();
     void auto_refresh_tick();
-    // Deletes the log files off the UI thread; the outcome is shown when it
-    // arrives, and dropped when the page is gone by then.
+    // Deletes the log files on the logs' writer thread, which the program's
+    // exit finishes; the outcome is shown when it arrives, and dropped when
+    // the page is gone by then.
     void clear_logs();
     void on_logs_cleared(const tarvintel_core::Result<void>& cleared);
 

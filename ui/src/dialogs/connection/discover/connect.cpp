@@ -1,12 +1,13 @@
 #include "dialogs/connection/discover/connect.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "adb/connect_commands.h"
 #include "adb/server.h"
 #include "base/text.h"
-#include "state/app_state.h"
-#include "state/device_merge.h"
+#include "state/device_history.h"
 
 namespace tarvintel_ui::dialogs::discover {
 
@@ -35,21 +36,14 @@ ConnectReport connect_job(const std::string& adb_path, const std::vector<Connect
 
 void record_connected_devices(AppState& state, const std::vector<ConnectTarget>& connected,
                               const DeviceListing& listing, int64_t now) {
+    std::vector<DiscoveredConnection> addresses;
+    addresses.reserve(connected.size());
     for (const ConnectTarget& target : connected) {
         std::optional<std::string> name;
         if (!tarvintel_core::text::trim_ascii(target.label).empty()) name = target.label;
-        stamp_connected(state.devices, target.address, name, now);
+        addresses.push_back({target.address, std::move(name)});
     }
-    // The history stays in display order even when the listing failed.
-    sort_devices(state.devices);
-    if (listing) {
-        state.apply_device_scan(listing.value());
-        state.refresh_error.reset();
-    } else {
-        state.refresh_error = listing.error().fmt();
-    }
-    state.save_history(HistorySaveFailure::Logged);
-    state.notify();
+    remember_discovered(state, addresses, listing, now);
 }
 
 std::optional<std::string> connect_status(const ConnectReport& report, bool all) {

@@ -49,10 +49,8 @@ struct ConnectReport {
 // lists its address (in any state); the rest fail with adb's text.
 ConnectReport connect_job(const std::string& adb_path, const std::vector<ConnectTarget>& targets);
 
-// Stamps each connected target into the history (named by its label, as a
-// network device, connected at `now`), merges a successful listing or
-// stores the listing's error as the refresh error, has devices.json written
-// on the history's writer thread (a failure only logged) and notifies.
+// Remembers each connected target in the history (named by its label when
+// that is not blank) through remember_discovered, with the listing of the run.
 void record_connected_devices(AppState& state, const std::vector<ConnectTarget>& connected,
                               const DeviceListing& listing, int64_t now);
 
