@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "adb/device_list.h"
 #include "fake_adb_scenario.h"
 #include "state/app_state.h"
 #include "state/device_refresh.h"
@@ -118,7 +119,8 @@ namespace {
 
 struct LateRefreshCase {
     const char* name;
-    bool fails;  // the refresh asked first ends with an error instead of a listing
+    bool fails;      // the refresh asked first ends with an error instead of a listing
+    bool taken_now;  // the newer listing comes from a reconnect, not from another refresh
 };
 
 void PrintTo(const LateRefreshCase& c, std::ostream* os) { *os << c.name; }
@@ -144,7 +146,12 @@ TEST_P(LateRefreshTest, ARefreshEndingAfterALaterAskedOneIsDropped) {
     start_refresh(state_, RefreshLog::Silent);
     // The first listing has taken its answer before the second one starts.
     ASSERT_TRUE(QTest::qWaitFor([this] { return fake_.calls().size() == 1; }, 10000));
-    start_refresh(state_, RefreshLog::Silent);
+    if (c.taken_now) {
+        const DeviceListing fresh(tarvintel_core::parse_device_list("List of devices attached\nFRESH device\n"));
+        apply_listing_taken_now(state_, fresh, RefreshLog::Silent);
+    } else {
+        start_refresh(state_, RefreshLog::Silent);
+    }
     ASSERT_TRUE(QTest::qWaitFor([this] { return !state_.connected.empty(); }, 10000));
     ASSERT_EQ(state_.connected[0].serial, "FRESH");
     EXPECT_FALSE(state_.refreshing);
@@ -161,9 +168,12 @@ TEST_P(LateRefreshTest, ARefreshEndingAfterALaterAskedOneIsDropped) {
     EXPECT_EQ(state_.refresh_error, std::nullopt);
     EXPECT_FALSE(state_.refreshing);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(fake_.calls().size(), 2u);
+    EXPECT_EQ(fake_.calls().size(), c.taken_now ? 1u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refreshes, LateRefreshTest,
-                         ::testing::Values(LateRefreshCase{"Listing", false}, LateRefreshCase{"Error", true}),
+                         ::testing::Values(LateRefreshCase{"Listing", false, false},
+                                           LateRefreshCase{"Error", true, false},
+                                           LateRefreshCase{"ListingBeforeAReconnectsListing", false, true},
+                                           LateRefreshCase{"ErrorBeforeAReconnectsListing", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -68,7 +68,7 @@ void remember_discovered(AppState& state, const std::vector<DiscoveredConnection
     // and product of the listing.
     for (const DiscoveredConnection& connection : connected)
         stamp_connection(state, connection.address, connection.name, now);
-    apply_refresh_result(state, listing, RefreshLog::Silent);
+    apply_listing_taken_now(state, listing, RefreshLog::Silent);
     state.save_history(HistorySaveFailure::Logged);
 }
 

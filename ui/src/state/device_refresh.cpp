@@ -44,6 +44,11 @@ void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshL
     state.notify();
 }
 
+void apply_listing_taken_now(AppState& state, const DeviceListing& result, RefreshLog log) {
+    ++state.refresh_asked;
+    apply_refresh_result(state, result, log);
+}
+
 void start_refresh(AppState& state, RefreshLog log) {
     mark_refreshing(state);
     const uint64_t refresh = ++state.refresh_asked;

@@ -20,6 +20,11 @@ void mark_refreshing(AppState& state);
 // "设备刷新完成，无已连接设备" or "刷新设备失败：{}".
 void apply_refresh_result(AppState& state, const DeviceListing& result, RefreshLog log);
 
+// Applies a listing taken outside start_refresh (after a connect or a
+// reconnect) as apply_refresh_result does. It is newer than the listing of
+// any refresh still running, so that refresh is dropped when it ends.
+void apply_listing_taken_now(AppState& state, const DeviceListing& result, RefreshLog log);
+
 // Lists the devices of `state` again in the background and returns at once:
 // marks the state refreshing, lists the devices through adb and applies the
 // result as apply_refresh_result does. Saves no devices.json and shows

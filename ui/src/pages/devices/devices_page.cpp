@@ -277,7 +277,7 @@ void DevicesPage::start_reconnect(const std::string& serial) {
             report(judged.notice);
             // Remembered in memory only; the next save writes it.
             if (judged.connected) stamp_connection(state_, serial, std::nullopt, unix_now());
-            apply_refresh_result(state_, outcome.listing, RefreshLog::Silent);
+            apply_listing_taken_now(state_, outcome.listing, RefreshLog::Silent);
             refresh();
         });
 }
