@@ -5,7 +5,8 @@
 // a tab holding one short line. Target: that poll, paint included, within
 // 100 ms. Then the line still growing, with a poll after every 256 KiB: the
 // slowest poll, and the reader's time for the first and the last megabyte
-// (equal when taking a piece in costs only the piece).
+// (equal when taking a piece in costs only the piece). Last, a tab holding
+// its most lines, each at the cap.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,6 +34,7 @@ constexpr size_t kChunk = 4096;
 constexpr size_t kTenMegabytes = 10'000'000;
 constexpr size_t kMegabyte = 1'000'000;
 constexpr size_t kPollEvery = 256 * 1024;
+constexpr size_t kLongLine = 40'000;
 constexpr double kTargetMs = 100.0;
 constexpr int kRuns = 9;
 
@@ -106,6 +108,16 @@ void report_first_polls() {
     }
 }
 
+// A flood of long lines: every line held at the cap, as many as the tab holds.
+void report_full_ring_of_long_lines() {
+    TerminalBuffer buffer;
+    const std::string line = std::string(kLongLine, 'a') + "\n";
+    for (size_t i = 0; i < TerminalBuffer::kDefaultMaxLines; ++i) buffer.push_bytes(line);
+    const double poll_ms = first_poll_ms(buffer);
+    std::printf("%zu lines of %zu bytes: first poll with its paint, median of %d: %.2f ms (target <= %.0f ms): %s\n",
+                TerminalBuffer::kDefaultMaxLines, kLongLine, kRuns, poll_ms, kTargetMs, verdict(poll_ms));
+}
+
 void report_growing_partial_line() {
     TerminalBuffer buffer;
     OutputModel model;
@@ -160,5 +172,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     report_first_polls();
     report_growing_partial_line();
+    report_full_ring_of_long_lines();
     return 0;
 }
