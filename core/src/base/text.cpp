@@ -116,6 +116,13 @@ std::string_view first_code_points(std::string_view utf8, size_t count) {
     return utf8.substr(0, end);
 }
 
+std::string_view utf8_prefix(std::string_view utf8, size_t max_bytes) {
+    if (utf8.size() <= max_bytes) return utf8;
+    size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    return utf8.substr(0, end);
+}
+
 std::string first_shown_line(std::string_view s, size_t max_chars) {
     std::string_view line;
     for_each_line(s, 0, [&line](std::string_view candidate) {

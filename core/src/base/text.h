@@ -44,6 +44,10 @@ bool starts_with(std::string_view s, std::string_view prefix);
 // The first `count` code points of valid UTF-8 (all of it when shorter).
 std::string_view first_code_points(std::string_view utf8, size_t count);
 
+// The longest beginning of UTF-8 text that takes at most `max_bytes` and
+// does not end inside a character.
+std::string_view utf8_prefix(std::string_view utf8, size_t max_bytes);
+
 // The first line of `s` that holds more than white space, made fit to show in
 // a message: trimmed, invalid bytes and control characters as U+FFFD, at most
 // `max_chars` characters and "…" after a cut.

@@ -16,10 +16,7 @@ std::vector<std::string> TerminalBuffer::push_bytes(std::string_view bytes) {
     std::string_view rest = decoded.text;
     for (size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
         partial_.append(rest.substr(0, lf));
-        // A terminal ends its lines with CR LF, and a chunk may end between the two.
-        if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-        completed.push_back(std::move(partial_));
-        partial_.clear();
+        completed.push_back(partial_.take_line());
         rest.remove_prefix(lf + 1);
     }
     partial_.append(rest);
@@ -30,11 +27,9 @@ std::vector<std::string> TerminalBuffer::push_bytes(std::string_view bytes) {
 }
 
 void TerminalBuffer::push_line(std::string line) {
-    if (!partial_.empty()) {
-        lines_.push_back(std::move(partial_));
-        partial_.clear();
-    }
-    lines_.push_back(std::move(line));
+    if (!partial_.empty()) lines_.push_back(partial_.text());
+    partial_.clear();
+    lines_.push_back(terminal::capped_line(std::move(line)));
     drop_oldest();
 }
 

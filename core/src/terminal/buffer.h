@@ -6,11 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/capped_line.h"
+
 namespace tarvintel_core {
 
 // The decoded lines of a terminal tab's output: the newest complete lines,
 // the line still being written, and undecoded bytes of a character that a
-// chunk cut off. Not thread-safe; the owner serialises all calls.
+// chunk cut off. Every line, the one being written included, holds at most
+// terminal::kMaxLineBytes: a longer one keeps its beginning and the cut mark.
+// Not thread-safe; the owner serialises all calls.
 class TerminalBuffer {
 public:
     static constexpr size_t kDefaultMaxLines = 5000;
@@ -25,7 +29,8 @@ public:
     void clear();
 
     std::vector<std::string> lines() const;
-    std::string partial_line() const { return partial_; }
+    std::string partial_line() const { return partial_.text(); }
+    bool has_partial_line() const { return !partial_.empty(); }
     const std::string& pending() const { return pending_; }
     size_t max_lines() const { return max_lines_; }
 
@@ -33,7 +38,7 @@ private:
     void drop_oldest();
 
     std::deque<std::string> lines_;
-    std::string partial_;
+    terminal::CappedLine partial_;
     std::string pending_;
     size_t max_lines_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "terminal/buffer.h"
+#include "terminal/capped_line.h"
 #include "terminal/output_decode.h"
 
 using namespace tarvintel_core;
@@ -126,6 +128,95 @@ TEST(TerminalBuffer, ClearDropsAPendingCharacter) {
     EXPECT_EQ(buffer.partial_line(), "");
     EXPECT_EQ(buffer.pending(), "");
     EXPECT_EQ(buffer.push_bytes("z\n"), std::vector<std::string>{"z"});
+}
+
+namespace {
+
+constexpr std::string_view kMarkStart = "…（已略去 ";
+
+constexpr size_t kReaderChunk = 4096;
+
+// Feeds `bytes` as the reader thread does, in chunks of 4096 by default.
+void push_in_chunks(TerminalBuffer& buffer, std::string_view bytes, size_t chunk = kReaderChunk) {
+    for (size_t at = 0; at < bytes.size(); at += chunk) buffer.push_bytes(bytes.substr(at, chunk));
+}
+
+// `stored` is the beginning of `content`, whole characters only, then the
+// mark naming exactly the bytes left out, all within the cap.
+void expect_cut_of(const std::string& stored, const std::string& content) {
+    EXPECT_LE(stored.size(), terminal::kMaxLineBytes);
+    EXPECT_TRUE(text::is_valid_utf8(stored));
+    const size_t mark = stored.rfind(kMarkStart);
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_GE(mark, terminal::kMaxLineBytes / 2);
+    EXPECT_EQ(stored, content.substr(0, mark) + terminal::cut_mark(content.size() - mark));
+}
+
+std::string repeated(std::string_view piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+}  // namespace
+
+TEST(TerminalBuffer, LongLinesKeepTheirBeginningAndMarkTheCut) {
+    const std::string ten_megabytes(10'000'000, 'a');
+    const std::string chinese = repeated("中", 40'000);
+    struct Case {
+        const char* name;
+        const std::string& content;
+        std::string_view ending;  // none: the line is still being written
+        size_t chunk = kReaderChunk;
+    };
+    const Case cases[] = {
+        {"10 MB line", ten_megabytes, "\n"},
+        {"10 MB partial line", ten_megabytes, ""},
+        {"10 MB partial line in one piece", ten_megabytes, "", ten_megabytes.size()},
+        {"cut inside a character, CR LF not counted", chinese, "\r\n"},
+        {"cut inside a character in one piece", chinese, "\n", chinese.size()},
+        {"CR LF split between chunks", ten_megabytes, "\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalBuffer buffer;
+        push_in_chunks(buffer, c.content, c.chunk);
+        std::vector<std::string> completed = buffer.push_bytes(c.ending);
+        if (c.ending == "\r") {
+            EXPECT_TRUE(completed.empty());
+            completed = buffer.push_bytes("\n");
+        }
+        if (c.ending.empty()) {
+            EXPECT_TRUE(buffer.lines().empty());
+            expect_cut_of(buffer.partial_line(), c.content);
+        } else {
+            ASSERT_EQ(buffer.lines().size(), 1u);
+            EXPECT_EQ(completed, buffer.lines());
+            expect_cut_of(buffer.lines()[0], c.content);
+            EXPECT_FALSE(buffer.has_partial_line());
+        }
+    }
+}
+
+TEST(TerminalBuffer, CutPartialLineIsCompletedWithItsMark) {
+    TerminalBuffer buffer;
+    const std::string content(100'000, 'x');
+    push_in_chunks(buffer, content);
+    buffer.push_line("❯ ls");
+    ASSERT_EQ(buffer.lines().size(), 2u);
+    expect_cut_of(buffer.lines()[0], content);
+    EXPECT_EQ(buffer.lines()[1], "❯ ls");
+}
+
+TEST(TerminalBuffer, LineUpToTheCapIsKeptWhole) {
+    TerminalBuffer buffer;
+    const std::string content(terminal::kMaxLineBytes, 'y');
+    push_in_chunks(buffer, content + "\n");
+    buffer.push_line(content);
+    EXPECT_EQ(buffer.lines(), (std::vector<std::string>{content, content}));
+    buffer.push_line(content + "z");
+    expect_cut_of(buffer.lines().back(), content + "z");
 }
 
 TEST(CommandEcho, RuleLineAndPrompt) {

@@ -123,12 +123,25 @@ void ToastHost::place() {
     // window's right edge.
     const int right = kMargin + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int width = std::min(kWidth, std::max(0, window->width() - kMargin - right));
-    int height = 0;
-    if (stack_->count() > 0) {
-        height = stack_->hasHeightForWidth() ? stack_->heightForWidth(width) : stack_->sizeHint().height();
-    }
+    drop_oldest_above(width, window->height() - 2 * kMargin);
+    const int height = stack_height(width);
     setGeometry(window->width() - width - right, std::max(0, window->height() - height - kMargin), width, height);
     raise();
+}
+
+int ToastHost::stack_height(int width) const {
+    if (stack_->count() == 0) return 0;
+    return stack_->hasHeightForWidth() ? stack_->heightForWidth(width) : stack_->sizeHint().height();
+}
+
+// The newest toast stays even when it alone is taller than the room.
+void ToastHost::drop_oldest_above(int width, int room) {
+    while (stack_->count() > 1 && stack_height(width) > room) {
+        QWidget* oldest = stack_->itemAt(0)->widget();
+        stack_->removeWidget(oldest);
+        oldest->hide();
+        oldest->deleteLater();
+    }
 }
 
 void toast(const QWidget* from, ToastKind kind, const QString& text) {

@@ -17,9 +17,11 @@ struct ShownToast {
     bool operator==(const ShownToast&) const = default;
 };
 
-// The notification list of a window: a transparent overlay along the top
+// The notification list of a window: a transparent overlay along the bottom
 // right of its parent that stacks toasts, newest at the bottom, each for a
-// few seconds. One host per main window; views reach it through `toast`.
+// few seconds. When a burst is taller than the window, the oldest go early so
+// that the newest stay in view. One host per main window; views reach it
+// through `toast`.
 class ToastHost : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ protected:
 
 private:
     void place();
+    int stack_height(int width) const;
+    void drop_oldest_above(int width, int room);
 
     QVBoxLayout* stack_ = nullptr;
     int duration_ms_ = kDefaultDurationMs;

@@ -169,6 +169,9 @@ TEST_F(SettingsPageTest, EachInputStoresItsNormalisedValueOrNothing) {
         {"settings-adb-path", "  /opt/tools/adb ", [](Settings& s) { s.adb_path = "/opt/tools/adb"; }},
         {"settings-adb-path", "   ", [](Settings&) {}},
     };
+    // The host keeps only as many toasts as its window holds: a window tall
+    // enough for one toast per case keeps them all to be counted.
+    window_.resize(800, 80 * static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + " <- '" + c.text + "'");
         fs::remove(home_.data_dir() / "settings.json");

@@ -141,3 +141,39 @@ TEST(OutputModel, ClearOrAnotherTabReplacesEveryRow) {
     model.show_empty();
     EXPECT_EQ(texts(model), std::vector<QString>{"输入命令并回车执行"});
 }
+
+TEST(OutputModel, LongLinesAreCutForTheirRows) {
+    const qsizetype cap = OutputModel::kMaxRowChars;
+    const std::string stored_cut = std::string(32 * 1024, 'a') + "…（已略去 9967296 字节）";
+    // U+1F600 takes two UTF-16 units: a cut must not split one.
+    const std::string emoji = repeat("\U0001F600", static_cast<int>(cap));
+    const std::string exactly = std::string(static_cast<size_t>(cap), 'b');
+    struct Case {
+        const char* name;
+        std::string line;
+        QString row;
+    };
+    const Case cases[] = {
+        {"cut line", stored_cut, QString(cap - 1, QLatin1Char('a')) + "…"},
+        {"two units per character", emoji,
+         QString::fromStdString(repeat("\U0001F600", static_cast<int>(cap / 2 - 1))) + "…"},
+        {"exactly the cap", exactly, QString::fromStdString(exactly)},
+        {"one past the cap", exactly + "c", QString(cap - 1, QLatin1Char('b')) + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool partial : {false, true}) {
+            SCOPED_TRACE(partial ? "partial line" : "complete line");
+            OutputModel model;
+            int tab = 0;
+            OutputSnapshot s;
+            if (partial) s.partial_line = c.line;
+            else s.lines = {c.line};
+            model.show(&tab, s);
+            ASSERT_EQ(model.rowCount(), 1);
+            EXPECT_LE(model.row_text(0).size(), cap);
+            EXPECT_EQ(model.row_text(0), c.row);
+            EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(), c.row);
+        }
+    }
+}

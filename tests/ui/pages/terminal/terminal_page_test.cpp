@@ -22,6 +22,7 @@
 #include "pages/terminal/terminal_page.h"
 #include "pages/terminal/terminal_tab.h"
 #include "state/app_state.h"
+#include "terminal/capped_line.h"
 #include "terminal_test_support.h"
 #include "widget_lookup.h"
 
@@ -29,8 +30,10 @@ using namespace tarvintel_ui;
 using tarvintel_core::CoreError;
 using tarvintel_core::specs::SpecLibrary;
 using tarvintel_ui::pages::terminal::LineKind;
+using tarvintel_ui::pages::terminal::OutputModel;
 using tarvintel_ui::pages::terminal::TerminalPage;
 using tarvintel_ui::pages::terminal::TerminalPageSources;
+using tarvintel_ui::pages::terminal::TerminalTab;
 using terminal_test::wait_until;
 
 namespace {
@@ -334,6 +337,55 @@ TEST_F(TerminalPageTest, CopyJoinsLinesAndThePartialLine) {
         QGuiApplication::clipboard()->setText("stale");
         find<QPushButton>(*page, "terminal-copy")->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied);
+    }
+}
+
+// A shell printing ten million "a" as one line, ended or not: the page stays
+// responsive, the row shows the line's beginning, and the copy takes what
+// the tab keeps of it: its beginning and the mark of the cut.
+TEST_F(TerminalPageTest, TenMegabyteLineIsCutInItsRowAndInTheCopy) {
+    constexpr size_t kPrinted = 10'000'000;
+    struct Case {
+        const char* name;
+        const char* ending;
+        LineKind kind;
+    };
+    const Case cases[] = {
+        {"complete line", "; echo", LineKind::Default},
+        {"partial line", "", LineKind::Partial},
+    };
+    // The line as the tab keeps it: all "a" up to the mark, which names the
+    // bytes left out.
+    const auto kept_whole = [](const std::string& text) {
+        const size_t mark = text.rfind("…（已略去 ");
+        return mark != std::string::npos &&
+               text == std::string(mark, 'a') + tarvintel_core::terminal::cut_mark(kPrinted - mark);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_.use_shell_script(std::string("head -c ") + std::to_string(kPrinted) + " /dev/zero | tr -c a a" + c.ending +
+                              "\nexec sleep 600");
+        auto page = make_page();
+        const TerminalTab* tab = page->tab(0);
+        const bool partial = c.kind == LineKind::Partial;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                const std::vector<std::string> lines = tab->lines();
+                return partial ? lines.empty() && kept_whole(tab->partial_line())
+                               : lines.size() == 1 && kept_whole(lines[0]);
+            },
+            60000));
+
+        const auto* model = page->output_model();
+        const QString row = QString(OutputModel::kMaxRowChars - 1, QLatin1Char('a')) + "…";
+        ASSERT_TRUE(wait_until(
+            [&] { return model->rowCount() == 1 && model->row_kind(0) == c.kind && model->row_text(0) == row; }));
+
+        QGuiApplication::clipboard()->setText("stale");
+        find<QPushButton>(*page, "terminal-copy")->click();
+        const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+        EXPECT_LE(copied.size(), tarvintel_core::terminal::kMaxLineBytes);
+        EXPECT_TRUE(kept_whole(copied));
     }
 }
 

@@ -1,11 +1,28 @@
 #include "pages/terminal/output_model.h"
 
+#include "base/text.h"
+
 namespace tarvintel_ui::pages::terminal {
 namespace {
+
+// A UTF-16 code unit takes at most three bytes of UTF-8.
+constexpr size_t kMaxUtf8BytesPerUnit = 3;
 
 const QString& hint_text() {
     static const QString text = QStringLiteral("输入命令并回车执行");
     return text;
+}
+
+// The beginning of a line that a row shows, converted without the rest.
+QString row_text_of(std::string_view line) {
+    const std::string_view head =
+        tarvintel_core::text::utf8_prefix(line, static_cast<size_t>(OutputModel::kMaxRowChars) * kMaxUtf8BytesPerUnit);
+    QString text = QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+    if (head.size() == line.size() && text.size() <= OutputModel::kMaxRowChars) return text;
+    qsizetype kept = std::min(text.size(), OutputModel::kMaxRowChars - 1);
+    if (kept > 0 && text[kept - 1].isHighSurrogate()) --kept;
+    text.truncate(kept);
+    return text + QStringLiteral("…");
 }
 
 }  // namespace
@@ -38,12 +55,10 @@ QVariant OutputModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-OutputModel::Row OutputModel::make_row(const std::string& line) {
-    return Row{QString::fromStdString(line), classify_line(line)};
-}
+OutputModel::Row OutputModel::make_row(const std::string& line) { return Row{row_text_of(line), classify_line(line)}; }
 
 std::optional<OutputModel::Tail> OutputModel::tail_for(const OutputSnapshot& snapshot) {
-    if (!snapshot.partial_line.empty()) return Tail{QString::fromStdString(snapshot.partial_line), LineKind::Partial};
+    if (!snapshot.partial_line.empty()) return Tail{row_text_of(snapshot.partial_line), LineKind::Partial};
     if (snapshot.lines.empty()) return Tail{hint_text(), LineKind::Hint};
     return std::nullopt;
 }

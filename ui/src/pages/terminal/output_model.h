@@ -15,11 +15,14 @@ namespace tarvintel_ui::pages::terminal {
 // The rows of the output area: the active tab's complete lines, then its
 // partial line when it is not empty, or the hint alone while the tab has no
 // output. show() applies a new snapshot as row insertions and removals at
-// the ends, so a steady stream costs only the rows that changed.
+// the ends, so a steady stream costs only the rows that changed. A row holds
+// at most kMaxRowChars of its line and "…" after a cut: more than the widest
+// window shows, as the view neither wraps nor scrolls sideways.
 class OutputModel : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int kLineKindRole = Qt::UserRole + 1;
+    static constexpr qsizetype kMaxRowChars = 2000;
 
     explicit OutputModel(QObject* parent = nullptr);
 

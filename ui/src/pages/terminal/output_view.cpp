@@ -27,6 +27,24 @@ QColor colour_of(LineKind kind) {
     return theme::to_qcolor(colors::kText);
 }
 
+// Characters per digit's width: room for characters narrower than a digit
+// when the font falls back to a proportional one, and for marks that take no
+// width of their own (an accent written after its letter).
+constexpr int kUnitsPerColumn = 3;
+constexpr int kSpareUnits = 8;
+
+// The beginning of `text` that can reach across `width` pixels: the rest
+// would be clipped at the row's right edge, and laying it out at every paint
+// is what makes a long line slow.
+QString visible_part(const QString& text, const QFontMetrics& metrics, int width) {
+    if (width <= 0) return text;
+    const int column = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    qsizetype units = static_cast<qsizetype>(width / column + 1) * kUnitsPerColumn + kSpareUnits;
+    if (text.size() <= units) return text;
+    if (text[units - 1].isHighSurrogate()) --units;
+    return text.left(units);
+}
+
 class OutputDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -40,6 +58,7 @@ protected:
         option->textElideMode = Qt::ElideNone;
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         option->features &= ~QStyleOptionViewItem::WrapText;
+        option->text = visible_part(option->text, QFontMetrics(option->font), option->rect.width());
     }
 };
 

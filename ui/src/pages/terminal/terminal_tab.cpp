@@ -48,7 +48,7 @@ tarvintel_core::TerminalStartSeams& session_seams() {
 
 // push_line, counting the partial line it completes first.
 void push_counted_line(TabShared& shared, std::string line) {
-    if (!shared.buffer.partial_line().empty()) ++shared.total_lines;
+    if (shared.buffer.has_partial_line()) ++shared.total_lines;
     shared.buffer.push_line(std::move(line));
     ++shared.total_lines;
 }
