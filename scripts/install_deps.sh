@@ -17,8 +17,9 @@ packages=(
   qt6-translations-l10n
   # Libraries of the core.
   nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libmdnsd-dev libicu-dev
-  # Tests, benchmarks, sanitizer and fuzzer builds, the device agent's tests.
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # Tests, benchmarks, sanitizer and fuzzer builds, the device agent's tests;
+  # a private X server for the tests that take the program's display away.
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb
   clang libclang-rt-14-dev
   # scripts/check_format.sh.
   clang-format

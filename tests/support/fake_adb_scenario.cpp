@@ -1,5 +1,6 @@
 #include "fake_adb_scenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,20 @@ std::vector<std::vector<std::string>> FakeAdb::calls() const {
         result.push_back(json::parse(line).at("args").get<std::vector<std::string>>());
     }
     return result;
+}
+
+std::optional<int> FakeAdb::pid_of_call(const std::vector<std::string>& leading) const {
+    std::ifstream in(dir_.path() / "calls.log");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const json call = json::parse(line);
+        const auto args = call.at("args").get<std::vector<std::string>>();
+        if (args.size() >= leading.size() && std::equal(leading.begin(), leading.end(), args.begin())) {
+            return call.value("pid", 0);
+        }
+    }
+    return std::nullopt;
 }
 
 void FakeAdb::save() const { write_file(dir_.path() / "scenario.json", scenario_.dump(2)); }

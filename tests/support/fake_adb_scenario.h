@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ public:
 
     // Every call so far, as argument lists, in order.
     std::vector<std::vector<std::string>> calls() const;
+    // The pid of the first call so far whose arguments begin with `leading`.
+    std::optional<int> pid_of_call(const std::vector<std::string>& leading) const;
 
     const TempDir& dir() const { return dir_; }
 

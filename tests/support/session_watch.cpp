@@ -28,6 +28,8 @@ SessionWatch::SessionWatch(pid_t shell) {
     add_group_of(shell);
 }
 
+SessionWatch::SessionWatch(GroupOf group) { add_group_of(group.leader); }
+
 void SessionWatch::add_group_of(pid_t job) {
     if (auto entry = tarvintel_core::read_proc_entry(job)) groups_.insert(entry->pgid);
 }
@@ -67,8 +69,9 @@ SessionWatch::~SessionWatch() {
     const pid_t own_sid = ::getsid(0);
     const pid_t own_group = ::getpgrp();
     for (const ProcEntry& entry : tarvintel_core::read_proc_table()) {
-        if (entry.zombie() || entry.sid == own_sid || entry.pgid == own_group) continue;
-        if ((sid_ && entry.sid == *sid_) || groups_.count(entry.pgid) != 0) ::kill(entry.pid, SIGKILL);
+        if (entry.zombie() || entry.pid == ::getpid() || entry.pgid == own_group) continue;
+        const bool in_session = sid_ && *sid_ != own_sid && entry.sid == *sid_;
+        if (in_session || groups_.count(entry.pgid) != 0) ::kill(entry.pid, SIGKILL);
     }
 }
 

@@ -32,6 +32,13 @@ class SessionWatch {
 public:
     // Watches the session of `shell` (a process this test started).
     explicit SessionWatch(pid_t shell);
+    // Watches only the process group of `leader` (a process this test
+    // started, or one it started), for a child that leads a group of its own
+    // in another process's session.
+    struct GroupOf {
+        pid_t leader;
+    };
+    explicit SessionWatch(GroupOf group);
 
     // Adds the process group of a process the shell started.
     void add_group_of(pid_t job);

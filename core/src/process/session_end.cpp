@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "process/child_registry.h"
 #include "process/proc_table.h"
 #include "process/spawn.h"
 
@@ -38,24 +39,12 @@ std::set<pid_t> session_groups(pid_t leader) {
     return groups;
 }
 
-void kill_session(pid_t leader) {
-    for (int round = 0; round < kKillRounds; ++round) {
-        const std::vector<ProcEntry> members = session_members(leader);
-        if (members.empty()) return;
-        for (const ProcEntry& member : members) {
-            ::kill(-member.pgid, SIGKILL);
-            ::kill(member.pid, SIGKILL);
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-}
-
 // -1 when the leader did not end within kReapLimit.
 int reap_soon(pid_t leader) {
     const auto deadline = Clock::now() + kReapLimit;
     for (;;) {
         int status = 0;
-        const pid_t reaped = ::waitpid(leader, &status, WNOHANG);
+        const pid_t reaped = reap_child(leader, &status, WNOHANG);
         if (reaped == leader) return status;
         if (reaped < 0 && errno != EINTR) return -1;  // reaped elsewhere
         if (Clock::now() >= deadline) break;
@@ -78,6 +67,18 @@ int hang_up_session(pid_t leader) {
 }
 
 bool session_alive(pid_t leader) { return !session_members(leader).empty(); }
+
+void kill_session(pid_t leader) {
+    for (int round = 0; round < kKillRounds; ++round) {
+        const std::vector<ProcEntry> members = session_members(leader);
+        if (members.empty()) return;
+        for (const ProcEntry& member : members) {
+            ::kill(-member.pgid, SIGKILL);
+            ::kill(member.pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
 
 int finish_session(pid_t leader, Clock::time_point deadline) {
     while (session_alive(leader) && Clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);

@@ -23,6 +23,10 @@ int hang_up_session(pid_t leader);
 // Whether any process of the session other than a zombie is left.
 bool session_alive(pid_t leader);
 
+// Kills what is left of the session at once: each of its groups and each of
+// its processes, again for a few rounds while something forks.
+void kill_session(pid_t leader);
+
 // Waits until nothing of the session is left or `deadline` has passed,
 // kills what is left (each of its groups and each of its processes), then
 // reaps the leader. Returns the leader's wait status, or -1 when it could

@@ -13,6 +13,7 @@
 
 #include "base/unique_fd.h"
 #include "process/child_env.h"
+#include "process/child_registry.h"
 
 extern char** environ;
 
@@ -117,7 +118,9 @@ SpawnOutcome spawn_process(const SpawnPlan& plan) {
     std::vector<char*> argv = make_argv(plan.program, plan.args);
     const ExecPlan exec{&plan, argv.data(), plan.envp != nullptr ? plan.envp : environ, ::getpid(), exec_write.get()};
 
-    const pid_t pid = vfork_exec(exec);
+    const bool tracked = plan.group != ChildGroup::Inherited && !plan.outlives_program;
+    const pid_t pid =
+        tracked ? start_tracked_child(plan.group, [&exec] { return vfork_exec(exec); }) : vfork_exec(exec);
     if (pid < 0) return {-1, errno};
     exec_write.reset();
     int exec_error = 0;
@@ -125,8 +128,7 @@ SpawnOutcome spawn_process(const SpawnPlan& plan) {
     while ((n = ::read(exec_read.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
     }
     if (n == static_cast<ssize_t>(sizeof exec_error)) {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        (void)reap_child(pid, nullptr, 0);
         return {-1, exec_error};
     }
     return {pid, 0};
@@ -138,6 +140,7 @@ int spawn_detached(const std::string& program, const std::vector<std::string>& a
     plan.args = args;
     plan.search_path = program.find('/') == std::string::npos;
     plan.group = ChildGroup::OwnSession;
+    plan.outlives_program = true;
     const SpawnOutcome started = spawn_process(plan);
     if (!started.ok()) return started.error;
     reap_in_background(started.pid);
@@ -146,11 +149,7 @@ int spawn_detached(const std::string& program, const std::vector<std::string>& a
 
 void reap_in_background(pid_t pid) {
     try {
-        std::thread([pid] {
-            int status;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
+        std::thread([pid] { (void)reap_child(pid, nullptr, 0); }).detach();
     } catch (const std::system_error&) {
         // Without a thread the child stays a zombie until this program ends.
     }

@@ -29,7 +29,10 @@ struct SpawnPlan {
     // controlling terminal.
     std::string terminal;
     std::optional<std::string> work_dir;
+    // A child in a group or session of its own is ended with this program
+    // however it ends (child_registry.h), unless it is meant to outlive it.
     ChildGroup group = ChildGroup::Inherited;
+    bool outlives_program = false;
     bool die_with_program = false;  // killed when this program dies, even hard-killed
 };
 
@@ -55,6 +58,7 @@ SpawnOutcome spawn_process(const SpawnPlan& plan);
 int spawn_detached(const std::string& program, const std::vector<std::string>& args);
 
 // Waits for the child on a thread of its own, so that it leaves no zombie.
+// A tracked child stays tracked until it has ended.
 void reap_in_background(pid_t pid);
 
 // Whether the child has ended, asked without waiting and without reaping it

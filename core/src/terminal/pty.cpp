@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <csignal>
 
 #include "process/child_env.h"
+#include "process/child_registry.h"
 #include "process/spawn.h"
 #include "terminal/session.h"
 
@@ -84,8 +84,7 @@ Result<PtySession> spawn_pty(const CommandLine& command, uint16_t cols, uint16_t
     if (reader_fd < 0) {
         const int error = errno;
         ::kill(pid, SIGKILL);
-        int status;
-        ::waitpid(pid, &status, 0);
+        (void)reap_child(pid, nullptr, 0);
         return CoreError::terminal(os_error_description(error));
     }
     PtySession session;

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "base/unique_fd.h"
+#include "process/child_registry.h"
 #include "process/spawn.h"
 #include "scrcpy/child.h"
 
@@ -136,9 +137,7 @@ void ScrcpyProcess::force_end() {
     const bool forced = !ended();
     ::kill(-pid_, SIGKILL);
     int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
-    }
+    const pid_t r = tarvintel_core::reap_child(pid_, &status, 0);
     reaped_ = true;
     if (r == pid_ && !code_) code_ = decode_status(status, forced);
 }

@@ -10,6 +10,7 @@
 #include "base/core_error.h"
 #include "base/text.h"
 #include "base/unicode.h"
+#include "process/child_registry.h"
 #include "scrcpy/child.h"
 
 namespace scrcpy::process {
@@ -57,18 +58,12 @@ bool drain_output(StartedChild& child, Clock::time_point deadline, std::string& 
     return true;
 }
 
-void wait_for(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 // Reaps the child once it ends; false when the deadline passes first.
 bool reap_by(pid_t pid, Clock::time_point deadline) {
     for (;;) {
         int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) return true;
+        const pid_t r = tarvintel_core::reap_child(pid, &status, WNOHANG);
+        if (r == pid || r < 0) return true;
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -94,7 +89,7 @@ ScrcpyResult<std::string> probe_version(const std::filesystem::path& executable,
     if (!drain_output(started.value(), deadline, raw) || !reap_by(started->pid, deadline)) {
         // The tool leads its own group: what it started goes with it.
         ::kill(-started->pid, SIGKILL);
-        wait_for(started->pid);
+        (void)tarvintel_core::reap_child(started->pid, nullptr, 0);
         return ScrcpyError::spawn(tarvintel_core::CoreError::timeout(static_cast<uint64_t>(limit.count())).fmt());
     }
     const std::string output = tarvintel_core::text::lenient_utf8(raw);

@@ -30,7 +30,7 @@ using stand_in::write_all;
 
 void append_log(const std::string& log_path, const std::vector<std::string>& args) {
     std::error_code ec;
-    stand_in::append_log_line(log_path, {{"args", args}, {"cwd", fs::current_path(ec).string()}});
+    stand_in::append_log_line(log_path, {{"args", args}, {"cwd", fs::current_path(ec).string()}, {"pid", ::getpid()}});
 }
 
 bool matches(const json& patterns, const std::vector<std::string>& args) {
