@@ -6,26 +6,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "components/row_list_view.h"
 #include "pages/devices/device_list_model.h"
 #include "pages/devices/device_row_delegate.h"
 
 namespace tarvintel_ui::pages::devices {
 
 DeviceListView::DeviceListView(QWidget* parent) : QListView(parent), model_(new DeviceListModel(this)) {
-    setObjectName(QStringLiteral("devices-list"));
+    components::set_up_row_list(this, QStringLiteral("devices-list"));
     setModel(model_);
     setItemDelegate(new DeviceRowDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::StrongFocus);
-    setProperty("paintsOwnFocus", true);  // the delegate rings the current row
-    setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView#devices-list { background: transparent; }"));
 }
 
 void DeviceListView::show_devices(const DeviceSections& sections, const std::set<std::string>& online,

@@ -1,6 +1,5 @@
 #include "pages/log/log_file_view.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -11,23 +10,13 @@
 
 namespace tarvintel_ui::pages::log {
 
-LogFileView::LogFileView(QWidget* parent) : QListView(parent), model_(new LogFileModel(this)) {
-    setObjectName(QStringLiteral("log-file-list"));
+LogFileView::LogFileView(QWidget* parent)
+    : RowListView(QStringLiteral("log-file-list"), parent), model_(new LogFileModel(this)) {
     setModel(model_);
     setItemDelegate(new LogFileDelegate(this));
     setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::StrongFocus);
-    setProperty("paintsOwnFocus", true);  // the delegate rings the current row
-    setMouseTracking(true);
     setViewportMargins(0, LogFileDelegate::kInset, 0, LogFileDelegate::kInset);
     viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView#log-file-list { background: transparent; }"));
 
     none_ = new QLabel(QStringLiteral("暂无日志文件"), viewport());
     none_->setObjectName(QStringLiteral("log-files-none"));
@@ -45,32 +34,9 @@ void LogFileView::show_files(const std::vector<std::string>& files, const std::o
     none_->setVisible(files.empty());
 }
 
-void LogFileView::report(const QModelIndex& index) {
+void LogFileView::activate(const QModelIndex& index) {
     // A copy: the handler may show other files, which replaces the model's.
-    if (index.isValid()) emit file_clicked(std::string(model_->file(index.row())));
-}
-
-void LogFileView::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
-        QListView::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    report(currentIndex());
-}
-
-void LogFileView::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : QModelIndex();
-    QListView::mousePressEvent(event);
-}
-
-void LogFileView::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool clicked = event->button() == Qt::LeftButton && index.isValid() && index == pressed_;
-    pressed_ = QModelIndex();
-    if (clicked) report(index);
+    emit file_clicked(std::string(model_->file(index.row())));
 }
 
 void LogFileView::mouseMoveEvent(QMouseEvent* event) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QListView>
-#include <QPersistentModelIndex>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "components/row_list_view.h"
 
 class QLabel;
 
@@ -17,7 +16,7 @@ class LogFileModel;
 // "暂无日志文件" when there is none. A click on a row (a press and a release
 // on it) reports file_clicked with the row's name; from the keyboard the
 // arrows move over the rows and Enter or Space reports the current one.
-class LogFileView : public QListView {
+class LogFileView : public components::RowListView {
     Q_OBJECT
 public:
     explicit LogFileView(QWidget* parent = nullptr);
@@ -29,17 +28,12 @@ signals:
     void file_clicked(const std::string& name);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void activate(const QModelIndex& index) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void report(const QModelIndex& index);
-
     LogFileModel* model_ = nullptr;
     QLabel* none_ = nullptr;
-    QPersistentModelIndex pressed_;
 };
 
 }  // namespace tarvintel_ui::pages::log

@@ -1,6 +1,5 @@
 #include "dialogs/connection/discover/api_list_view.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -11,22 +10,14 @@
 namespace tarvintel_ui::dialogs::discover {
 
 ApiListView::ApiListView(int max_height, QWidget* parent)
-    : QListView(parent), model_(new ApiListModel(this)), delegate_(new ApiRowDelegate(this)), max_height_(max_height) {
-    setObjectName(QStringLiteral("discover-api-list"));
+    : RowListView(QStringLiteral("discover-api-list"), parent),
+      model_(new ApiListModel(this)),
+      delegate_(new ApiRowDelegate(this)),
+      max_height_(max_height) {
     setModel(model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::StrongFocus);
-    setProperty("paintsOwnFocus", true);  // the delegate rings the current row's button
-    setMouseTracking(true);
     setMaximumHeight(max_height_);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView#discover-api-list { background: transparent; }"));
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
 }
 
@@ -51,41 +42,18 @@ QSize ApiListView::minimumSizeHint() const {
     return {QListView::minimumSizeHint().width(), std::min(rows_height(), int{ApiRowDelegate::kRowHeight})};
 }
 
-QModelIndex ApiListView::button_at(const QPoint& position) const {
+QModelIndex ApiListView::target_at(const QPoint& position) const {
     const QModelIndex index = indexAt(position);
     if (!index.isValid() || !index.data(ApiListModel::EnabledRole).toBool()) return {};
     return ApiRowDelegate::button_rect(visualRect(index), font()).contains(position) ? index : QModelIndex();
 }
 
-void ApiListView::press(const QModelIndex& index) {
-    if (index.isValid() && index.data(ApiListModel::EnabledRole).toBool()) emit connect_requested(index.row());
-}
-
-void ApiListView::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
-        QListView::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    press(currentIndex());
-}
-
-void ApiListView::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? button_at(event->position().toPoint()) : QModelIndex();
-    QListView::mousePressEvent(event);
-}
-
-void ApiListView::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    const QModelIndex index = button_at(event->position().toPoint());
-    const bool clicked = event->button() == Qt::LeftButton && index.isValid() && index == pressed_;
-    pressed_ = QModelIndex();
-    if (clicked) press(index);
+void ApiListView::activate(const QModelIndex& index) {
+    if (index.data(ApiListModel::EnabledRole).toBool()) emit connect_requested(index.row());
 }
 
 void ApiListView::mouseMoveEvent(QMouseEvent* event) {
-    set_hovered(button_at(event->position().toPoint()).row());
+    set_hovered(target_at(event->position().toPoint()).row());
     QListView::mouseMoveEvent(event);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QListView>
-#include <QPersistentModelIndex>
-
 #include <vector>
+
+#include "components/row_list_view.h"
 
 #include "net/lan_devices.h"
 
@@ -18,7 +17,7 @@ class ApiRowDelegate;
 // "连接" (a press and a release on it) reports connect_requested with the
 // row; from the keyboard the arrows move over the rows and Enter or Space
 // presses the current row's button.
-class ApiListView : public QListView {
+class ApiListView : public components::RowListView {
     Q_OBJECT
 public:
     explicit ApiListView(int max_height, QWidget* parent = nullptr);
@@ -33,16 +32,13 @@ signals:
     void connect_requested(int row);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The row whose enabled button is under `position`, or an invalid index.
+    QModelIndex target_at(const QPoint& position) const override;
+    void activate(const QModelIndex& index) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    // The row whose enabled button is under `position`, or an invalid index.
-    QModelIndex button_at(const QPoint& position) const;
-    void press(const QModelIndex& index);
     int rows_height() const;
     void set_hovered(int row);
 
@@ -50,7 +46,6 @@ private:
     ApiRowDelegate* delegate_ = nullptr;
     int max_height_ = 0;
     int hovered_ = -1;
-    QPersistentModelIndex pressed_;
 };
 
 }  // namespace tarvintel_ui::dialogs::discover
