@@ -1,17 +1,10 @@
-#include <QApplication>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-#include "application_start.h"
-#include "process/child_registry.h"
 #include "process/instance_lock.h"
 #include "process/locations.h"
-#include "shell/main_window.h"
-#include "shell/qt_translations.h"
-#include "shell/signal_quit.h"
-#include "shell/startup.h"
+#include "program_run.h"
 
 namespace {
 
@@ -38,17 +31,5 @@ tarvintel_core::InstanceLock lock_data_dir() {
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const auto instance = lock_data_dir();
-    auto app = tarvintel_app::create_application(argc, argv);
-    tarvintel_ui::shell::install_qt_translations(*app);
-    // SIGTERM, SIGHUP and SIGINT quit as the window's close does, also while
-    // the window's pages end what they started; an end that skips the
-    // destructors (the display gone) still ends every child.
-    const tarvintel_ui::shell::SignalQuit signal_quit;
-    tarvintel_core::end_tracked_children_at_exit();
-    auto window = tarvintel_ui::shell::open_main_window();
-    if (!window) {
-        std::fputs("Failed to open window\n", stderr);
-        return 1;
-    }
-    return QApplication::exec();
+    tarvintel_app::end_program(tarvintel_app::run_window(argc, argv));
 }
