@@ -91,8 +91,11 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(build_header(inner));
     // What the screen area and the information show changes neither's size:
     // a change within stops at its boundary instead of laying out the page.
-    column->addWidget(new LayoutBoundary(build_screen_area(inner), inner), 1);
-    info_boundary_ = new LayoutBoundary(build_info(inner), inner);
+    // Both lie on the card's own colour, inside its margins and clear of its
+    // rounded corners: a new picture, text or figure is drawn from there.
+    const theme::Colour card_colour = &theme::Palette::card;
+    column->addWidget(new LayoutBoundary(build_screen_area(inner), inner, card_colour), 1);
+    info_boundary_ = new LayoutBoundary(build_info(inner), inner, card_colour);
     column->addWidget(info_boundary_);
     connect_signals();
 }
@@ -136,9 +139,9 @@ QWidget* PreviewPanel::build_screen_area(QWidget* parent) {
     auto* area = new components::WidgetStack(parent);
     area->setObjectName(QStringLiteral("preview-screen"));
     area->setMinimumHeight(200);
-    theme::set_palette_style_sheet(area,
-                                   QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
-                                                  " border: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5 over card};"
+                             " border: 1px solid {border}; }"));
     screen_ = area;
     empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
                                                 QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
