@@ -25,7 +25,6 @@ DeviceListView::DeviceListView(QWidget* parent) : QListView(parent), model_(new 
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView#devices-list { background: transparent; }"));
 }
 
 void DeviceListView::show_devices(const DeviceSections& sections, const std::set<std::string>& online,

@@ -21,7 +21,11 @@ namespace tarvintel_ui::pages::devices {
 class LayoutBoundary : public QWidget {
     Q_OBJECT
 public:
-    LayoutBoundary(QWidget* content, QWidget* parent, std::optional<theme::Colour> backdrop = std::nullopt);
+    explicit LayoutBoundary(QWidget* parent, std::optional<theme::Colour> backdrop = std::nullopt);
+
+    // The held widget, built as a child of the boundary: a widget moved in
+    // from elsewhere would be styled again, with all its children.
+    void hold(QWidget* content);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -31,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* content_;
+    QWidget* content_ = nullptr;
     std::optional<theme::Colour> backdrop_;
 };
 

@@ -94,8 +94,11 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     // Both lie on the card's own colour, inside its margins and clear of its
     // rounded corners: a new picture, text or figure is drawn from there.
     const theme::Colour card_colour = &theme::Palette::card;
-    column->addWidget(new LayoutBoundary(build_screen_area(inner), inner, card_colour), 1);
-    info_boundary_ = new LayoutBoundary(build_info(inner), inner, card_colour);
+    auto* screen_boundary = new LayoutBoundary(inner, card_colour);
+    screen_boundary->hold(build_screen_area(screen_boundary));
+    column->addWidget(screen_boundary, 1);
+    info_boundary_ = new LayoutBoundary(inner, card_colour);
+    info_boundary_->hold(build_info(info_boundary_));
     column->addWidget(info_boundary_);
     connect_signals();
 }

@@ -21,6 +21,8 @@ class WidgetStack;
 
 namespace tarvintel_ui::pages::devices {
 
+class LayoutBoundary;
+
 // What the preview panel draws; the page fills it on every refresh.
 struct PreviewView {
     bool device_online = false;
@@ -113,7 +115,7 @@ private:
     QLabel* memory_ = nullptr;
     QLabel* battery_ = nullptr;
     QWidget* info_ = nullptr;
-    QWidget* info_boundary_ = nullptr;
+    LayoutBoundary* info_boundary_ = nullptr;
     QLabel* info_message_ = nullptr;
     QWidget* info_grid_ = nullptr;
     std::map<std::string, components::ElidedLabel*> info_values_;
