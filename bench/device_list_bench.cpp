@@ -1,28 +1,29 @@
 // The devices page at rack scale, in UI-thread CPU time, through the whole
 // window as the program opens it, on X, over a stand-in adb that lists 10 to
-// 2000 TV boxes and answers each at once with a 1920×1080 picture, its
-// properties and its figures:
+// 2000 TV boxes and answers each at once as a real box would (a 1920×1080
+// picture, its properties, its figures, and the files, apps and processes
+// that the pages following the selection read; device_list_answers.h):
 // - refresh: a click on "刷新" until the result is merged, every page has
 //   reacted and the window is drawn (a listing of the same devices again);
 // - click: a click on another online row until the page has reacted and the
 //   window is drawn (the reaction), and until everything the click collects
-//   (picture, facts, figures) has come back and been drawn too.
-// Each beside plain widgets doing the same: a QListWidget of the same rows,
-// and for the collection a panel of QLabels given the same picture and texts.
-// A run whose click selected nothing or whose picture, facts or figures were
-// not drawn ends the benchmark without a figure. Needs X (DISPLAY; the
-// private Xvfb of bench/device_list.sh), unless QT_QPA_PLATFORM names another
-// platform.
+//   has come back and been drawn too.
+// Each beside plain widgets doing the same work in the same run: a
+// QListWidget of the same rows, whose new current row starts the same adb
+// calls the program's click made, through QProcess against the same
+// stand-in, decodes their outputs on a worker thread and shows them in
+// QLabels (device_list_reference.h). The order of the two alternates from
+// run to run. A run whose click selected nothing, whose picture, facts or
+// figures were not drawn, or that asked nothing for the following pages ends
+// the benchmark without a figure. Needs X (DISPLAY; the private Xvfb of
+// bench/device_list.sh), unless QT_QPA_PLATFORM names another platform.
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <time.h>
 
@@ -34,6 +35,8 @@
 #include <vector>
 
 #include "components/elided_label.h"
+#include "device_list_answers.h"
+#include "device_list_reference.h"
 #include "fake_adb_scenario.h"
 #include "pages/devices/device_list_model.h"
 #include "pages/devices/screen_image.h"
@@ -73,19 +76,11 @@ void settle() {
     std::exit(1);
 }
 
-std::string serial_of(int i) { return "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ":5555"; }
-
-std::string listing(int devices) {
-    std::string text = "List of devices attached\n";
-    for (int i = 0; i < devices; ++i) {
-        text += serial_of(i) + " device product:box model:TV_Box transport_id:" + std::to_string(i + 1) + "\n";
-    }
-    return text;
-}
-
-// What every device shows once collected.
-const QString kModel = QStringLiteral("TV Box 4K");
-const QString kBattery = QStringLiteral("80%");
+using device_list_bench::kBattery;
+using device_list_bench::kModel;
+using device_list_bench::Rule;
+using device_list_bench::serial_of;
+using Calls = std::vector<std::vector<std::string>>;
 
 QImage screen_picture() {
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -94,29 +89,6 @@ QImage screen_picture() {
         for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x / 8 % 256, y / 5 % 256, (x + y) / 12 % 256);
     }
     return image;
-}
-
-// The stand-in's answers: the listing, and for any device its picture, its
-// properties and a sample of memory, temperature and battery.
-void answer_devices(tarvintel_test::FakeAdb& fake, int devices, const std::string& png) {
-    fake.on({"devices", "-l"}, tarvintel_test::out(listing(devices)));
-    fake.on({"-s", "*", "exec-out", "screencap", "-p"}, {{"stdout_file", png}});
-    fake.on({"-s", "*", "shell", "getprop"},
-            tarvintel_test::out("[ro.product.model]: [" + kModel.toStdString() +
-                                "]\n[ro.build.version.release]: [12]\n[ro.build.version.sdk]: [31]\n"));
-    const std::string meminfo = "MemTotal: 2000000 kB\nMemFree: 500000 kB\nMemAvailable: 800000 kB\n";
-    fake.on({"-s", "*", "shell", "cat /proc/meminfo"}, tarvintel_test::out(meminfo));
-    const std::pair<std::string, int> memory{meminfo, 0};
-    const std::pair<std::string, int> zone0{"41500\n", 0};
-    const std::pair<std::string, int> missing{"", 1};
-    const std::pair<std::string, int> battery{"  level: 80\n  scale: 100\n", 0};
-    using tarvintel_test::sample_answer;
-    fake.on({"-s", "*", "shell", "*thermal_zone1*dumpsys battery*"},
-            sample_answer({memory, zone0, missing, missing, battery}));
-    fake.on({"-s", "*", "shell", "*thermal_zone1*"}, sample_answer({memory, zone0, missing, missing}));
-    fake.on({"-s", "*", "shell", "*dumpsys battery*"}, sample_answer({memory, zone0, battery}));
-    fake.on({"-s", "*", "shell", "*/proc/meminfo*"}, sample_answer({memory, zone0}));
-    fake.otherwise(tarvintel_test::out(""));
 }
 
 struct Figures {
@@ -168,10 +140,30 @@ std::optional<std::string> missing_work(QWidget& window, const tarvintel_ui::App
     return std::nullopt;
 }
 
-Figures measure_window(int devices, const std::string& png) {
+// Whether the click asked for what the pages following the selection read:
+// its files, apps and processes.
+std::optional<std::string> missing_pages(const Calls& calls) {
+    const auto asked = [&calls](const std::string& word) {
+        return std::any_of(calls.begin(), calls.end(), [&word](const std::vector<std::string>& call) {
+            return std::any_of(call.begin(), call.end(),
+                               [&word](const std::string& arg) { return arg.find(word) != std::string::npos; });
+        });
+    };
+    for (const char* word : {"ls", "pm list packages", "ps"}) {
+        if (!asked(word)) return "the click asked nothing like \"" + std::string(word) + "\"";
+    }
+    return std::nullopt;
+}
+
+struct WindowRun {
+    Figures figures;
+    Calls click_calls;  // what the click ran, in the order the stand-in took them
+};
+
+WindowRun measure_window(int devices, const std::vector<Rule>& rules) {
     tarvintel_test::PrivateHome home;
     tarvintel_test::FakeAdb fake;
-    answer_devices(fake, devices, png);
+    device_list_bench::answer_devices(fake, rules);
     tarvintel_test::ScopedEnv adb_env("TARVINTEL_ADB", fake.path());
     auto window = tarvintel_ui::shell::open_main_window();
     tarvintel_ui::AppState& state = window->shell().state();
@@ -181,68 +173,49 @@ Figures measure_window(int devices, const std::string& png) {
     auto* refresh = child<QPushButton>(*window, "devices-refresh");
     auto* list = child<QListView>(*window, "devices-list");
 
-    Figures figures;
+    WindowRun run;
     const double start = thread_cpu_ms();
     refresh->click();
     while (state.refreshing) settle();
     settle();
-    figures.refresh_ms = thread_cpu_ms() - start;
+    run.figures.refresh_ms = thread_cpu_ms() - start;
 
     const std::string target = serial_of(devices / 2);
+    const size_t calls_before = fake.calls().size();
     const double click = click_row(*list, target, devices);
     draw_frame(*window);
-    figures.click_ms = thread_cpu_ms() - click;
+    run.figures.click_ms = thread_cpu_ms() - click;
     settle();
-    figures.collect_ms = thread_cpu_ms() - click;
+    run.figures.collect_ms = thread_cpu_ms() - click;
     if (const auto missing = missing_work(*window, state, target)) no_figure(devices, *missing);
+    const Calls calls = fake.calls();
+    run.click_calls.assign(calls.begin() + static_cast<std::ptrdiff_t>(calls_before), calls.end());
+    if (const auto missing = missing_pages(run.click_calls)) no_figure(devices, *missing);
     state.wait_for_saves();
-    return figures;
+    return run;
 }
 
-// The plain counterpart: the rows in a QListWidget beside a panel of
-// QLabels for the picture, eight facts and three figures.
-struct Reference {
-    QWidget window;
-    QListWidget* list = new QListWidget;
-    QLabel* picture = new QLabel;
-    std::vector<QLabel*> texts;
-
-    Reference() {
-        auto* row = new QHBoxLayout(&window);
-        list->setFixedWidth(264);
-        row->addWidget(list);
-        auto* panel = new QVBoxLayout;
-        picture->setMinimumSize(400, 300);
-        picture->setScaledContents(true);
-        panel->addWidget(picture, 1);
-        for (int i = 0; i < 11; ++i) {
-            texts.push_back(new QLabel(QStringLiteral("—")));
-            panel->addWidget(texts.back());
-        }
-        row->addLayout(panel, 1);
-        window.resize(1280, 800);
-        window.show();
-    }
-};
-
-Figures measure_reference(int devices, const QImage& image) {
-    Reference reference;
+// The plain counterpart, over a stand-in with the same answers, doing the
+// same calls for its new current row as the program did for its click.
+Figures measure_reference(int devices, const std::vector<Rule>& rules, const Calls& calls) {
+    tarvintel_test::FakeAdb fake;
+    device_list_bench::answer_devices(fake, rules);
+    device_list_bench::Reference reference(fake.path(), calls);
+    QListWidget& list = *reference.list();
     settle();
     Figures figures;
     const double start = thread_cpu_ms();
-    reference.list->clear();
+    list.clear();
     for (int i = 0; i < devices; ++i) {
-        reference.list->addItem(QStringLiteral("TV Box\n") + QString::fromStdString(serial_of(i)) +
-                                QStringLiteral(" · 已连接"));
+        list.addItem(QStringLiteral("TV Box\n") + QString::fromStdString(serial_of(i)) + QStringLiteral(" · 已连接"));
     }
     settle();
     figures.refresh_ms = thread_cpu_ms() - start;
     const double click = thread_cpu_ms();
-    reference.list->setCurrentRow(devices / 2);
+    list.setCurrentRow(devices / 2);
     settle();
     figures.click_ms = thread_cpu_ms() - click;
-    reference.picture->setPixmap(QPixmap::fromImage(image));
-    for (QLabel* text : reference.texts) text->setText(kModel);
+    while (reference.pending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settle();
     figures.collect_ms = thread_cpu_ms() - click;
     return figures;
@@ -268,6 +241,22 @@ const char* verdict(bool met) { return met ? "meets target" : "below target"; }
 
 }  // namespace
 
+std::string joined(const std::vector<std::string>& call) {
+    std::string text;
+    for (const std::string& arg : call) text += (text.empty() ? "" : " ") + arg;
+    return text;
+}
+
+// What the click ran, once: the reader sees what both sides do.
+void print_click_calls(const std::vector<Rule>& rules, const Calls& calls) {
+    const Calls empty = device_list_bench::unanswered(rules, calls);
+    std::printf("the click runs %zu adb calls, %zu of them answered empty by the stand-in\n", calls.size(),
+                empty.size());
+    for (const auto& call : empty) std::printf("  answered empty: %s\n", joined(call).c_str());
+}
+
+constexpr int kRuns = 7;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -278,39 +267,56 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     tarvintel_test::TempDir dir;
-    const QImage picture = screen_picture();
     const std::string png = (dir / "screen.png").string();
-    if (!picture.save(QString::fromStdString(png), "PNG")) no_figure(0, "cannot write the picture");
+    if (!screen_picture().save(QString::fromStdString(png), "PNG")) no_figure(0, "cannot write the picture");
 
     std::printf("on %s, load average %s\n", qPrintable(QGuiApplication::platformName()), load_average().c_str());
     std::printf(
-        "UI-thread CPU in ms, medians of 5 runs; the references are a QListWidget of the same rows and a\n"
-        "panel of QLabels given the same picture and texts\n");
-    std::printf("%8s %9s %9s %7s %9s %9s %7s %16s %9s\n", "devices", "refresh", "reference", "ratio", "click",
-                "reference", "ratio", "click+collected", "reference");
+        "UI-thread CPU in ms, medians of %d runs, the program and its reference alternating; the references are a\n"
+        "QListWidget of the same rows, whose new current row starts the program's adb calls through QProcess\n"
+        "against the same stand-in and shows the outputs, decoded on a worker thread, in QLabels; the last\n"
+        "ratio is the median of the runs' paired ratios\n",
+        kRuns);
+    std::printf("%8s %9s %9s %7s %9s %9s %7s %16s %9s %7s\n", "devices", "refresh", "reference", "ratio", "click",
+                "reference", "ratio", "click+collected", "reference", "ratio");
     // Device counts may be named on the command line, e.g. for a profiler.
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {10, 100, 500, 2000};
+    bool calls_shown = false;
     for (int devices : counts) {
-        std::vector<double> refresh, click, collect, ref_refresh, ref_click, ref_collect;
-        for (int run = 0; run < 5; ++run) {
-            const Figures page = measure_window(devices, png);
-            const Figures reference = measure_reference(devices, picture);
-            refresh.push_back(page.refresh_ms);
-            click.push_back(page.click_ms);
-            collect.push_back(page.collect_ms);
-            ref_refresh.push_back(reference.refresh_ms);
-            ref_click.push_back(reference.click_ms);
-            ref_collect.push_back(reference.collect_ms);
+        const std::vector<Rule> rules = device_list_bench::device_rules(devices, png);
+        std::vector<double> refresh, click, collect, ref_refresh, ref_click, ref_collect, collect_ratio;
+        Calls calls;  // of the program's last click: the reference repeats them
+        for (int run = 0; run < kRuns; ++run) {
+            const bool reference_first = run % 2 == 1;
+            std::optional<Figures> reference;
+            if (reference_first) reference = measure_reference(devices, rules, calls);
+            const WindowRun page = measure_window(devices, rules);
+            calls = page.click_calls;
+            if (!reference_first) reference = measure_reference(devices, rules, calls);
+            if (!calls_shown) {
+                print_click_calls(rules, calls);
+                calls_shown = true;
+            }
+            refresh.push_back(page.figures.refresh_ms);
+            click.push_back(page.figures.click_ms);
+            collect.push_back(page.figures.collect_ms);
+            ref_refresh.push_back(reference->refresh_ms);
+            ref_click.push_back(reference->click_ms);
+            ref_collect.push_back(reference->collect_ms);
+            collect_ratio.push_back(page.figures.collect_ms / reference->collect_ms);
         }
         const double r = median_of(refresh), c = median_of(click), cc = median_of(collect);
         const double rr = median_of(ref_refresh), rc = median_of(ref_click), rcc = median_of(ref_collect);
-        std::printf("%8d %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %16.2f %9.2f\n", devices, r, rr, r / rr, c, rc, c / rc, cc,
-                    rcc);
+        const double paired = median_of(collect_ratio);
+        std::printf("%8d %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %16.2f %9.2f %7.2f\n", devices, r, rr, r / rr, c, rc,
+                    c / rc, cc, rcc, paired);
         if (devices == 500) std::printf("  refresh at 500 < 30 ms: %s\n", verdict(r < 30));
         std::printf("  click at %d < 16 ms: %s\n", devices, verdict(c < 16));
-        std::printf("  click and all it collects at %d < 16 ms: %s\n", devices, verdict(cc < 16));
+        std::printf("  click and all it collects at %d <= 16 ms: %s\n", devices, verdict(cc <= 16));
+        std::printf("  click and all it collects at %d <= 1.2x the reference (median of the paired ratios): %s\n",
+                    devices, verdict(paired <= 1.2));
     }
     std::printf("load average at the end %s\n", load_average().c_str());
     return 0;

@@ -4,11 +4,12 @@
 # program's font. Both are timed the same way, with no shell in the span: a
 # small launcher notes the time right before its exec of the program, and a
 # preloaded shim takes the time (and the process's CPU time) at the first
-# whole-window image the program sends to X. PAIRS pairs (default 7, at
-# least 7); the order inside a pair alternates so that neither side always
-# runs on a warmer cache. Prints each pair's wall and CPU ratios and the
-# median of the paired wall ratios against the target of at most 1.3x; an
-# empty QMainWindow runs beside each pair for comparison. One untimed launch
+# whole-window image the program sends to X. PAIRS pairs (default 9, at
+# least 9); the order inside a pair alternates so that neither side always
+# runs on a warmer cache. Prints each pair's wall and CPU ratios, and the
+# medians of the paired wall ratios and of the paired CPU ratios, each with
+# its verdict against the target of at most 1.25x; an empty QMainWindow runs
+# beside each pair for comparison. One untimed launch
 # of each comes first. The program runs with a private data folder and the
 # stand-in adb and scrcpy. A pair with a launch that gave no frame (after its
 # retries) is left out and tried anew; when PAIRS good pairs cannot be had,
@@ -16,8 +17,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/first_frame.sh"
 build="${1:-build}"
-pairs="${PAIRS:-7}"
-[ "$pairs" -ge 7 ] || { echo "PAIRS must be at least 7"; exit 1; }
+pairs="${PAIRS:-9}"
+[ "$pairs" -ge 9 ] || { echo "PAIRS must be at least 9"; exit 1; }
 program="$build/app/tarvintel"
 reference="$build/bench/bench_startup_reference"
 launcher="$build/bench/bench_first_frame_launcher"
@@ -79,7 +80,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1
 median_wall="$(printf '%s\n' "${wall_ratios[@]}" | median)"
 median_cpu="$(printf '%s\n' "${cpu_ratios[@]}" | median)"
 printf 'empty window: median %s ms\n' "$(printf '%s\n' "${empties[@]}" | median)"
-awk -v m="$median_wall" -v c="$median_cpu" -v n="$pairs" 'BEGIN {
-  printf "exec to first full frame vs the Chinese-label window: median paired ratio %.2f over %d pairs (CPU %.2f) (target <= 1.3x): %s\n",
-    m, n, c, m <= 1.3 ? "meets target" : "below target";
-}'
+verdict() { awk -v r="$1" 'BEGIN { print (r <= 1.25 ? "meets target" : "below target") }'; }
+printf 'exec to first full frame vs the Chinese-label window, median of %d paired ratios (target <= 1.25x):\n' "$pairs"
+printf '  wall %s: %s\n' "$median_wall" "$(verdict "$median_wall")"
+printf '  CPU  %s: %s\n' "$median_cpu" "$(verdict "$median_cpu")"

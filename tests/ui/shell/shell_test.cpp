@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 #include "components/error_bar.h"
 #include "components/first_control.h"
@@ -30,6 +32,7 @@
 #include "store/device_store.h"
 #include "store/settings.h"
 #include "test_env.h"
+#include "theme/program_style.h"
 #include "theme/theme.h"
 #include "widget_lookup.h"
 
@@ -393,6 +396,42 @@ TEST_F(ShellTest, StartsComeAfterTheFirstFrame) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal->tab_count() == 1u; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !adb_.calls().empty(); }));
     EXPECT_EQ(adb_.calls()[0], (std::vector<std::string>{"devices", "-l"}));
+}
+
+// The program's style, counting how often each widget is polished. While it
+// lives it is the application's style; the program's own comes back after.
+class PolishCount : public QProxyStyle {
+public:
+    PolishCount() : QProxyStyle(new theme::ProgramStyle) {}
+
+    void polish(QWidget* widget) override {
+        ++polished[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+
+    std::map<QWidget*, int> polished;
+};
+
+// The first frame polishes each of its widgets once: none is polished,
+// moved under another parent or given a style sheet of its own, and
+// polished again.
+TEST_F(ShellTest, TheFirstFrameStylesEachWidgetOnce) {
+    theme::apply_theme(tarvintel_core::ThemePreference::Light, tarvintel_core::Skin::ClassicBlue, std::nullopt);
+    auto* count = new PolishCount;
+    QApplication::setStyle(count);  // the application owns it
+    {
+        auto window = open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        EXPECT_GT(count->polished.size(), 50u);
+        for (const auto& [widget, times] : count->polished) {
+            if (times == 1) continue;
+            ADD_FAILURE() << widget->metaObject()->className() << " \"" << widget->objectName().toStdString()
+                          << "\" polished " << times << " times";
+        }
+    }
+    QApplication::setStyle(new theme::ProgramStyle);
 }
 
 // A page switched to before the first frame shows with what it started.

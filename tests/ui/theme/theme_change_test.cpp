@@ -64,6 +64,9 @@ TEST(FillPalette, NamesBecomeThePaletteColours) {
          "background: rgba(30, 98, 236, 0.150);"},
         {"a {muted_foreground} b {foreground}", "a #606b85 b #1a202c", "a #a1a1aa b #fafafa"},
         {"a {segment_track} b {segment_selected_foreground}", "a #f5f7fa b #ffffff", "a #27272a b #fafafa"},
+        // Half of #f5f7fa over #ffffff, half of #27272a over the dark card.
+        {"background: {muted@0.5 over card};", "background: #fafbfd;", "background: #18181b;"},
+        {"a {muted@0.5 over no_such_colour}", "a {muted@0.5 over no_such_colour}", "a {muted@0.5 over no_such_colour}"},
         {"color: {no_such_colour};", "color: {no_such_colour};", "color: {no_such_colour};"},
         {"QFrame#x { border: none; }", "QFrame#x { border: none; }", "QFrame#x { border: none; }"},
     };

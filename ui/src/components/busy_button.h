@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPushButton>
 #include <QString>
 
@@ -7,7 +8,10 @@ namespace tarvintel_ui::components {
 
 // A small push button with an optional icon and a busy (loading) state:
 // while busy it takes no clicks and shows the loader icon in place of its
-// own. The property "loading" mirrors the state for the style sheet.
+// own. The property "loading" mirrors the state for whoever inspects the
+// button. A button with an icon of its own draws the loader in its place at
+// paint time: the busy state then costs a repaint of the button alone,
+// neither a new measure nor a layout of the row it sits in.
 // `triggered` fires for the clicks a view should act on.
 class BusyButton : public QPushButton {
     Q_OBJECT
@@ -24,10 +28,14 @@ public:
 signals:
     void triggered();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void show_icon();
 
     QString icon_name_;
+    QIcon loader_;  // drawn in place of the own icon while busy
     bool busy_ = false;
 };
 

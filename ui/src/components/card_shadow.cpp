@@ -198,17 +198,24 @@ bool CardShadow::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
+// The card is opaque: of the shadow only what lies outside it and under its
+// rounded corners shows, and only that is drawn. A repaint inside the card
+// (a new picture, a text) then copies nothing of the shadow.
 void CardShadow::paintEvent(QPaintEvent* event) {
+    const int corner = static_cast<int>(std::ceil(look_.corner_radius()));
+    const QRect card = card_->geometry().translated(-pos());
+    QRegion shown = event->region();
+    shown -= card.adjusted(corner, 0, -corner, 0);
+    shown -= card.adjusted(0, corner, 0, -corner);
+    if (shown.isEmpty()) return;
     if (image_.isNull()) make_image();
     if (image_.isNull()) return;
     QPainter painter(this);
-    const QRect area = event->rect();
-    if (sliced_) {
-        draw_sliced(painter, image_, rect(), slice_, area);
-        return;
-    }
     const qreal dpr = image_.devicePixelRatio();
-    painter.drawImage(area, image_, QRectF(area.topLeft() * dpr, QSizeF(area.size()) * dpr));
+    for (const QRect& area : shown) {
+        if (sliced_) draw_sliced(painter, image_, rect(), slice_, area);
+        else painter.drawImage(area, image_, QRectF(area.topLeft() * dpr, QSizeF(area.size()) * dpr));
+    }
 }
 
 // Among the card's siblings, just below it; without a parent it stays hidden.

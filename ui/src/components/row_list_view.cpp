@@ -16,11 +16,11 @@ void set_up_row_list(QListView* view, const QString& object_name) {
     view->setProperty("paintsOwnFocus", true);
     view->setMouseTracking(true);
     view->viewport()->setAutoFillBackground(false);
-    view->setStyleSheet(QStringLiteral("QListView#%1 { background: transparent; }").arg(object_name));
 }
 
 RowListView::RowListView(const QString& object_name, QWidget* parent) : QListView(parent) {
     set_up_row_list(this, object_name);
+    setStyleSheet(QStringLiteral("QListView#%1 { background: transparent; }").arg(object_name));
 }
 
 QModelIndex RowListView::target_at(const QPoint& position) const { return indexAt(position); }

@@ -7,11 +7,12 @@ namespace tarvintel_ui::components {
 
 // The look every list of painted rows shares: named `object_name`, no frame,
 // no selection or editing, pixel scrolling without a horizontal bar, a
-// transparent background, and the delegate ringing the current row.
+// viewport that fills no background, and the delegate ringing the current row.
 void set_up_row_list(QListView* view, const QString& object_name);
 
-// A list of painted rows that acts on a click (a press and a release on the
-// same target) or on Enter or Space on the current row.
+// A list of painted rows on a transparent background that acts on a click (a
+// press and a release on the same target) or on Enter or Space on the current
+// row.
 class RowListView : public QListView {
 public:
     explicit RowListView(const QString& object_name, QWidget* parent = nullptr);

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <cmath>
+
 #include "theme/css_colour.h"
 #include "theme/theme.h"
 
@@ -40,19 +42,33 @@ std::optional<Colour> field_named(const QString& name) {
     return std::nullopt;
 }
 
+// `top` at `alpha` opacity laid over the opaque `below`.
+QColor composed(Rgb top, float alpha, Rgb below) {
+    const QColor t = to_qcolor(top);
+    const QColor b = to_qcolor(below);
+    const auto mix = [alpha](int over, int under) {
+        return static_cast<int>(
+            std::lround(static_cast<float>(over) * alpha + static_cast<float>(under) * (1 - alpha)));
+    };
+    return {mix(t.red(), b.red()), mix(t.green(), b.green()), mix(t.blue(), b.blue())};
+}
+
 }  // namespace
 
 QString fill_palette(const QString& sheet, const Palette& palette) {
-    static const QRegularExpression name(QStringLiteral(R"(\{([a-z_]+)(?:@([0-9.]+))?\})"));
+    static const QRegularExpression name(QStringLiteral(R"(\{([a-z_]+)(?:@([0-9.]+))?(?: over ([a-z_]+))?\})"));
     QString result;
     qsizetype from = 0;
     for (auto it = name.globalMatch(sheet); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const std::optional<Colour> field = field_named(match.captured(1));
-        if (!field) continue;
+        const bool over = !match.captured(3).isEmpty();
+        const std::optional<Colour> below = over ? field_named(match.captured(3)) : std::nullopt;
+        if (!field || (over && !below)) continue;
         const float alpha = match.captured(2).isEmpty() ? 1.0f : match.captured(2).toFloat();
         result += sheet.mid(from, match.capturedStart() - from);
-        result += css_colour(with_alpha(palette.*(*field), alpha));
+        result += below ? composed(palette.*(*field), alpha, palette.*(*below)).name(QColor::HexRgb)
+                        : css_colour(with_alpha(palette.*(*field), alpha));
         from = match.capturedEnd();
     }
     result += sheet.mid(from);

@@ -8,7 +8,9 @@ class QWidget;
 
 // Inline style sheets that name palette colours instead of holding them:
 // "{border}" stands for the palette's border colour, "{accent@0.15}" for the
-// accent at 15 % opacity. Field names are the Palette's ("muted_foreground"),
+// accent at 15 % opacity, "{muted@0.5 over card}" for the opaque colour the
+// half-transparent muted gives on the card (the same to the eye, and far
+// cheaper to paint than a blend over a large area). Field names are the Palette's ("muted_foreground"),
 // and a few roles of shared controls name the field they take
 // ("segment_selected" is the accent).
 namespace tarvintel_ui::theme {

@@ -91,8 +91,14 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(build_header(inner));
     // What the screen area and the information show changes neither's size:
     // a change within stops at its boundary instead of laying out the page.
-    column->addWidget(new LayoutBoundary(build_screen_area(inner), inner), 1);
-    info_boundary_ = new LayoutBoundary(build_info(inner), inner);
+    // Both lie on the card's own colour, inside its margins and clear of its
+    // rounded corners: a new picture, text or figure is drawn from there.
+    const theme::Colour card_colour = &theme::Palette::card;
+    auto* screen_boundary = new LayoutBoundary(inner, card_colour);
+    screen_boundary->hold(build_screen_area(screen_boundary));
+    column->addWidget(screen_boundary, 1);
+    info_boundary_ = new LayoutBoundary(inner, card_colour);
+    info_boundary_->hold(build_info(info_boundary_));
     column->addWidget(info_boundary_);
     connect_signals();
 }
@@ -136,9 +142,9 @@ QWidget* PreviewPanel::build_screen_area(QWidget* parent) {
     auto* area = new components::WidgetStack(parent);
     area->setObjectName(QStringLiteral("preview-screen"));
     area->setMinimumHeight(200);
-    theme::set_palette_style_sheet(area,
-                                   QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5};"
-                                                  " border: 1px solid {border}; }"));
+    theme::set_palette_style_sheet(
+        area, QStringLiteral("QFrame#preview-screen { border-radius: 6px; background: {muted@0.5 over card};"
+                             " border: 1px solid {border}; }"));
     screen_ = area;
     empty_offline_ = new components::EmptyState(QStringLiteral("frame"), QStringLiteral("请选择一台已连接的设备"),
                                                 QStringLiteral("在左侧列表中选择已连接的设备后即可预览"), area);
@@ -164,6 +170,7 @@ QWidget* PreviewPanel::build_figures() {
     // its new text stops there, instead of asking the screen area, and with
     // it the whole page, to be laid out again.
     figures_holder_ = new QWidget(screen_);
+    figures_holder_->setObjectName(QStringLiteral("preview-figures-holder"));
     auto* figures = new QWidget(figures_holder_);
     figures->setObjectName(QStringLiteral("preview-figures"));
     auto* row = new QHBoxLayout(figures);
@@ -266,9 +273,12 @@ void PreviewPanel::connect_signals() {
 }
 
 void PreviewPanel::show_view(const PreviewView& view) {
+    const std::optional<ShownScreen> screen_was = shown_screen_;
+    const std::optional<ShownInfo> info_was = shown_info_;
     show_buttons(view);
     show_screen(view);
     show_info(view);
+    if (shown_screen_ == screen_was && shown_info_ == info_was) return;
     // A widget that shows asks for its paint by a posted event; taken now, it
     // is drawn in the same frame as the rest of the change instead of the
     // area being drawn twice, once per frame.
@@ -280,27 +290,41 @@ QSize PreviewPanel::picture_area() const {
     return (QSizeF(screen_->contentsRect().size()) * screen_->devicePixelRatioF()).toSize();
 }
 
+// Each button is set only when what it follows changed: a new state of a
+// button costs its repaint, and nothing else does.
 void PreviewPanel::show_buttons(const PreviewView& view) {
-    const bool online = view.device_online;
-    quick_mirror_->setText(view.quick_mirror_running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
-    quick_mirror_->set_icon_name(view.quick_mirror_running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
-    theme::set_button_variant(quick_mirror_,
-                              view.quick_mirror_running ? QStringLiteral("danger") : QStringLiteral("primary"));
-    quick_mirror_->set_busy(false, !online);
-    install_->set_busy(view.installing, !online);
-    power_->set_busy(false, !online);
-    remote_->set_busy(false, !online);
-    screenshot_->set_busy(false, !online);
-    refresh_->set_busy(view.capturing, !online);
-    clear_->set_busy(false);
+    const ShownButtons now{view.device_online, view.quick_mirror_running, view.installing, view.capturing};
+    if (shown_buttons_ == now) return;
+    const bool first = !shown_buttons_.has_value();
+    const ShownButtons was = shown_buttons_.value_or(ShownButtons{});
+    shown_buttons_ = now;
+    const bool online = now.online;
+    const bool online_changed = first || was.online != online;
+    if (first || was.quick_mirror_running != now.quick_mirror_running) {
+        const bool running = now.quick_mirror_running;
+        quick_mirror_->setText(running ? QStringLiteral("停止投屏") : QStringLiteral("极速投屏"));
+        quick_mirror_->set_icon_name(running ? QStringLiteral("square") : QStringLiteral("monitor-play"));
+        theme::set_button_variant(quick_mirror_, running ? QStringLiteral("danger") : QStringLiteral("primary"));
+    }
+    if (online_changed) {
+        for (components::BusyButton* button : {quick_mirror_, power_, remote_, screenshot_}) {
+            button->set_busy(false, !online);
+        }
+    }
+    if (online_changed || was.installing != now.installing) install_->set_busy(now.installing, !online);
+    if (online_changed || was.capturing != now.capturing) refresh_->set_busy(now.capturing, !online);
 }
 
 void PreviewPanel::show_screen(const PreviewView& view) {
     const bool has_image = view.preview != nullptr && !view.preview->is_null();
-    if (!view.device_online) screen_->set_current(empty_offline_);
-    else if (!has_image) screen_->set_current(capture_hint());
-    else screen_->set_current(image_);
-    image_->set_picture(has_image ? *view.preview : ScreenPicture());
+    const ShownScreen now{view.device_online, has_image ? view.preview->full.cacheKey() : 0};
+    if (shown_screen_ != now) {
+        shown_screen_ = now;
+        if (!view.device_online) screen_->set_current(empty_offline_);
+        else if (!has_image) screen_->set_current(capture_hint());
+        else screen_->set_current(image_);
+        image_->set_picture(has_image ? *view.preview : ScreenPicture());
+    }
     show_figures(view);
 }
 
@@ -316,9 +340,8 @@ void PreviewPanel::show_figures(const PreviewView& view) {
         changed |= set_figure_text(battery_, qs(battery_text(view.figures->battery_percent)));
     }
     if (!changed) return;
-    // The figures float over the screen, outside any layout: each pill is
-    // re-measured with its new text now, before the row takes its size.
-    for (QLabel* text : {temperature_, memory_, battery_}) text->parentWidget()->updateGeometry();
+    // The figures float over the screen, outside any layout: the row takes
+    // the size of its pills, measured again with their new texts, now.
     figures_->adjustSize();
     figures_holder_->resize(figures_->size());
 }
@@ -327,13 +350,19 @@ void PreviewPanel::show_figures(const PreviewView& view) {
 bool PreviewPanel::set_figure_text(QLabel* label, const QString& text) {
     if (label->text() == text) return false;
     label->setText(text);
+    label->parentWidget()->updateGeometry();
     return true;
 }
 
 void PreviewPanel::show_info(const PreviewView& view) {
-    const bool has_overview = view.overview != nullptr && view.overview->has_value();
-    const bool has_error = view.overview_error != nullptr && view.overview_error->has_value();
-    const bool grid = view.device_online && has_overview;
+    ShownInfo now;
+    now.online = view.device_online;
+    if (view.overview != nullptr) now.overview = *view.overview;
+    if (view.overview_error != nullptr) now.error = *view.overview_error;
+    if (shown_info_ == now) return;
+    shown_info_ = std::move(now);
+    const ShownInfo& info = *shown_info_;
+    const bool grid = info.online && info.overview.has_value();
     if (grid && info_grid_ == nullptr) info_grid_ = build_info_grid();
     // The one going hides first: shown together for a moment, they would lay
     // out the whole card twice.
@@ -342,11 +371,11 @@ void PreviewPanel::show_info(const PreviewView& view) {
     if (going != nullptr) going->setVisible(false);
     coming->setVisible(true);
     if (grid) {
-        for (const auto& [key, text] : info_values(**view.overview)) info_values_.at(key)->set_full_text(qs(text));
+        for (const auto& [key, text] : info_values(*info.overview)) info_values_.at(key)->set_full_text(qs(text));
         return;
     }
-    if (!view.device_online) info_message_->setText(QStringLiteral("请选择一台已连接的设备后查看信息"));
-    else if (has_error) info_message_->setText(QStringLiteral("读取设备信息失败：") + qs(**view.overview_error));
+    if (!info.online) info_message_->setText(QStringLiteral("请选择一台已连接的设备后查看信息"));
+    else if (info.error) info_message_->setText(QStringLiteral("读取设备信息失败：") + qs(*info.error));
     else info_message_->setText(QStringLiteral("正在读取设备信息…"));
 }
 

@@ -21,6 +21,8 @@ class WidgetStack;
 
 namespace tarvintel_ui::pages::devices {
 
+class LayoutBoundary;
+
 // What the preview panel draws; the page fills it on every refresh.
 struct PreviewView {
     bool device_online = false;
@@ -35,7 +37,10 @@ struct PreviewView {
 
 // The right-hand card of the devices page: the header with its seven
 // buttons, the screen area with the quick figures over it, and the device
-// information. Keeps no state: show() writes a PreviewView into it.
+// information. show_view() writes a PreviewView into it; each part (the
+// buttons, the screen, the figures, the information) remembers what it was
+// given last and is touched only when its part of the view differs, so a
+// result that changed one thing costs that one thing.
 class PreviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +75,29 @@ private:
     static bool set_figure_text(QLabel* label, const QString& text);
     void show_info(const PreviewView& view);
 
+    // What the parts were last given.
+    struct ShownButtons {
+        bool online = false;
+        bool quick_mirror_running = false;
+        bool installing = false;
+        bool capturing = false;
+        bool operator==(const ShownButtons&) const = default;
+    };
+    struct ShownScreen {
+        bool online = false;
+        qint64 picture = 0;  // the capture's cache key, 0 for none
+        bool operator==(const ShownScreen&) const = default;
+    };
+    struct ShownInfo {
+        bool online = false;
+        std::optional<tarvintel_core::DeviceOverview> overview;
+        std::optional<std::string> error;
+        bool operator==(const ShownInfo&) const = default;
+    };
+    std::optional<ShownButtons> shown_buttons_;
+    std::optional<ShownScreen> shown_screen_;
+    std::optional<ShownInfo> shown_info_;
+
     components::BusyButton* quick_mirror_ = nullptr;
     components::BusyButton* install_ = nullptr;
     components::BusyButton* power_ = nullptr;
@@ -87,7 +115,7 @@ private:
     QLabel* memory_ = nullptr;
     QLabel* battery_ = nullptr;
     QWidget* info_ = nullptr;
-    QWidget* info_boundary_ = nullptr;
+    LayoutBoundary* info_boundary_ = nullptr;
     QLabel* info_message_ = nullptr;
     QWidget* info_grid_ = nullptr;
     std::map<std::string, components::ElidedLabel*> info_values_;
