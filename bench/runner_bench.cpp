@@ -48,20 +48,36 @@ double median_us(F run, int count) {
     return times[count / 2];
 }
 
-// Interleaved medians of both ways, so machine load affects them alike.
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Pairs of short medians, the order inside a pair alternating, so that the
+// machine's load falls on both ways alike; the overhead is the median of the
+// pairs' differences, not the difference of two medians taken apart.
 void print_overhead() {
-    std::vector<double> bare, runner;
-    for (int round = 0; round < 10; ++round) {
-        bare.push_back(median_us(bare_spawn, 50));
-        runner.push_back(median_us(runner_spawn, 50));
+    constexpr int kPairs = 21;
+    std::vector<double> bare, runner, differences;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        double b = 0;
+        double r = 0;
+        if (pair % 2 == 0) {
+            b = median_us(bare_spawn, 30);
+            r = median_us(runner_spawn, 30);
+        } else {
+            r = median_us(runner_spawn, 30);
+            b = median_us(bare_spawn, 30);
+        }
+        bare.push_back(b);
+        runner.push_back(r);
+        differences.push_back(r - b);
     }
-    std::sort(bare.begin(), bare.end());
-    std::sort(runner.begin(), runner.end());
-    const double b = bare[bare.size() / 2], r = runner[runner.size() / 2];
+    const double overhead = median_of(differences);
     std::printf(
-        "median /bin/true: bare posix_spawn+waitpid %.0f us, run_with_timeout %.0f us, overhead %.0f us (target < 1000 "
-        "us)\n",
-        b, r, r - b);
+        "/bin/true, medians of %d alternating pairs: bare posix_spawn+waitpid %.0f us, run_with_timeout %.0f us;\n"
+        "overhead, the median of the paired differences, %.0f us (target < 1000 us): %s\n",
+        kPairs, median_of(bare), median_of(runner), overhead, overhead < 1000 ? "meets target" : "below target");
 }
 
 }  // namespace
