@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_report.h"
 #include "dialogs/common/dialog_stack.h"
 #include "dialogs/connection/discover/discover_dialog.h"
 #include "http_test_server.h"
@@ -263,23 +264,9 @@ Pair measure_reference(const QStringList& rows, const QStringList& next) {
     return figures;
 }
 
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string load_average() {
-    double one = 0, five = 0, fifteen = 0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) != 3) one = five = fifteen = 0;
-        std::fclose(file);
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-    return text;
-}
-
-const char* verdict(bool met) { return met ? "meets target" : "below target"; }
+using bench::load_average;
+using bench::median_of;
+using bench::verdict;
 
 struct Line {
     const char* what;
