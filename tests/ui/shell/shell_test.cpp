@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <filesystem>
 #include <map>
@@ -265,6 +268,22 @@ TEST_F(ShellTest, SidebarEntriesInShortcutOrderWithoutMirror) {
     EXPECT_EQ(got, want);
     window->shell().set_route(Route::Mirror);
     for (NavItem* item : window->findChildren<NavItem*>()) EXPECT_FALSE(item->is_active());
+}
+
+// Under a C or English locale the fallback for Chinese is the Japanese face
+// of the CJK collection, which draws characters such as 关 and 直 in their
+// Japanese forms; the window's text, Latin and Chinese alike, is one face.
+TEST_F(ShellTest, ChineseTextIsDrawnInTheSimplifiedChineseFace) {
+    auto window = open();
+    auto* card = window->findChild<DeviceCard*>(QStringLiteral("sidebar-current-device"));
+    ASSERT_NE(card, nullptr);
+    QTextLayout layout(QStringLiteral("ADB 关闭 直连 设备"), card->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName();
+    EXPECT_EQ(faces, QStringList{QStringLiteral("Noto Sans CJK SC")});
 }
 
 TEST_F(ShellTest, DeviceCardTexts) {

@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/window_bounds.h"
 #include "store/settings.h"
+#include "theme/app_font.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::shell {
@@ -15,6 +16,7 @@ namespace tarvintel_ui::shell {
 std::unique_ptr<MainWindow> open_main_window() {
     std::optional<std::string> set_aside;
     const tarvintel_core::Settings settings = tarvintel_core::Settings::load(&set_aside);
+    theme::apply_app_font();
     theme::apply_theme(settings.theme, settings.skin, settings.accent);
 
     std::optional<QRect> display;
