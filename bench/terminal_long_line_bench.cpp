@@ -6,7 +6,9 @@
 // 100 ms. Then the line still growing, with a poll after every 256 KiB: the
 // slowest poll, and the reader's time for the first and the last megabyte
 // (equal when taking a piece in costs only the piece). Last, a tab holding
-// its most lines, each at the cap.
+// its most lines, each at the cap: its first poll, then polls while ten more
+// lines come before each, taking only the new lines as the page does beside
+// taking every held line again.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,6 +31,7 @@ using tarvintel_core::TerminalBuffer;
 using tarvintel_ui::pages::terminal::OutputModel;
 using tarvintel_ui::pages::terminal::OutputSnapshot;
 using tarvintel_ui::pages::terminal::OutputView;
+using tarvintel_ui::pages::terminal::snapshot_of;
 
 constexpr size_t kChunk = 4096;
 constexpr size_t kTenMegabytes = 10'000'000;
@@ -108,14 +111,45 @@ void report_first_polls() {
     }
 }
 
+// Median of kRuns polls of a view showing `buffer`, ten more long lines
+// coming before each; with `only_new`, a poll takes only the lines after the
+// rows, as the page does.
+double steady_poll_ms(TerminalBuffer& buffer, uint64_t& total_lines, bool only_new) {
+    static const int tab = 0;
+    const std::string line = std::string(kLongLine, 'a') + "\n";
+    OutputModel model;
+    OutputView view(&model);
+    view.resize(800, 600);
+    model.show(&tab, snapshot_of(buffer, total_lines, 0));
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        for (int j = 0; j < 10; ++j) total_lines += buffer.push_bytes(line).size();
+        QElapsedTimer timer;
+        timer.start();
+        model.show(&tab, snapshot_of(buffer, total_lines, 0, only_new ? model.position_for(&tab) : std::nullopt));
+        view.request_scroll_to_bottom();
+        QPixmap frame = view.grab();
+        benchmark::DoNotOptimize(frame);
+        runs.push_back(elapsed_ms(timer));
+    }
+    return median(runs);
+}
+
 // A flood of long lines: every line held at the cap, as many as the tab holds.
 void report_full_ring_of_long_lines() {
     TerminalBuffer buffer;
+    uint64_t total_lines = 0;
     const std::string line = std::string(kLongLine, 'a') + "\n";
-    for (size_t i = 0; i < TerminalBuffer::kDefaultMaxLines; ++i) buffer.push_bytes(line);
+    for (size_t i = 0; i < TerminalBuffer::kDefaultMaxLines; ++i) total_lines += buffer.push_bytes(line).size();
     const double poll_ms = first_poll_ms(buffer);
     std::printf("%zu lines of %zu bytes: first poll with its paint, median of %d: %.2f ms (target <= %.0f ms): %s\n",
                 TerminalBuffer::kDefaultMaxLines, kLongLine, kRuns, poll_ms, kTargetMs, verdict(poll_ms));
+    const double steady_ms = steady_poll_ms(buffer, total_lines, true);
+    const double every_line_ms = steady_poll_ms(buffer, total_lines, false);
+    std::printf(
+        "  then ten more before each poll, median of %d: %.2f ms taking the new lines (every held line again: %.2f "
+        "ms; target <= %.0f ms): %s\n",
+        kRuns, steady_ms, every_line_ms, kTargetMs, verdict(steady_ms));
 }
 
 void report_growing_partial_line() {

@@ -41,6 +41,11 @@ void TerminalBuffer::clear() {
 
 std::vector<std::string> TerminalBuffer::lines() const { return {lines_.begin(), lines_.end()}; }
 
+std::vector<std::string> TerminalBuffer::lines_from(size_t first) const {
+    if (first >= lines_.size()) return {};
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end()};
+}
+
 void TerminalBuffer::drop_oldest() {
     while (lines_.size() > max_lines_) lines_.pop_front();
 }

@@ -29,6 +29,9 @@ public:
     void clear();
 
     std::vector<std::string> lines() const;
+    // The held lines from the `first`-th on (none when there are fewer).
+    std::vector<std::string> lines_from(size_t first) const;
+    size_t line_count() const { return lines_.size(); }
     std::string partial_line() const { return partial_.text(); }
     bool has_partial_line() const { return !partial_.empty(); }
     const std::string& pending() const { return pending_; }

@@ -2,15 +2,20 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include "pages/terminal/completion_text.h"
 #include "pages/terminal/output_line.h"
 #include "pages/terminal/output_model.h"
+#include "pages/terminal/terminal_tab.h"
+#include "terminal/buffer.h"
 
 using tarvintel_ui::pages::terminal::accept_completion;
 using tarvintel_ui::pages::terminal::classify_line;
 using tarvintel_ui::pages::terminal::LineKind;
 using tarvintel_ui::pages::terminal::OutputModel;
 using tarvintel_ui::pages::terminal::OutputSnapshot;
+using tarvintel_ui::pages::terminal::snapshot_of;
 
 namespace {
 
@@ -176,4 +181,75 @@ TEST(OutputModel, LongLinesAreCutForTheirRows) {
             EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(), c.row);
         }
     }
+}
+
+namespace {
+
+// A tab's output as its reader thread keeps it.
+struct Output {
+    tarvintel_core::TerminalBuffer buffer{5000};
+    uint64_t total_lines = 0;
+    uint64_t clear_count = 0;
+
+    void push(const std::string& bytes) { total_lines += buffer.push_bytes(bytes).size(); }
+    void clear() {
+        buffer.clear();
+        total_lines = 0;
+        ++clear_count;
+    }
+};
+
+std::string numbered_lines(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += "line " + std::to_string(i) + "\n";
+    return out;
+}
+
+}  // namespace
+
+// A poll takes only the lines after those the rows have; the rows end up as
+// they would from every held line, through the line cap, a clear, a partial
+// line and a switch to another tab and back.
+TEST(OutputModel, APollTakesOnlyTheNewLinesAndShowsTheSameRows) {
+    Output first;
+    Output second;
+    second.push(numbered_lines(1, 2));
+    OutputModel from_new_lines;
+    OutputModel from_every_line;
+    const auto poll = [&](const Output& output, const int* tab, size_t new_lines) {
+        const auto have = from_new_lines.position_for(tab);
+        const OutputSnapshot taken = snapshot_of(output.buffer, output.total_lines, output.clear_count, have);
+        if (have) {
+            EXPECT_EQ(taken.lines.size(), new_lines);
+        }
+        from_new_lines.show(tab, taken);
+        from_every_line.show(tab, snapshot_of(output.buffer, output.total_lines, output.clear_count));
+        EXPECT_EQ(texts(from_new_lines), texts(from_every_line));
+    };
+    const int first_tab = 0;
+    const int second_tab = 0;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const int* tab;
+        size_t new_lines;
+    };
+    const Step steps[] = {
+        {"first lines", [&] { first.push(numbered_lines(1, 3)); }, &first_tab, 3},
+        {"nothing new", [] {}, &first_tab, 0},
+        {"a partial line", [&] { first.push("$ "); }, &first_tab, 0},
+        {"past the cap", [&] { first.push("ls\n" + numbered_lines(4, 5003)); }, &first_tab, 5000},
+        {"one more at the cap", [&] { first.push(numbered_lines(5004, 5004)); }, &first_tab, 1},
+        {"another tab", [] {}, &second_tab, 0},
+        {"back", [&] { first.push(numbered_lines(5005, 5006)); }, &first_tab, 0},
+        {"cleared", [&] { first.clear(); }, &first_tab, 0},
+        {"after the clear", [&] { first.push(numbered_lines(1, 2)); }, &first_tab, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        poll(step.tab == &first_tab ? first : second, step.tab, step.new_lines);
+    }
+    EXPECT_EQ(from_new_lines.row_text(0), "line 1");
+    EXPECT_EQ(from_new_lines.rowCount(), 2);
 }

@@ -59,22 +59,30 @@ OutputModel::Row OutputModel::make_row(const std::string& line) { return Row{row
 
 std::optional<OutputModel::Tail> OutputModel::tail_for(const OutputSnapshot& snapshot) {
     if (!snapshot.partial_line.empty()) return Tail{row_text_of(snapshot.partial_line), LineKind::Partial};
-    if (snapshot.lines.empty()) return Tail{hint_text(), LineKind::Hint};
+    if (!snapshot.holds_lines()) return Tail{hint_text(), LineKind::Hint};
     return std::nullopt;
 }
 
 void OutputModel::show_empty() { show(nullptr, OutputSnapshot{}); }
 
+std::optional<OutputPosition> OutputModel::position_for(const void* source) const {
+    if (source == nullptr || source != source_) return std::nullopt;
+    return OutputPosition{clear_count_, first_line_ + rows_.size()};
+}
+
+// A snapshot of only the newest lines starts where the rows end: it was asked
+// for with position_for.
 void OutputModel::show(const void* source, const OutputSnapshot& snapshot) {
     const uint64_t old_end = first_line_ + rows_.size();
     const uint64_t new_end = snapshot.first_line + snapshot.lines.size();
+    const uint64_t first_held = snapshot.first_held();
     const bool same_stream = source == source_ && snapshot.clear_count == clear_count_;
-    if (!same_stream || snapshot.first_line > old_end || new_end < old_end || snapshot.first_line < first_line_) {
+    if (!same_stream || snapshot.first_line > old_end || new_end < old_end || first_held < first_line_) {
         source_ = source;
         replace_all(snapshot);
         return;
     }
-    drop_front(static_cast<size_t>(snapshot.first_line - first_line_));
+    drop_front(static_cast<size_t>(first_held - first_line_));
     append_lines(snapshot.lines, static_cast<size_t>(old_end - snapshot.first_line));
     set_tail(tail_for(snapshot));
 }

@@ -28,6 +28,8 @@ public:
 
     // `source` tells tabs apart: a different one replaces every row.
     void show(const void* source, const OutputSnapshot& snapshot);
+    // How far the rows reach into `source`'s output; none for another source.
+    std::optional<OutputPosition> position_for(const void* source) const;
     // The rows of a tab with no output.
     void show_empty();
 

@@ -499,7 +499,8 @@ void TerminalPage::refresh_input() {
 
 void TerminalPage::refresh_output() {
     if (!built()) return;
-    if (const TerminalTab* tab = active_tab()) output_model_->show(tab, tab->snapshot());
+    if (const TerminalTab* tab = active_tab())
+        output_model_->show(tab, tab->snapshot(output_model_->position_for(tab)));
     else output_model_->show_empty();
 }
 

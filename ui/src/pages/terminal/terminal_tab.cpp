@@ -159,13 +159,22 @@ std::string TerminalTab::partial_line() const {
     return shared_->buffer.partial_line();
 }
 
-OutputSnapshot TerminalTab::snapshot() const {
+OutputSnapshot TerminalTab::snapshot(std::optional<OutputPosition> have) const {
     std::lock_guard lock(shared_->buffer_mutex);
+    return snapshot_of(shared_->buffer, shared_->total_lines, shared_->clear_count, have);
+}
+
+OutputSnapshot snapshot_of(const tarvintel_core::TerminalBuffer& buffer, uint64_t total_lines, uint64_t clear_count,
+                           std::optional<OutputPosition> have) {
     OutputSnapshot snapshot;
-    snapshot.clear_count = shared_->clear_count;
-    snapshot.lines = shared_->buffer.lines();
-    snapshot.first_line = shared_->total_lines - snapshot.lines.size();
-    snapshot.partial_line = shared_->buffer.partial_line();
+    snapshot.clear_count = clear_count;
+    const uint64_t first_held = total_lines - buffer.line_count();
+    const bool resumes =
+        have && have->clear_count == clear_count && have->end_line >= first_held && have->end_line <= total_lines;
+    snapshot.first_line = resumes ? have->end_line : first_held;
+    if (resumes) snapshot.held_from = first_held;
+    snapshot.lines = buffer.lines_from(static_cast<size_t>(snapshot.first_line - first_held));
+    snapshot.partial_line = buffer.partial_line();
     return snapshot;
 }
 

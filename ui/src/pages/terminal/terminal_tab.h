@@ -22,7 +22,25 @@ struct OutputSnapshot {
     uint64_t first_line = 0;   // number of lines[0] among all lines since the last clear
     std::vector<std::string> lines;
     std::string partial_line;
+    // The number of the oldest line still held, when `lines` holds only those
+    // after what the reader already had; none: `lines` is every held line.
+    std::optional<uint64_t> held_from;
+
+    uint64_t first_held() const { return held_from.value_or(first_line); }
+    bool holds_lines() const { return !lines.empty() || first_held() < first_line; }
 };
+
+// How far a reader has a tab's output, so that it is given only what follows.
+struct OutputPosition {
+    uint64_t clear_count = 0;
+    uint64_t end_line = 0;  // one past the number of its newest line
+};
+
+// What `buffer` holds, `total_lines` being the complete lines it was given
+// since its `clear_count`-th clear: every held line, or only those after
+// `have` when the reader's lines are still held and nothing was cleared since.
+OutputSnapshot snapshot_of(const tarvintel_core::TerminalBuffer& buffer, uint64_t total_lines, uint64_t clear_count,
+                           std::optional<OutputPosition> have = std::nullopt);
 
 // The parts a tab shares with its reader thread; each outlives whichever of
 // the two ends last. The two locks are never held together.
@@ -70,7 +88,9 @@ public:
 
     std::vector<std::string> lines() const;
     std::string partial_line() const;
-    OutputSnapshot snapshot() const;
+    // snapshot_of the tab's output: a tab at its 5,000 lines of 32 KiB is not
+    // copied again for every few new ones.
+    OutputSnapshot snapshot(std::optional<OutputPosition> have = std::nullopt) const;
 
     // Once the shell's output has closed and the shell has exited, adds one
     // line saying so (with its exit status) and returns true from then on.
