@@ -15,6 +15,7 @@
 #include "device/files.h"
 #include "fake_adb_scenario.h"
 #include "pages/devices/devices_page.h"
+#include "pages/perf/chart_module.h"
 #include "pages/perf/perf_chart.h"
 #include "pages/perf/perf_page.h"
 #include "pages/perf/perf_readings.h"
@@ -167,6 +168,25 @@ TEST(PerfChartLook, GridAxesAndLabelsFollowThePalette) {
             EXPECT_EQ(axis->labelsColor(), theme::to_qcolor(p.muted_foreground));
         }
     }
+}
+
+// A charts module that cannot be loaded is an error naming what failed; the
+// built one makes a plot that keeps its points.
+TEST(ChartModuleLoad, AMissingModuleIsAnErrorAndTheBuiltOneMakesPlots) {
+    const auto missing = load_chart_plot_maker({QStringLiteral("/nonexistent/libtarvintel_perf_charts.so")});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().fmt().find("图表组件无法加载："), std::string::npos) << missing.error().fmt();
+    EXPECT_NE(missing.error().fmt().find("/nonexistent/libtarvintel_perf_charts.so"), std::string::npos)
+        << missing.error().fmt();
+
+    const auto built = chart_plot_maker();
+    ASSERT_TRUE(built.ok()) << built.error().fmt();
+    QWidget parent;
+    const std::unique_ptr<ChartPlot> plot((*built)(&parent, 1, QStringLiteral("plot")));
+    plot->set_points({QPointF(3, 10), QPointF(4, 90)});
+    EXPECT_EQ(plot->points(), (QList<QPointF>{QPointF(3, 10), QPointF(4, 90)}));
+    EXPECT_EQ(plot->view()->parent(), &parent);
+    EXPECT_EQ(plot->view()->objectName(), QStringLiteral("plot"));
 }
 
 TEST(PerfTexts, CardTexts) {

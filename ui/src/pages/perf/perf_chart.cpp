@@ -1,43 +1,13 @@
 #include "pages/perf/perf_chart.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QFrame>
 #include <QLabel>
-#include <QLineSeries>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
-#include <array>
-
+#include "pages/perf/chart_module.h"
 #include "theme/theme.h"
 
 namespace tarvintel_ui::pages::perf {
-namespace {
-
-// The first two series colours of the chart kit's light theme.
-const std::array<QColor, 2>& kit_series_colours() {
-    static const std::array<QColor, 2> colours = [] {
-        QChart chart;
-        auto* first = new QLineSeries;
-        auto* second = new QLineSeries;
-        chart.addSeries(first);
-        chart.addSeries(second);
-        return std::array<QColor, 2>{first->color(), second->color()};
-    }();
-    return colours;
-}
-
-// Grid, axis lines and labels in the palette's colours, so that the data
-// line stands out on either base.
-void colour_axis(QValueAxis* axis) {
-    const QColor border = theme::colour(&theme::Palette::border);
-    axis->setGridLineColor(border);
-    axis->setMinorGridLineColor(border);
-    axis->setLinePenColor(border);
-    axis->setLabelsColor(theme::colour(&theme::Palette::muted_foreground));
-}
-
-}  // namespace
 
 PerfChart::PerfChart(const QString& id, const QString& title, Value value, SeriesColour colour, QWidget* parent)
     : QWidget(parent), value_(std::move(value)) {
@@ -55,32 +25,22 @@ PerfChart::PerfChart(const QString& id, const QString& title, Value value, Serie
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(8, 8, 8, 8);
 
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    series_ = new QLineSeries(chart);
-    series_->setColor(kit_series_colours()[colour == SeriesColour::First ? 0 : 1]);
-    chart->addSeries(series_);
-    x_axis_ = new QValueAxis(chart);
-    x_axis_->setLabelsVisible(false);
-    auto* y_axis = new QValueAxis(chart);
-    y_axis->setRange(0, 100);
-    chart->addAxis(x_axis_, Qt::AlignBottom);
-    chart->addAxis(y_axis, Qt::AlignLeft);
-    series_->attachAxis(x_axis_);
-    series_->attachAxis(y_axis);
-    theme::follow_palette(this, [this, y_axis] {
-        colour_axis(x_axis_);
-        colour_axis(y_axis);
-    });
-
-    auto* view = new QChartView(chart, box);
-    view->setObjectName(id);
-    view->setFocusPolicy(Qt::NoFocus);  // a picture: nothing in it answers the keyboard
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setStyleSheet(QStringLiteral("background: transparent"));
-    inner->addWidget(view);
+    const auto maker = chart_plot_maker();
+    if (maker.ok()) {
+        plot_.reset((*maker)(box, colour == SeriesColour::First ? 0 : 1, id));
+        inner->addWidget(plot_->view());
+        theme::follow_palette(this, [this] {
+            plot_->set_look({theme::colour(&theme::Palette::border), theme::colour(&theme::Palette::muted_foreground)});
+        });
+    } else {
+        auto* failed = new QLabel(QString::fromStdString(maker.error().fmt()), box);
+        failed->setObjectName(id);
+        failed->setWordWrap(true);
+        failed->setAlignment(Qt::AlignCenter);
+        theme::set_text_size(failed, 12);
+        theme::set_text_role(failed, theme::TextRole::Danger);
+        inner->addWidget(failed);
+    }
     column->addWidget(box);
 }
 
@@ -88,10 +48,12 @@ void PerfChart::set_samples(const std::vector<tarvintel_core::PerfSample>& sampl
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(samples.size()));
     for (const auto& sample : samples) points.append(QPointF(static_cast<double>(sample.seq), value_(sample)));
-    series_->replace(points);
-    if (!points.isEmpty()) x_axis_->setRange(points.front().x(), std::max(points.back().x(), points.front().x() + 1));
+    if (plot_) plot_->set_points(points);
 }
 
-QList<QPointF> PerfChart::points() const { return series_->points(); }
+QList<QPointF> PerfChart::points() const { return plot_ ? plot_->points() : QList<QPointF>(); }
+
+// The view goes with the box, the plot's own parts here.
+PerfChart::~PerfChart() = default;
 
 }  // namespace tarvintel_ui::pages::perf

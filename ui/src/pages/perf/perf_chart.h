@@ -3,13 +3,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "device/perf.h"
-
-class QChartView;
-class QLineSeries;
-class QValueAxis;
+#include "pages/perf/chart_plot.h"
 
 namespace tarvintel_ui::pages::perf {
 
@@ -18,13 +16,15 @@ enum class SeriesColour { First, Second };
 
 // A titled box holding a line chart of one value of the samples, oldest at
 // the left, on a fixed 0 to 100 scale without x-axis labels; grid, axes and
-// labels take the palette's colours and follow a theme change.
+// labels take the palette's colours and follow a theme change. When the
+// charts module cannot be loaded, the box says why instead.
 class PerfChart : public QWidget {
     Q_OBJECT
 public:
     using Value = std::function<float(const tarvintel_core::PerfSample&)>;
 
     PerfChart(const QString& id, const QString& title, Value value, SeriesColour colour, QWidget* parent = nullptr);
+    ~PerfChart() override;
 
     void set_samples(const std::vector<tarvintel_core::PerfSample>& samples);
     // The points drawn, for tests: (sequence number, value).
@@ -32,8 +32,7 @@ public:
 
 private:
     Value value_;
-    QLineSeries* series_ = nullptr;
-    QValueAxis* x_axis_ = nullptr;
+    std::unique_ptr<ChartPlot> plot_;  // none when the module is missing
 };
 
 }  // namespace tarvintel_ui::pages::perf
