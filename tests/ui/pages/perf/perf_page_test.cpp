@@ -3,6 +3,7 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -24,6 +25,7 @@
 #include "state/run_job.h"
 #include "store/app_log.h"
 #include "test_env.h"
+#include "theme/app_font.h"
 #include "theme/theme.h"
 #include "widget_lookup.h"
 
@@ -187,6 +189,41 @@ TEST(ChartModuleLoad, AMissingModuleIsAnErrorAndTheBuiltOneMakesPlots) {
     EXPECT_EQ(plot->points(), (QList<QPointF>{QPointF(3, 10), QPointF(4, 90)}));
     EXPECT_EQ(plot->view()->parent(), &parent);
     EXPECT_EQ(plot->view()->objectName(), QStringLiteral("plot"));
+}
+
+// The axis labels are drawn whole in the program's font too: its Chinese
+// face is a third taller per line, and the chart kit cuts a label that does
+// not fit between two grid lines to "…".
+TEST(PerfChartLook, AxisLabelsAreDrawnWholeInTheProgramsFont) {
+    const QFont platform_font = QApplication::font();
+    theme::apply_app_font();
+    {
+        tarvintel_test::PrivateHome home;
+        AppState state;
+        PerfPage page(state);
+        page.resize(1000, 700);
+        page.show();
+        state.active_serial = "dev1";
+        state.notify();
+        page.apply_sample(good(1000, 500), std::nullopt);
+        page.apply_sample(good(1100, 550), std::nullopt);
+        QTest::qWait(100);
+        const auto views = page.findChildren<QChartView*>();
+        ASSERT_EQ(views.size(), 2);
+        for (QChartView* view : views) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            QStringList labels;
+            for (QGraphicsItem* item : view->scene()->items()) {
+                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                if (text != nullptr && text->isVisible() && !text->toPlainText().isEmpty()) {
+                    labels << text->toPlainText();
+                }
+            }
+            labels.sort();
+            EXPECT_EQ(labels, (QStringList{"0.0", "100.0", "25.0", "50.0", "75.0"}));
+        }
+    }
+    QApplication::setFont(platform_font);
 }
 
 TEST(PerfTexts, CardTexts) {

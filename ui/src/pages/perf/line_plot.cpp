@@ -2,6 +2,7 @@
 // module of its own and loaded by chart_module.cpp.
 #include <QChart>
 #include <QChartView>
+#include <QFontDatabase>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -26,6 +27,15 @@ const std::array<QColor, 2>& kit_series_colours() {
     return colours;
 }
 
+// The labels are numbers: in the platform's own family. The program's Chinese
+// face is a third taller per line, and the kit cuts labels that do not fit
+// between the grid lines to "…".
+void set_label_family(QValueAxis* axis) {
+    QFont font = axis->labelsFont();
+    font.setFamilies({QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    axis->setLabelsFont(font);
+}
+
 void colour_axis(QValueAxis* axis, const PlotLook& look) {
     axis->setGridLineColor(look.lines);
     axis->setMinorGridLineColor(look.lines);
@@ -47,6 +57,7 @@ public:
         x_axis_->setLabelsVisible(false);
         y_axis_ = new QValueAxis(chart);
         y_axis_->setRange(0, 100);
+        set_label_family(y_axis_);
         chart->addAxis(x_axis_, Qt::AlignBottom);
         chart->addAxis(y_axis_, Qt::AlignLeft);
         series_->attachAxis(x_axis_);
