@@ -5,8 +5,6 @@
 #include <QLibrary>
 #include <QStringList>
 
-#include <optional>
-
 namespace tarvintel_ui::pages::perf {
 namespace {
 

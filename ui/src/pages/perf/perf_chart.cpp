@@ -53,7 +53,4 @@ void PerfChart::set_samples(const std::vector<tarvintel_core::PerfSample>& sampl
 
 QList<QPointF> PerfChart::points() const { return plot_ ? plot_->points() : QList<QPointF>(); }
 
-// The view goes with the box, the plot's own parts here.
-PerfChart::~PerfChart() = default;
-
 }  // namespace tarvintel_ui::pages::perf

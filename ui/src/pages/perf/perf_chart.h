@@ -24,7 +24,6 @@ public:
     using Value = std::function<float(const tarvintel_core::PerfSample&)>;
 
     PerfChart(const QString& id, const QString& title, Value value, SeriesColour colour, QWidget* parent = nullptr);
-    ~PerfChart() override;
 
     void set_samples(const std::vector<tarvintel_core::PerfSample>& samples);
     // The points drawn, for tests: (sequence number, value).
