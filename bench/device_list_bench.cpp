@@ -23,9 +23,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,26 +47,8 @@
 
 namespace {
 
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Runs the event loop until the background jobs have ended and their results
-// and the frame they ask for have been handled. The UI thread sleeps until
-// something arrives, as in the program's own event loop, so its CPU time
-// counts only the work and not the waiting (polling for the jobs' end every
-// few milliseconds would add CPU time that grows with the machine's load).
-void settle() {
-    QTimer wake;  // a job that posts nothing still ends the wait
-    wake.start(100);
-    while (tarvintel_ui::job_pool().activeThreadCount() > 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using bench::settle;
+using bench::thread_cpu_ms;
 
 [[noreturn]] void no_figure(int devices, const std::string& why) {
     std::printf("no figure at %d devices: %s\n", devices, why.c_str());

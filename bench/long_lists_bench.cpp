@@ -21,8 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,29 +41,12 @@
 
 namespace {
 
+using bench::settle;
+using bench::thread_cpu_ms;
+
 constexpr int kRows = 5000;
 constexpr int kRuns = 5;
 constexpr double kTargetMs = 500;
-
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Runs the event loop until the background jobs have ended and what they
-// posted, the deletions and the frames asked for have been handled. The UI
-// thread sleeps while it waits, so its CPU time counts only the work.
-void settle() {
-    QTimer wake;  // a job that posts nothing still ends the wait
-    wake.start(50);
-    while (tarvintel_ui::job_pool().activeThreadCount() > 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 [[noreturn]] void no_figure(const std::string& why) {
     std::printf("no figure: %s\n", why.c_str());
