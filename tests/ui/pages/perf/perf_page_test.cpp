@@ -195,35 +195,38 @@ TEST(ChartModuleLoad, AMissingModuleIsAnErrorAndTheBuiltOneMakesPlots) {
 // face is a third taller per line, and the chart kit cuts a label that does
 // not fit between two grid lines to "…".
 TEST(PerfChartLook, AxisLabelsAreDrawnWholeInTheProgramsFont) {
-    const QFont platform_font = QApplication::font();
-    theme::apply_app_font();
-    {
-        tarvintel_test::PrivateHome home;
-        AppState state;
-        PerfPage page(state);
-        page.resize(1000, 700);
-        page.show();
-        state.active_serial = "dev1";
-        state.notify();
-        page.apply_sample(good(1000, 500), std::nullopt);
-        page.apply_sample(good(1100, 550), std::nullopt);
-        QTest::qWait(100);
-        const auto views = page.findChildren<QChartView*>();
-        ASSERT_EQ(views.size(), 2);
-        for (QChartView* view : views) {
-            SCOPED_TRACE(view->objectName().toStdString());
-            QStringList labels;
-            for (QGraphicsItem* item : view->scene()->items()) {
-                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-                if (text != nullptr && text->isVisible() && !text->toPlainText().isEmpty()) {
-                    labels << text->toPlainText();
-                }
-            }
-            labels.sort();
-            EXPECT_EQ(labels, (QStringList{"0.0", "100.0", "25.0", "50.0", "75.0"}));
+    // The program's font for this test only.
+    struct AppFont {
+        const QFont platform = QApplication::font();
+        AppFont() { theme::apply_app_font(); }
+        ~AppFont() { QApplication::setFont(platform); }
+    } app_font;
+    tarvintel_test::PrivateHome home;
+    AppState state;
+    PerfPage page(state);
+    page.resize(1000, 700);
+    page.show();
+    state.active_serial = "dev1";
+    state.notify();
+    page.apply_sample(good(1000, 500), std::nullopt);
+    page.apply_sample(good(1100, 550), std::nullopt);
+    const auto labels_of = [](QChartView* view) {
+        QStringList labels;
+        for (QGraphicsItem* item : view->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text != nullptr && text->isVisible() && !text->toPlainText().isEmpty()) labels << text->toPlainText();
         }
+        labels.sort();
+        return labels;
+    };
+    const QStringList whole = {"0.0", "100.0", "25.0", "50.0", "75.0"};
+    const auto views = page.findChildren<QChartView*>();
+    ASSERT_EQ(views.size(), 2);
+    for (QChartView* view : views) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return labels_of(view) == whole; }))
+            << labels_of(view).join(' ').toStdString();
     }
-    QApplication::setFont(platform_font);
 }
 
 TEST(PerfTexts, CardTexts) {
