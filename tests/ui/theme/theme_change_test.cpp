@@ -69,6 +69,11 @@ TEST(FillPalette, NamesBecomeThePaletteColours) {
         {"a {muted@0.5 over no_such_colour}", "a {muted@0.5 over no_such_colour}", "a {muted@0.5 over no_such_colour}"},
         {"color: {no_such_colour};", "color: {no_such_colour};", "color: {no_such_colour};"},
         {"QFrame#x { border: none; }", "QFrame#x { border: none; }", "QFrame#x { border: none; }"},
+        // Only a whole name is replaced: braces around it stay, broken names stay as written.
+        {"{{border}}", "{#e2e8f0}", "{#27272a}"},
+        {"a {accent@} {accent@0.5 over } {border", "a {accent@} {accent@0.5 over } {border",
+         "a {accent@} {accent@0.5 over } {border"},
+        {"{ border } {Border} {border}", "{ border } {Border} #e2e8f0", "{ border } {Border} #27272a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);

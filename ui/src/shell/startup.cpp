@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWindow>
 
 #include "components/toast_host.h"
@@ -13,7 +14,20 @@
 
 namespace tarvintel_ui::shell {
 
+namespace {
+
+// Qt's raster engine hands an antialiased fill of more than about a hundred
+// spans (a card's rounded background, a shadow, the logo) to the global
+// thread pool, which grows to a thread per core. The window's fills are
+// small: waking other threads for them costs more CPU than the fills take,
+// and the first frame would start a thread per core. One helper thread is
+// left for them; the program's own jobs run on a pool of their own.
+void limit_paint_threads() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
+
+}  // namespace
+
 std::unique_ptr<MainWindow> open_main_window() {
+    limit_paint_threads();
     std::optional<std::string> set_aside;
     const tarvintel_core::Settings settings = tarvintel_core::Settings::load(&set_aside);
     theme::apply_app_font();

@@ -1,9 +1,9 @@
 #include "theme/palette_style.h"
 
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 #include "theme/css_colour.h"
 #include "theme/theme.h"
@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kSheetProperty = "paletteStyleSheet";
 
-std::optional<Colour> field_named(const QString& name) {
+std::optional<Colour> field_named(QStringView name) {
     static const std::pair<const char*, Colour> fields[] = {
         {"background", &Palette::background},
         {"foreground", &Palette::foreground},
@@ -42,6 +42,44 @@ std::optional<Colour> field_named(const QString& name) {
     return std::nullopt;
 }
 
+// "{field}", "{field@alpha}" or "{field@alpha over other}" at `open`: the
+// parts and where the name ends. Anything else (a rule's own braces) is no
+// name.
+struct ColourName {
+    QStringView field;
+    QStringView alpha;
+    QStringView over;
+    qsizetype end = 0;
+};
+
+std::optional<ColourName> read_colour_name(const QString& sheet, qsizetype open) {
+    const QStringView text(sheet);
+    qsizetype at = open + 1;
+    const auto take = [&](auto accepts) {
+        const qsizetype first = at;
+        while (at < text.size() && accepts(text[at])) ++at;
+        return text.mid(first, at - first);
+    };
+    const auto is_name = [](QChar c) { return (c >= u'a' && c <= u'z') || c == u'_'; };
+    const auto is_number = [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; };
+    ColourName name;
+    name.field = take(is_name);
+    if (name.field.isEmpty()) return std::nullopt;
+    if (at < text.size() && text[at] == u'@') {
+        ++at;
+        name.alpha = take(is_number);
+        if (name.alpha.isEmpty()) return std::nullopt;
+    }
+    if (text.mid(at).startsWith(u" over ")) {
+        at += 6;
+        name.over = take(is_name);
+        if (name.over.isEmpty()) return std::nullopt;
+    }
+    if (at >= text.size() || text[at] != u'}') return std::nullopt;
+    name.end = at + 1;
+    return name;
+}
+
 // `top` at `alpha` opacity laid over the opaque `below`.
 QColor composed(Rgb top, float alpha, Rgb below) {
     const QColor t = to_qcolor(top);
@@ -56,22 +94,21 @@ QColor composed(Rgb top, float alpha, Rgb below) {
 }  // namespace
 
 QString fill_palette(const QString& sheet, const Palette& palette) {
-    static const QRegularExpression name(QStringLiteral(R"(\{([a-z_]+)(?:@([0-9.]+))?(?: over ([a-z_]+))?\})"));
     QString result;
     qsizetype from = 0;
-    for (auto it = name.globalMatch(sheet); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const std::optional<Colour> field = field_named(match.captured(1));
-        const bool over = !match.captured(3).isEmpty();
-        const std::optional<Colour> below = over ? field_named(match.captured(3)) : std::nullopt;
-        if (!field || (over && !below)) continue;
-        const float alpha = match.captured(2).isEmpty() ? 1.0f : match.captured(2).toFloat();
-        result += sheet.mid(from, match.capturedStart() - from);
+    for (qsizetype open = sheet.indexOf(u'{'); open >= 0; open = sheet.indexOf(u'{', open + 1)) {
+        const std::optional<ColourName> name = read_colour_name(sheet, open);
+        if (!name) continue;
+        const std::optional<Colour> field = field_named(name->field);
+        const std::optional<Colour> below = name->over.isEmpty() ? std::nullopt : field_named(name->over);
+        if (!field || (!name->over.isEmpty() && !below)) continue;
+        const float alpha = name->alpha.isEmpty() ? 1.0f : name->alpha.toFloat();
+        result += QStringView(sheet).mid(from, open - from);
         result += below ? composed(palette.*(*field), alpha, palette.*(*below)).name(QColor::HexRgb)
                         : css_colour(with_alpha(palette.*(*field), alpha));
-        from = match.capturedEnd();
+        from = name->end;
     }
-    result += sheet.mid(from);
+    result += QStringView(sheet).mid(from);
     return result;
 }
 
