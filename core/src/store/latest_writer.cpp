@@ -2,7 +2,7 @@
 
 namespace tarvintel_core {
 
-LatestWriter::LatestWriter() : thread_([this] { run(); }) {}
+LatestWriter::LatestWriter() = default;
 
 LatestWriter::~LatestWriter() {
     {
@@ -10,13 +10,16 @@ LatestWriter::~LatestWriter() {
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
+// The thread starts with the first write: a file that is never written costs
+// no thread.
 void LatestWriter::submit(Write write) {
     {
         std::lock_guard lock(mutex_);
         waiting_ = std::move(write);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
 }

@@ -73,7 +73,6 @@ TerminalPage::TerminalPage(AppState& state, QWidget* parent, PageBuild build)
 
 TerminalPage::TerminalPage(AppState& state, TerminalPageSources sources, QWidget* parent, PageBuild build)
     : DeferredPage(build, parent), state_(state), sources_(std::move(sources)) {
-    load_quick_commands();
     font_size_ = tarvintel_core::clamp_terminal_font_size(state_.settings.terminal_font_size);
     output_model_ = new OutputModel(this);
     poll_timer_ = new QTimer(this);
@@ -87,7 +86,10 @@ TerminalPage::TerminalPage(AppState& state, TerminalPageSources sources, QWidget
     build_when_due();
 }
 
+// The quick commands are read when the page is first shown: only its panel
+// shows them.
 void TerminalPage::build() {
+    load_quick_commands();
     build_ui();
     connect_widget_signals();
     refresh();
