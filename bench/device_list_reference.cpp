@@ -63,7 +63,7 @@ void Reference::decode(int call, const QByteArray& output) {
     QLabel* label = texts_[static_cast<size_t>(call)];
     const bool picture = is_picture(calls_[static_cast<size_t>(call)]);
     const QSize area = picture_->size();
-    QThreadPool::globalInstance()->start([self, label, picture, area, output] {
+    decoders_.start([self, label, picture, area, output] {
         QImage image;
         QString text;
         if (picture) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QObject>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <string>
@@ -35,6 +36,9 @@ private:
     QLabel* picture_ = nullptr;
     std::vector<QLabel*> texts_;
     int pending_ = 0;
+    // Its own, as the program's jobs have theirs: the program keeps Qt's
+    // global pool for the painter's fills.
+    QThreadPool decoders_;
 };
 
 }  // namespace device_list_bench
