@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "theme/icon_masks.h"
 #include "theme/icons.h"
 
 using namespace tarvintel_ui;
@@ -73,4 +79,49 @@ TEST(Icons, TheMaintainedSetDrawsEveryNameItHas) {
     // The program's name "close" is the set's "x".
     EXPECT_EQ(theme::icons::pixmap(QStringLiteral("close"), 24, Qt::red).toImage(),
               theme::icons::pixmap(QStringLiteral("x"), 24, Qt::red).toImage());
+}
+
+// A mask made at build time, tinted, looks as the drawing rendered from its
+// SVG in that colour: every icon, every size, opaque and faded colours.
+TEST(IconMasks, ATintedMaskIsTheDrawingRenderedInThatColour) {
+    const auto masks = theme::icons::prebaked_icon_masks();
+    ASSERT_TRUE(theme::icons::exists(QStringLiteral("folder")));  // registers the resources
+    const QStringList drawings = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")});
+    ASSERT_GT(drawings.size(), 50);
+    for (const QString& drawing : drawings) {
+        SCOPED_TRACE(drawing.toStdString());
+        EXPECT_NE(theme::icons::find_prebaked_mask(QFileInfo(drawing).completeBaseName(), 16), nullptr);
+    }
+    const QColor colours[] = {QColor(0x60, 0x6b, 0x85), QColor(0x1e, 0x62, 0xec), QColor(0x1a, 0x20, 0x2c, 0x66),
+                              Qt::white};
+    for (const theme::icons::PrebakedMask& mask : masks) {
+        SCOPED_TRACE(::testing::Message() << mask.name << " at " << mask.pixels << " px");
+        for (const QColor& colour : colours) {
+            const QImage baked = theme::icons::tinted(mask, colour);
+            const QImage drawn = theme::icons::render_drawing(QString::fromLatin1(mask.name), mask.pixels, colour);
+            ASSERT_EQ(baked.size(), drawn.size());
+            int worst = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = baked.pixel(x, y);
+                    const QRgb b = drawn.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+            EXPECT_LE(worst, 2) << "colour " << colour.name(QColor::HexArgb).toStdString();
+        }
+    }
+}
+
+TEST(IconMasks, OnlyTheMadeSizesOfKnownDrawingsHaveAMask) {
+    EXPECT_NE(theme::icons::find_prebaked_mask(QStringLiteral("folder"), 16), nullptr);
+    EXPECT_NE(theme::icons::find_prebaked_mask(QStringLiteral("x"), 12), nullptr);
+    EXPECT_NE(theme::icons::find_prebaked_mask(QStringLiteral("window-close"), 32), nullptr);
+    EXPECT_EQ(theme::icons::find_prebaked_mask(QStringLiteral("folder"), 15), nullptr);
+    EXPECT_EQ(theme::icons::find_prebaked_mask(QStringLiteral("folder"), 48), nullptr);
+    EXPECT_EQ(theme::icons::find_prebaked_mask(QStringLiteral("fold"), 16), nullptr);
+    EXPECT_EQ(theme::icons::find_prebaked_mask(QStringLiteral("close"), 16), nullptr);  // the file is "x"
+    // A size without a mask is still drawn.
+    EXPECT_TRUE(has_pixel_of(theme::icons::pixmap(QStringLiteral("folder"), 48, Qt::red), Qt::red));
 }

@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include "theme/icon_masks.h"
 #include "theme/theme.h"
 
 // Resources of a static library must be registered by name, outside any
@@ -61,23 +62,10 @@ QPixmap render(const QString& name, int pixels, qreal ratio, const QColor& colou
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
 
-    QPixmap result(pixels, pixels);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(tinted_svg(name, colour));
-    if (renderer.isValid()) {
-        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-    } else {
-        draw_placeholder(painter, pixels, colour);
-    }
-    if (colour.alpha() != 255) {
-        // The drawing names the colour without its alpha; fade it as a whole,
-        // so that crossing strokes do not add up.
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.fillRect(result.rect(), QColor(0, 0, 0, colour.alpha()));
-    }
-    painter.end();
+    const QString drawing = canonical_name(name);
+    const PrebakedMask* mask = find_prebaked_mask(drawing, pixels);
+    QPixmap result =
+        QPixmap::fromImage(mask != nullptr ? tinted(*mask, colour) : render_drawing(drawing, pixels, colour));
     result.setDevicePixelRatio(ratio);
     QPixmapCache::insert(key, result);
     return result;
@@ -128,6 +116,27 @@ qreal screen_ratio() {
 }
 
 }  // namespace
+
+QImage render_drawing(const QString& name, int pixels, const QColor& colour) {
+    QImage result(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer renderer(tinted_svg(name, colour));
+    if (renderer.isValid()) {
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    } else {
+        draw_placeholder(painter, pixels, colour);
+    }
+    if (colour.alpha() != 255) {
+        // The drawing names the colour without its alpha; fade it as a whole,
+        // so that crossing strokes do not add up.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(result.rect(), QColor(0, 0, 0, colour.alpha()));
+    }
+    painter.end();
+    return result;
+}
 
 bool exists(const QString& name) { return QFile::exists(resource_path(name)); }
 
