@@ -5,6 +5,7 @@
 // text property and the display texts of the visible item views' rows (in
 // the view's font). Then it ends the program. The reference window that
 // shows these texts as plain labels tells what the frame's text alone costs.
+#include <unistd.h>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFontInfo>
 #include <QTextStream>
 #include <QWidget>
-#include <unistd.h>
 
 #include <cstdlib>
 
