@@ -13,10 +13,10 @@
 # very texts of the program's first frame in their sizes (collected once, at
 # the start, by a preloaded shim), which tells what of the program's cost is
 # its text; the median of the program's paired CPU ratios to it is printed.
-# One untimed launch of each comes first. The program runs with a private data folder and the
-# stand-in adb and scrcpy. A pair with a launch that gave no frame (after its
-# retries) is left out and tried anew; when PAIRS good pairs cannot be had,
-# no figure is printed and the script exits 1.
+# One untimed launch of each comes first. The program runs with a private
+# data folder and the stand-in adb and scrcpy. A pair with a launch that gave
+# no frame (after its retries) is left out and tried anew; when PAIRS good
+# pairs cannot be had, no figure is printed and the script exits 1.
 set -euo pipefail
 source "$(dirname "$0")/lib/first_frame.sh"
 build="${1:-build}"

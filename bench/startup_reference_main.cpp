@@ -36,8 +36,8 @@ bool add_texts(const char* path, QWidget* central) {
     QTextStream in(&file);
     for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
         const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() < 3) continue;
-        column->addWidget(label_of(fields.mid(2).join(QLatin1Char(' ')), fields[0].toInt(), fields[1] == "1", central));
+        if (fields.size() != 3) continue;
+        column->addWidget(label_of(fields[2], fields[0].toInt(), fields[1] == "1", central));
     }
     column->addStretch();
     return true;

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,20 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "theme/svg_render.h"
+
 namespace {
 
 // Black stands for the colour: only the coverage is kept.
 QImage render(const QByteArray& drawing, int pixels) {
     QByteArray tinted = drawing;
     tinted.replace("currentColor", "#000000");
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(tinted);
-    if (renderer.isValid()) renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-    painter.end();
-    return renderer.isValid() ? image : QImage();
+    return tarvintel_ui::theme::render_svg(tinted, pixels);
 }
 
 void write_mask(FILE* out, const QImage& image) {

@@ -27,8 +27,4 @@ const PrebakedMask* find_prebaked_mask(const QString& name, int pixels);
 // The mask in `colour`, its alpha taken into the coverage.
 QImage tinted(const PrebakedMask& mask, const QColor& colour);
 
-// The drawing `name` rendered from its SVG in `colour`, `pixels` square: the
-// sizes without a mask. `name` is the file name.
-QImage render_drawing(const QString& name, int pixels, const QColor& colour);
-
 }  // namespace tarvintel_ui::theme::icons

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 
 #include "theme/icon_masks.h"
+#include "theme/svg_render.h"
 #include "theme/theme.h"
 
 // Resources of a static library must be registered by name, outside any
@@ -118,23 +118,21 @@ qreal screen_ratio() {
 }  // namespace
 
 QImage render_drawing(const QString& name, int pixels, const QColor& colour) {
-    QImage result(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(tinted_svg(name, colour));
-    if (renderer.isValid()) {
-        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-    } else {
+    QImage result = render_svg(tinted_svg(name, colour), pixels);
+    if (result.isNull()) {
+        result = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing);
         draw_placeholder(painter, pixels, colour);
     }
     if (colour.alpha() != 255) {
         // The drawing names the colour without its alpha; fade it as a whole,
         // so that crossing strokes do not add up.
+        QPainter painter(&result);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(result.rect(), QColor(0, 0, 0, colour.alpha()));
     }
-    painter.end();
     return result;
 }
 

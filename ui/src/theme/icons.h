@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -28,6 +29,10 @@ QPixmap pixmap(const QString& name, int size, const QColor& colour);
 // palette colour of whatever palette is current when it is drawn, so that it
 // follows a theme change by itself; greyed out when disabled.
 QIcon icon(const QString& name, theme::Colour colour = &theme::Palette::foreground);
+
+// The drawing `name` (its file name) rendered from its SVG in `colour`,
+// `pixels` square: how the sizes without a mask (icon_masks.h) are drawn.
+QImage render_drawing(const QString& name, int pixels, const QColor& colour);
 
 // Shows the icon `size` pixels square on `label`, in the palette colour, and
 // redraws it on every theme change.
