@@ -5,8 +5,11 @@
 #include <QThreadPool>
 #include <QWindow>
 
+#include <cstddef>
+
 #include "components/toast_host.h"
 #include "shell/main_window.h"
+#include "shell/startup_memory.h"
 #include "shell/window_bounds.h"
 #include "store/settings.h"
 #include "theme/app_font.h"
@@ -24,10 +27,15 @@ namespace {
 // left for them; the program's own jobs run on a pool of their own.
 void limit_paint_threads() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
+// About what the window's construction and first frame take of the heap.
+constexpr std::size_t kFirstFrameHeap = 3 << 20;
+
 }  // namespace
 
 std::unique_ptr<MainWindow> open_main_window() {
     limit_paint_threads();
+    connect_accessibility_early();
+    prefault_heap(kFirstFrameHeap);
     std::optional<std::string> set_aside;
     const tarvintel_core::Settings settings = tarvintel_core::Settings::load(&set_aside);
     theme::apply_app_font();
@@ -41,6 +49,7 @@ std::unique_ptr<MainWindow> open_main_window() {
     window->setGeometry(centred_window_bounds(display));
     window->show();
     if (window->windowHandle() == nullptr || !window->isVisible()) return nullptr;
+    prefault_backing_store(*window);
     if (set_aside) {
         components::toast_when_up(window.get(), components::ToastKind::Info, QString::fromStdString(*set_aside));
     }
